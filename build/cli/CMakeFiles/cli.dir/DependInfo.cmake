@@ -1,0 +1,23 @@
+
+# Consider dependencies only in project.
+set(CMAKE_DEPENDS_IN_PROJECT_ONLY OFF)
+
+# The set of languages for which implicit dependencies are needed:
+set(CMAKE_DEPENDS_LANGUAGES
+  )
+
+# The set of dependency files which are needed:
+set(CMAKE_DEPENDS_DEPENDENCY_FILES
+  "/work/main/cli/driver.cpp" "cli/CMakeFiles/cli.dir/driver.cpp.o" "gcc" "cli/CMakeFiles/cli.dir/driver.cpp.o.d"
+  "/work/main/cli/report.cpp" "cli/CMakeFiles/cli.dir/report.cpp.o" "gcc" "cli/CMakeFiles/cli.dir/report.cpp.o.d"
+  "/work/main/cli/scan.cpp" "cli/CMakeFiles/cli.dir/scan.cpp.o" "gcc" "cli/CMakeFiles/cli.dir/scan.cpp.o.d"
+  )
+
+# Targets to which this target links.
+set(CMAKE_TARGET_LINKED_INFO_FILES
+  "/work/main/build/channels/CMakeFiles/channels.dir/DependInfo.cmake"
+  "/work/main/build/waveguide/CMakeFiles/waveguide.dir/DependInfo.cmake"
+  )
+
+# Fortran module output directory.
+set(CMAKE_Fortran_TARGET_MODULE_DIR "")
