@@ -53,8 +53,7 @@ void print_report(std::FILE* out, double diameter_mm, std::int32_t channel, doub
     const double guide_in = guide_wavelength_in(frequency_mhz, te11_mhz);
     const double operating_mm = operating_wavelength_mm(frequency_mhz);
 
-    std::fprintf(out, "Waveguide diameter: %lf mm (%lf in)\n", diameter_mm,
-                 diameter_in);
+    std::fprintf(out, "Waveguide diameter: %lf mm (%lf in)\n", diameter_mm, diameter_in);
     std::fprintf(out, "Channel: %d (%4.0lf MHz)\n", channel, frequency_mhz);
     std::fprintf(out, "\n");
     std::fprintf(out, "TE11 Cutoff (MHz): %lf\n", te11_mhz);
