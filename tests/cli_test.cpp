@@ -58,6 +58,16 @@ TEST(ScanDiameter, ReadsTheNumberThatBeginsTheArgument) {
         // digit beyond breaks the tie.
         {"9007199254740993", 9007199254740992.0},
         {"9007199254740993.000000000000000000001", 9007199254740994.0},
+        {"9007199254740993." + std::string(900, '0') + "1", 9007199254740994.0},
+        {"9007199254740993." + std::string(900, '0'), 9007199254740992.0},
+        // The largest double, the first decimal that rounds past it, and the
+        // smallest normal and subnormal numbers.
+        {"1.7976931348623157e308", 0x1.fffffffffffffp+1023},
+        {"1.797693134862315808e308", INF},
+        {"2.2250738585072014e-308", 0x1p-1022},
+        {"4.9406564584124654e-324", 0x0.0000000000001p-1022},
+        {"2.4703282292062328e-324", 0x0.0000000000001p-1022},
+        {"2.4703282292062327e-324", 0.0},
         {"4e-320", 4e-320},
         // Out of range: overflow to infinity, underflow to zero, sign kept.
         {"1e309", INF},
