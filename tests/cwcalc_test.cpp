@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <regex>
@@ -276,6 +277,55 @@ TEST(Executable, CommaDecimalLocaleChangesNothing) {
         const Outcome c_run = run_argv(argv);
         EXPECT_EQ(after_banner(german_run.out), after_banner(c_run.out)) << argv[1];
         EXPECT_EQ(german_run.status, 0);
+    }
+}
+
+// The longest single argument Linux passes to a program.
+constexpr std::size_t LONGEST_ARGUMENT = 128 * 1024 - 1;
+
+TEST(Executable, HostileArgumentsGetTheDocumentedOutcome) {
+    struct Case {
+        std::string diameter;
+        std::string channel;
+        std::string expected_start;  // what follows the banner
+    };
+    const std::string usage_text = usage("cwcalc");
+    const std::vector<Case> cases = {
+        // Longest arguments: a diameter of 131071 digits overflows to inf;
+        // 10^k for k >= 32 is 0 modulo 2^32, 10^k - 1 is -1.
+        {std::string(LONGEST_ARGUMENT, '1'), "6", "Waveguide diameter: inf mm (inf in)\n"},
+        {"90", std::string(LONGEST_ARGUMENT, '9'), "invalid channel -1\n"},
+        {"90", "1" + std::string(99999, '0'), "invalid channel 0\n"},
+        {"0." + std::string(99990, '0') + "123456789", "6",
+         "Waveguide diameter: 0.000000 mm (0.000000 in)\n"},
+        {"90." + std::string(99996, '0') + "1", "6",
+         "Waveguide diameter: 90.000000 mm (3.543307 in)\n"},
+        {std::string(LONGEST_ARGUMENT, ' '), "6", usage_text},
+        {std::string(LONGEST_ARGUMENT, '-'), "6", usage_text},
+        {"90", std::string(LONGEST_ARGUMENT, 'x'), usage_text},
+        // Bytes that are not ASCII, or not UTF-8, where a number should be.
+        {"\xff\xfe"
+         "90",
+         "6", usage_text},
+        {"\xc3\x28", "6", usage_text},
+        {"\xd9\xa9\xd9\xa0", "6", usage_text},  // Arabic-Indic digits 90
+        {"90\xff\xfe", "6\xc3\x28", "Waveguide diameter: 90.000000 mm (3.543307 in)\nChannel: 6 "},
+        // Embedded white space and newlines end the number.
+        {"9 0", "1 1", "Waveguide diameter: 9.000000 mm (0.354331 in)\nChannel: 1 "},
+        {"\n\t90\nmm", "\r\n6\n", "Waveguide diameter: 90.000000 mm (3.543307 in)\nChannel: 6 "},
+        {"90", "\n", usage_text},
+    };
+    for (const Case& c : cases) {
+        const auto started = std::chrono::steady_clock::now();
+        const Outcome outcome = run({c.diameter, c.channel});
+        const auto elapsed = std::chrono::steady_clock::now() - started;
+        const std::string body = after_banner(outcome.out);
+        EXPECT_EQ(body.substr(0, c.expected_start.size()), c.expected_start)
+            << c.diameter.substr(0, 20) << ' ' << c.channel.substr(0, 20);
+        EXPECT_EQ(outcome.err, "");
+        // Work linear in the length takes milliseconds even for the longest
+        // argument; anything quadratic would take minutes.
+        EXPECT_LT(elapsed, std::chrono::seconds(5));
     }
 }
 
