@@ -6,6 +6,15 @@
 #include "channels.h"
 #include "cli.h"
 
+// The build date ("Mmm dd yyyy", day padded with a space) and time
+// ("hh:mm:ss"); the build may fix them for reproducible builds.
+#ifndef CWCALC_BUILD_DATE
+#define CWCALC_BUILD_DATE __DATE__
+#endif
+#ifndef CWCALC_BUILD_TIME
+#define CWCALC_BUILD_TIME __TIME__
+#endif
+
 namespace cwcalc {
 namespace {
 
@@ -20,9 +29,8 @@ void print_usage(std::FILE* out, const char* invocation_name) {
 }
 
 int run_checked(int argc, const char* const* argv, std::FILE* out) {
-    // __DATE__ and __TIME__ fix the build date and time into the executable.
-    std::fprintf(out, "Quorvane Circular Waveguide Calculator V1.1 (%s %s)\n\n", __DATE__,
-                 __TIME__);
+    std::fprintf(out, "Quorvane Circular Waveguide Calculator V1.1 (%s %s)\n\n", CWCALC_BUILD_DATE,
+                 CWCALC_BUILD_TIME);
 
     // An empty argument vector reaches a Linux program as a single empty
     // invocation name; both get the default name.

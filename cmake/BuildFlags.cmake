@@ -17,13 +17,30 @@ endif()
 option(CWCALC_WERROR "Treat compiler warnings as errors (on by default when CI is set)"
        ${_cwcalc_werror_default})
 
+option(CWCALC_HARDEN "Build with the hardening of a distribution (PIE, full RELRO, stack protector, _FORTIFY_SOURCE in Release)" ON)
+
 add_library(cwcalc_build_flags INTERFACE)
+
+if(CWCALC_HARDEN)
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  include(CheckPIESupported)
+  check_pie_supported()
+endif()
 
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   target_compile_options(cwcalc_build_flags INTERFACE
     -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
     -Wold-style-cast -Wcast-qual -Wformat=2 -Wundef -Wnull-dereference
     -ffp-contract=off)
+  if(CWCALC_HARDEN)
+    # _FORTIFY_SOURCE needs an optimised build; it is redefined because some
+    # toolchains already set it.
+    target_compile_options(cwcalc_build_flags INTERFACE -fstack-protector-strong
+      $<$<CONFIG:Release>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2>)
+    if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+      target_link_options(cwcalc_build_flags INTERFACE -Wl,-z,relro,-z,now)
+    endif()
+  endif()
   if(CWCALC_WERROR)
     target_compile_options(cwcalc_build_flags INTERFACE -Werror)
   endif()

@@ -1,0 +1,27 @@
+# Packages made by CPack from the install rules: a .deb that installs
+# /usr/bin/cwcalc and its manual page, and a .tar.gz of bin/ and share/.
+set(CPACK_PACKAGE_NAME cwcalc)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "cwcalc developers")
+set(CPACK_PACKAGE_CONTACT "cwcalc developers <cwcalc@invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tin-can waveguide antenna feed calculator for Wi-Fi")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "Given the inner diameter of a can and a Wi-Fi channel (2.4 GHz or 5 GHz),\n"
+  "cwcalc prints where the quarter-wave feed probe goes and how long it is,\n"
+  "with the TE11 and TM01 cutoffs and the guide and free-space wavelengths.")
+set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
+set(CPACK_GENERATOR "DEB;TGZ")
+set(CPACK_PACKAGE_FILE_NAME "cwcalc-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The library dependencies (just the C library) are read off the executable
+# where dpkg-shlibdeps is available.
+find_program(CWCALC_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(CWCALC_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+
+include(CPack)
