@@ -15,7 +15,8 @@ install)
   cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null
   [ -x "$work/prefix/bin/cwcalc" ] || fail "no bin/cwcalc"
   [ -f "$work/prefix/share/man/man1/cwcalc.1" ] || fail "no share/man/man1/cwcalc.1"
-  "$work/prefix/bin/cwcalc" 90 6 | grep -qx 'Probe Length (mm): 30.754253 (1.210797 in)' ||
+  report=$("$work/prefix/bin/cwcalc" 90 6)
+  grep -qx 'Probe Length (mm): 30.754253 (1.210797 in)' <<<"$report" ||
     fail "the installed cwcalc does not print the report"
   echo "installed bin/cwcalc and share/man/man1/cwcalc.1"
   ;;
@@ -31,29 +32,33 @@ manpage)
 hardening)
   need readelf
   exe="$build_dir/cwcalc"
-  readelf -h "$exe" | grep -q 'Type:.*DYN' || fail "not a position-independent executable"
-  readelf -l "$exe" | grep -q GNU_RELRO || fail "no RELRO segment"
-  readelf -d "$exe" | grep -q 'BIND_NOW\|FLAGS.*NOW' || fail "RELRO is partial: no BIND_NOW"
+  header=$(readelf -h "$exe") segments=$(readelf -l "$exe") dynamic=$(readelf -d "$exe")
+  grep -q 'Type:.*DYN' <<<"$header" || fail "not a position-independent executable"
+  grep -q GNU_RELRO <<<"$segments" || fail "no RELRO segment"
+  grep -q 'BIND_NOW\|FLAGS.*NOW' <<<"$dynamic" || fail "RELRO is partial: no BIND_NOW"
   imports=$(readelf --dyn-syms -W "$exe")
   grep -q __stack_chk_fail <<<"$imports" || fail "no stack protector"
   grep -q __fprintf_chk <<<"$imports" || fail "not built with _FORTIFY_SOURCE"
-  ! readelf -d "$exe" | grep -q 'NEEDED.*libstdc++' || fail "needs libstdc++ at run time"
+  ! grep -q 'NEEDED.*libstdc++' <<<"$dynamic" || fail "needs libstdc++ at run time"
   echo "PIE, full RELRO, stack protector, _FORTIFY_SOURCE; no libstdc++ at run time"
   ;;
 package)
   need cpack
   (cd "$work" && cpack --config "$build_dir/CPackConfig.cmake" -B "$work/out" >/dev/null)
   tgz=$(ls "$work"/out/*.tar.gz)
-  tar -tzf "$tgz" | grep -q '/bin/cwcalc$' || fail "tar.gz has no bin/cwcalc"
-  tar -tzf "$tgz" | grep -q '/share/man/man1/cwcalc.1$' || fail "tar.gz has no manual page"
+  listing=$(tar -tzf "$tgz")
+  grep -q '/bin/cwcalc$' <<<"$listing" || fail "tar.gz has no bin/cwcalc"
+  grep -q '/share/man/man1/cwcalc.1$' <<<"$listing" || fail "tar.gz has no manual page"
   if command -v dpkg-deb >/dev/null; then
     deb=$(ls "$work"/out/*.deb)
-    dpkg-deb -c "$deb" | grep -q ' ./usr/bin/cwcalc$' || fail ".deb has no /usr/bin/cwcalc"
-    dpkg-deb -c "$deb" | grep -q ' ./usr/share/man/man1/cwcalc.1$' || fail ".deb has no manual page"
+    listing=$(dpkg-deb -c "$deb")
+    grep -q ' ./usr/bin/cwcalc$' <<<"$listing" || fail ".deb has no /usr/bin/cwcalc"
+    grep -q ' ./usr/share/man/man1/cwcalc.1$' <<<"$listing" || fail ".deb has no manual page"
     [ "$(dpkg-deb -f "$deb" Package)" = cwcalc ] || fail ".deb is not named cwcalc"
     dpkg-deb -f "$deb" Version Depends Maintainer Description Section | sed 's/^/  /'
     dpkg-deb -x "$deb" "$work/root"
-    "$work/root/usr/bin/cwcalc" 76.2 36 | grep -qx 'probe pos (Ch161): 14.068336' ||
+    report=$("$work/root/usr/bin/cwcalc" 76.2 36)
+    grep -qx 'probe pos (Ch161): 14.068336' <<<"$report" ||
       fail "the packaged cwcalc does not print the report"
   fi
   echo "packages: $(cd "$work/out" && ls ./*.deb ./*.tar.gz 2>/dev/null | tr '\n' ' ')"
