@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "exact_double.h"
 #include "waveguide.h"
 
 namespace {
@@ -17,13 +18,8 @@ namespace {
 using cwcalc::scan_channel;
 using cwcalc::scan_diameter_mm;
 
-constexpr double INF = std::numeric_limits<double>::infinity();
-
-std::string hex(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%a", value);
-    return text;
-}
+using cwcalc_test::hex;
+using cwcalc_test::INF;
 
 struct DiameterCase {
     std::string text;

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "exact_double.h"
+
 namespace {
 
 using cwcalc::guide_wavelength_in;
@@ -16,13 +18,8 @@ using cwcalc::operating_wavelength_mm;
 using cwcalc::te11_cutoff_mhz;
 using cwcalc::tm01_cutoff_mhz;
 
-constexpr double INF = std::numeric_limits<double>::infinity();
-
-std::string hex(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%a", value);
-    return text;
-}
+using cwcalc_test::hex;
+using cwcalc_test::INF;
 
 struct ExactCase {
     const char* what;
