@@ -1,5 +1,5 @@
 #include <cstdio>
 
-#include "cli.h"
+#include "cli/driver.h"
 
-int main(int argc, char** argv) { return cwcalc::run_cwcalc(argc, argv, stdout); }
+int main(int argc, char** argv) { return cwcalc::run_cwcalc(argc, argv, stdout, stderr); }

@@ -1,19 +1,26 @@
-#include "channels.h"
+#include "channels/channels.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace {
 
-using cwcalc::lookup_channel_mhz;
+using cwcalc::Band;
+using cwcalc::lookup_channel;
 
-TEST(ChannelPlan, TwoPointFourGigahertzChannelsAreFiveMegahertzApartBut14) {
-    for (std::int32_t channel = 1; channel <= 13; ++channel) {
-        EXPECT_EQ(lookup_channel_mhz(channel), 2412.0 + 5.0 * (channel - 1)) << channel;
+// --- The classic plan ----------------------------------------------------------
+
+TEST(ClassicPlan, TwoPointFourGigahertzChannelsAreFiveMegahertzApartBut14) {
+    for (std::int32_t channel = 1; channel <= 14; ++channel) {
+        const std::optional<cwcalc::Channel> found = lookup_channel(channel);
+        ASSERT_TRUE(found) << channel;
+        EXPECT_EQ(found->mhz, channel == 14 ? 2484.0 : 2412.0 + 5.0 * (channel - 1)) << channel;
+        EXPECT_EQ(found->band, Band::ghz_2_4);
+        EXPECT_EQ(found->number, channel);
     }
-    EXPECT_EQ(lookup_channel_mhz(14), 2484.0);
 }
 
 struct Listed {
@@ -21,40 +28,112 @@ struct Listed {
     double mhz;
 };
 
-// The 5 GHz list in its order.
+// The classic 5 GHz list in its order.
 constexpr Listed FIVE_GHZ[] = {
     {34, 5170.0},  {36, 5180.0},  {38, 5190.0},  {40, 5200.0},  {42, 5210.0}, {44, 5220.0},
     {46, 5230.0},  {48, 5240.0},  {52, 5260.0},  {56, 5280.0},  {60, 5300.0}, {64, 5320.0},
     {149, 5745.0}, {153, 5765.0}, {157, 5785.0}, {161, 5805.0},
 };
 
-TEST(ChannelPlan, FiveGigahertzChannelsAreFound) {
-    for (const Listed& listed : FIVE_GHZ) {
-        EXPECT_EQ(lookup_channel_mhz(listed.channel), listed.mhz) << listed.channel;
-    }
-}
-
-TEST(ChannelPlan, WalkToTheTerminatorYieldsTheSixteenChannelsInOrder) {
-    std::vector<std::int32_t> walked;
-    for (const cwcalc::ChannelEntry* entry = cwcalc::a_channels.data(); entry->channel != 0;
-         ++entry) {
-        walked.push_back(entry->channel);
-        EXPECT_EQ(entry->mhz, lookup_channel_mhz(entry->channel));
+TEST(ClassicPlan, FiveGigahertzChannelsAreFoundAndListedInOrder) {
+    std::vector<std::int32_t> listed;
+    for (const cwcalc::ChannelEntry& entry : cwcalc::classic_report_channels(Band::ghz_5)) {
+        listed.push_back(entry.channel);
     }
     std::vector<std::int32_t> expected;
-    for (const Listed& listed : FIVE_GHZ) {
-        expected.push_back(listed.channel);
+    for (const Listed& c : FIVE_GHZ) {
+        expected.push_back(c.channel);
+        const std::optional<cwcalc::Channel> found = lookup_channel(c.channel);
+        ASSERT_TRUE(found) << c.channel;
+        EXPECT_EQ(found->mhz, c.mhz) << c.channel;
+        EXPECT_EQ(found->band, Band::ghz_5);
     }
-    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(listed, expected);
 }
 
-TEST(ChannelPlan, UnknownChannelsGiveZero) {
+TEST(ClassicPlan, ReportListsChannels1And11And14At2400) {
+    std::vector<std::int32_t> listed;
+    for (const cwcalc::ChannelEntry& entry : cwcalc::classic_report_channels(Band::ghz_2_4)) {
+        listed.push_back(entry.channel);
+        EXPECT_EQ(entry.mhz, cwcalc::bg_channel_mhz[static_cast<std::size_t>(entry.channel)]);
+    }
+    EXPECT_EQ(listed, (std::vector<std::int32_t>{1, 11, 14}));
+}
+
+TEST(ClassicPlan, UnknownChannelsAreNotFound) {
     // 0 must not match the terminator; the others lie outside, between or
-    // beside the listed channels.
+    // beside the listed channels (100 and 165 are in today's plan, not here).
     const std::int32_t unknown[] = {0,  -1,  -6,  15,  33,  35,  50,        63,
                                     65, 100, 148, 160, 162, 165, INT32_MIN, INT32_MAX};
     for (const std::int32_t channel : unknown) {
-        EXPECT_EQ(lookup_channel_mhz(channel), 0.0) << channel;
+        EXPECT_FALSE(lookup_channel(channel)) << channel;
+    }
+}
+
+// --- The current plans -----------------------------------------------------------
+
+// Every channel of the plan, ascending, at its formula's frequency.
+std::vector<Listed> by_formula(Band band) {
+    std::vector<Listed> plan;
+    switch (band) {
+        case Band::ghz_2_4:
+            for (std::int32_t n = 1; n <= 13; ++n) plan.push_back({n, 2407.0 + 5.0 * n});
+            plan.push_back({14, 2484.0});
+            break;
+        case Band::ghz_5:
+            for (std::int32_t n = 32; n <= 177; ++n) {
+                const bool listed = (n <= 64 && n % 4 == 0) || (n >= 34 && n <= 46 && n % 4 == 2) ||
+                                    (n >= 100 && n <= 144 && n % 4 == 0) ||
+                                    (n >= 149 && n % 4 == 1);
+                if (listed) plan.push_back({n, 5000.0 + 5.0 * n});
+            }
+            break;
+        case Band::ghz_6:
+            plan.push_back({1, 5955.0});
+            plan.push_back({2, 5935.0});
+            for (std::int32_t n = 5; n <= 233; n += 4) plan.push_back({n, 5950.0 + 5.0 * n});
+            break;
+    }
+    return plan;
+}
+
+TEST(CurrentPlans, FollowTheirFormulasWithTheExceptions) {
+    for (const Band band : {Band::ghz_2_4, Band::ghz_5, Band::ghz_6}) {
+        const std::vector<Listed> expected = by_formula(band);
+        std::vector<Listed> actual;
+        for (const cwcalc::ChannelEntry& entry : cwcalc::plan_channels(band)) {
+            actual.push_back({entry.channel, entry.mhz});
+        }
+        ASSERT_EQ(actual.size(), expected.size()) << cwcalc::band_name(band);
+        for (std::size_t i = 0; i < actual.size(); ++i) {
+            EXPECT_EQ(actual[i].channel, expected[i].channel) << cwcalc::band_name(band);
+            EXPECT_EQ(actual[i].mhz, expected[i].mhz) << actual[i].channel;
+        }
+    }
+    EXPECT_EQ(by_formula(Band::ghz_5).size(), 33U);
+    EXPECT_EQ(by_formula(Band::ghz_6).size(), 60U);
+}
+
+TEST(CurrentPlans, FindChannelKnowsOnlyItsBandsChannels) {
+    struct Case {
+        Band band;
+        std::int32_t channel;
+        double mhz;  // 0 when not in the plan
+    };
+    const Case cases[] = {
+        {Band::ghz_2_4, 14, 2484.0}, {Band::ghz_2_4, 15, 0.0},   {Band::ghz_2_4, 0, 0.0},
+        {Band::ghz_5, 32, 5160.0},   {Band::ghz_5, 100, 5500.0}, {Band::ghz_5, 177, 5885.0},
+        {Band::ghz_5, 37, 0.0},      {Band::ghz_5, 165, 5825.0}, {Band::ghz_5, 181, 0.0},
+        {Band::ghz_5, 6, 0.0},       {Band::ghz_6, 2, 5935.0},   {Band::ghz_6, 1, 5955.0},
+        {Band::ghz_6, 233, 7115.0},  {Band::ghz_6, 3, 0.0},      {Band::ghz_6, 237, 0.0},
+    };
+    for (const Case& c : cases) {
+        const std::optional<cwcalc::Channel> found = cwcalc::find_channel(c.band, c.channel);
+        EXPECT_EQ(found ? found->mhz : 0.0, c.mhz)
+            << cwcalc::band_name(c.band) << " channel " << c.channel;
+        if (found) {
+            EXPECT_EQ(found->band, c.band);
+        }
     }
 }
 

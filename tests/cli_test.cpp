@@ -1,6 +1,4 @@
-// Argument scans and the report, in process.
-#include "cli.h"
-
+// Argument scans and the outputs, in process.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,9 +7,13 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "cli/arguments.h"
+#include "cli/outputs.h"
+#include "design/design.h"
 #include "exact_double.h"
-#include "waveguide.h"
+#include "sample_reports.h"
 
 namespace {
 
@@ -133,14 +135,14 @@ TEST(ScanChannel, FindsNoNumberWhereNoneBegins) {
     }
 }
 
-// What print_report writes, read back from a temporary file.
-std::string report(double diameter_mm, std::int32_t channel, double frequency_mhz) {
+// What an output writes for a design, read back from a temporary file.
+std::string written(void (*print)(std::FILE*, const cwcalc::Design&), const cwcalc::Design& d) {
     std::FILE* file = std::tmpfile();
     if (file == nullptr) {
         ADD_FAILURE() << "no temporary file";
         return {};
     }
-    cwcalc::print_report(file, diameter_mm, channel, frequency_mhz);
+    print(file, d);
     std::rewind(file);
     std::string text;
     for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
@@ -150,70 +152,16 @@ std::string report(double diameter_mm, std::int32_t channel, double frequency_mh
     return text;
 }
 
-const char* const REPORT_90MM_CH6 = R"(Waveguide diameter: 90.000000 mm (3.543307 in)
-Channel: 6 (2437 MHz)
+// The classic report for a can and a channel number of the classic plan.
+std::string report(double diameter_mm, std::int32_t channel, double frequency_mhz) {
+    const cwcalc::Band band = channel < 15 ? cwcalc::Band::ghz_2_4 : cwcalc::Band::ghz_5;
+    return written(cwcalc::print_classic_report,
+                   cwcalc::classic_design(diameter_mm, {band, channel, frequency_mhz}));
+}
 
-TE11 Cutoff (MHz): 1952.204489
-TM01 Cutoff (MHz): 2549.835444
-Guide Wavelength (mm): 205.517308 (8.091233 in)
-Operating wavelength (mm): 123.017012 (4.843189 in)
-
-1/4 Guide Wavelength (probe to back) (mm): 51.379327 (2.022808 in)
-Probe Length (mm): 30.754253 (1.210797 in)
-
-probe pos (Ch1): 52.908531
-probe pos (Ch11): 49.961605
-probe pos (Ch14): 48.795807
-difference between Ch1-Ch11 (mm): 2.946926
-)";
-
-const char* const REPORT_76MM_CH36 = R"(Waveguide diameter: 76.200000 mm (3.000000 in)
-Channel: 36 (5180 MHz)
-
-TE11 Cutoff (MHz): 2305.753333
-TM01 Cutoff (MHz): 3011.616667
-Guide Wavelength (mm): 64.630993 (2.544527 in)
-Operating wavelength (mm): 57.874992 (2.278543 in)
-
-1/4 Guide Wavelength (probe to back) (mm): 16.157748 (0.636132 in)
-Probe Length (mm): 14.468748 (0.569636 in)
-
-probe pos (Ch34): 16.196752
-probe pos (Ch36): 16.157748
-probe pos (Ch38): 16.118951
-probe pos (Ch40): 16.080357
-probe pos (Ch42): 16.041966
-probe pos (Ch44): 16.003776
-probe pos (Ch46): 15.965785
-probe pos (Ch48): 15.927991
-probe pos (Ch52): 15.852989
-probe pos (Ch56): 15.778756
-probe pos (Ch60): 15.705281
-probe pos (Ch64): 15.632551
-probe pos (Ch149): 14.243302
-probe pos (Ch153): 14.184460
-probe pos (Ch157): 14.126141
-probe pos (Ch161): 14.068336
-)";
-
-// A 50 mm can is too narrow for 2.4 GHz: every guide figure is NaN, printed
-// without a sign whatever the processor, while the free-space figures stay.
-const char* const REPORT_50MM_CH1 = R"(Waveguide diameter: 50.000000 mm (1.968504 in)
-Channel: 1 (2412 MHz)
-
-TE11 Cutoff (MHz): 3513.968080
-TM01 Cutoff (MHz): 4589.703800
-Guide Wavelength (mm): nan (nan in)
-Operating wavelength (mm): 124.292064 (4.893388 in)
-
-1/4 Guide Wavelength (probe to back) (mm): nan (nan in)
-Probe Length (mm): 31.073016 (1.223347 in)
-
-probe pos (Ch1): nan
-probe pos (Ch11): nan
-probe pos (Ch14): nan
-difference between Ch1-Ch11 (mm): nan
-)";
+using cwcalc_test::REPORT_50MM_CH1;
+using cwcalc_test::REPORT_76MM_CH36;
+using cwcalc_test::REPORT_90MM_CH6;
 
 TEST(Report, MatchesTheReferenceReportsByteForByte) {
     EXPECT_EQ(report(90.0, 6, 2437.0), REPORT_90MM_CH6);
@@ -250,6 +198,85 @@ TEST(Report, ZeroAndNegativeCansAreReportedNotRejected) {
     const std::string negative = report(-90.0, 6, 2437.0);
     EXPECT_NE(negative.find("TE11 Cutoff (MHz): -1952.204489\n"), std::string::npos);
     EXPECT_EQ(band_block(negative), band_block(report(90.0, 6, 2437.0)));
+}
+
+// The options form's text for a design.
+std::string text_report(const cwcalc::Design& d) { return written(cwcalc::print_text_report, d); }
+
+TEST(TextReport, BeginsWithTheClassicLinesOfTheCan) {
+    // Up to the probe length the options form prints the classic lines.
+    const std::string text =
+        text_report(cwcalc::plan_design(90.0, {cwcalc::Band::ghz_2_4, 6, 2437.0}));
+    const std::string classic = REPORT_90MM_CH6;
+    const std::size_t end = classic.find("\n\nprobe pos");
+    EXPECT_EQ(text.substr(0, end), classic.substr(0, end));
+    const std::string bare = text_report(cwcalc::frequency_design(90.0, 2450.0));
+    EXPECT_NE(
+        bare.find("Waveguide diameter: 90.000000 mm (3.543307 in)\nFrequency: 2450.000000 MHz\n"),
+        std::string::npos);
+    EXPECT_EQ(bare.find("Probe to back for every"), std::string::npos);
+}
+
+TEST(TextReport, VerdictAnswersInWords) {
+    struct Case {
+        double diameter_mm;
+        double frequency_mhz;
+        std::vector<std::string> lines;  // each must appear
+        std::vector<std::string> absent;
+    };
+    const Case cases[] = {
+        {90.0,
+         2437.0,
+         {"Verdict: single mode: only TE11 propagates, as it should.\n",
+          "  2437.00 MHz is 484.80 MHz (24.8 %) above the TE11 cutoff\n",
+          "  and 112.84 MHz (4.4 %) below the TM01 cutoff.\n",
+          "Single-mode diameter at 2437.00 MHz: 72.10 to 94.17 mm (2.838 to 3.707 in)\n",
+          "Minimum can length (3/4 guide wavelength): 154.14 mm (6.068 in)\n"},
+         {"Near the TE11 cutoff"}},
+        {76.2,
+         5180.0,
+         {"Verdict: multimode: TM01 propagates too, so the can is wider than ideal;\n"
+          "  a can narrower than 44.30 mm carries only TE11.\n",
+          "and 2168.38 MHz (72.0 %) above the TM01 cutoff.\n"},
+         {}},
+        {50.0,
+         2412.0,
+         {"Verdict: too narrow: the can does not carry 2412.00 MHz at all;\n"
+          "  use a can wider than 72.84 mm.\n",
+          "  2412.00 MHz is 1101.97 MHz (31.4 %) below the TE11 cutoff\n",
+          "Minimum can length (3/4 guide wavelength): nan mm (nan in)\n"},
+         {"Near the TE11 cutoff"}},
+        // 10 % above the cutoff diameter: 1 mm of diameter moves the probe
+        // by 4.56 mm.
+        {80.0,
+         2412.0,
+         {"Verdict: single mode",
+          "  Near the TE11 cutoff the probe position changes fast with "
+          "the diameter:\n  4.56 mm per mm of diameter."},
+         {}},
+    };
+    for (const Case& c : cases) {
+        const std::string text =
+            text_report(cwcalc::frequency_design(c.diameter_mm, c.frequency_mhz));
+        for (const std::string& line : c.lines) {
+            EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
+        }
+        for (const std::string& line : c.absent) {
+            EXPECT_EQ(text.find(line), std::string::npos) << line << "\nin:\n" << text;
+        }
+    }
+}
+
+TEST(TextReport, ListsEveryChannelOfTheBandCompactly) {
+    const std::string text =
+        text_report(cwcalc::plan_design(90.0, {cwcalc::Band::ghz_2_4, 6, 2437.0}));
+    EXPECT_NE(text.find("\nProbe to back for every 2.4 GHz channel (channel: mm):\n"
+                        "     1:   52.91       2:   52.59       3:   52.28       4:   51.98\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("    13:   49.42      14:   48.80\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Single-mode diameter for every 2.4 GHz channel: 72.84 to 92.39 mm"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -3,15 +3,25 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <locale.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
+
+#include "design/design.h"
+#include "exact_double.h"
+#include "sample_reports.h"
+
+#ifdef CWCALC_HAVE_JSON_READER
+#include <nlohmann/json.hpp>
+#endif
 
 namespace {
 
@@ -23,14 +33,28 @@ struct Outcome {
     int status = -1;
 };
 
-std::string read_all(int fd) {
-    std::string text;
+// Reads both pipes to their ends at once, so that a child writing much to
+// one of them never waits on a full pipe while the other is being read.
+void read_both(int out_fd, int err_fd, std::string& out, std::string& err) {
+    pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+    std::string* texts[2] = {&out, &err};
+    int open_count = 2;
     char buffer[4096];
-    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
-        text.append(buffer, static_cast<std::size_t>(n));
+    while (open_count > 0 && poll(fds, 2, -1) > 0) {
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) {
+                continue;
+            }
+            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                texts[i]->append(buffer, static_cast<std::size_t>(n));
+            } else {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open_count;
+            }
+        }
     }
-    close(fd);
-    return text;
 }
 
 // Runs cwcalc with the exact argument vector given (argv[0] included, so it
@@ -75,8 +99,7 @@ Outcome run_argv(const std::vector<std::string>& argv, Stdout mode = Stdout::Pip
     close(out_pipe[1]);
     close(err_pipe[1]);
     Outcome outcome;
-    outcome.out = read_all(out_pipe[0]);
-    outcome.err = read_all(err_pipe[0]);
+    read_both(out_pipe[0], err_pipe[0], outcome.out, outcome.err);
     int wait_status = 0;
     waitpid(pid, &wait_status, 0);
     outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
@@ -195,53 +218,21 @@ TEST(Executable, ScannedArgumentsReachTheReport) {
 }
 
 TEST(Executable, PrintsTheReferenceReports) {
-    const Outcome ch6 = run({"90", "6"});
-    EXPECT_EQ(after_banner(ch6.out),
-              "Waveguide diameter: 90.000000 mm (3.543307 in)\n"
-              "Channel: 6 (2437 MHz)\n"
-              "\n"
-              "TE11 Cutoff (MHz): 1952.204489\n"
-              "TM01 Cutoff (MHz): 2549.835444\n"
-              "Guide Wavelength (mm): 205.517308 (8.091233 in)\n"
-              "Operating wavelength (mm): 123.017012 (4.843189 in)\n"
-              "\n"
-              "1/4 Guide Wavelength (probe to back) (mm): 51.379327 (2.022808 in)\n"
-              "Probe Length (mm): 30.754253 (1.210797 in)\n"
-              "\n"
-              "probe pos (Ch1): 52.908531\n"
-              "probe pos (Ch11): 49.961605\n"
-              "probe pos (Ch14): 48.795807\n"
-              "difference between Ch1-Ch11 (mm): 2.946926\n");
-    EXPECT_EQ(ch6.status, 0);
-    EXPECT_EQ(ch6.err, "");
-
-    const Outcome ch36 = run({"76.2", "36"});
-    const std::string body = after_banner(ch36.out);
-    EXPECT_EQ(body.substr(0, body.find("\nprobe pos")),
-              "Waveguide diameter: 76.200000 mm (3.000000 in)\n"
-              "Channel: 36 (5180 MHz)\n"
-              "\n"
-              "TE11 Cutoff (MHz): 2305.753333\n"
-              "TM01 Cutoff (MHz): 3011.616667\n"
-              "Guide Wavelength (mm): 64.630993 (2.544527 in)\n"
-              "Operating wavelength (mm): 57.874992 (2.278543 in)\n"
-              "\n"
-              "1/4 Guide Wavelength (probe to back) (mm): 16.157748 (0.636132 in)\n"
-              "Probe Length (mm): 14.468748 (0.569636 in)\n");
-    EXPECT_NE(body.find("\n\nprobe pos (Ch34): 16.196752\n"), std::string::npos);
-    EXPECT_NE(body.find("\nprobe pos (Ch161): 14.068336\n"), std::string::npos);
-    EXPECT_EQ(ch36.status, 0);
-}
-
-TEST(Executable, CanTooNarrowPrintsNanAndSucceeds) {
-    const Outcome outcome = run({"50", "1"});
-    const std::string body = after_banner(outcome.out);
-    EXPECT_NE(body.find("Guide Wavelength (mm): nan (nan in)\n"), std::string::npos);
-    EXPECT_NE(body.find("Operating wavelength (mm): 124.292064 (4.893388 in)\n"),
-              std::string::npos);
-    EXPECT_NE(body.find("Probe Length (mm): 31.073016 (1.223347 in)\n"), std::string::npos);
-    EXPECT_NE(body.find("difference between Ch1-Ch11 (mm): nan\n"), std::string::npos);
-    EXPECT_EQ(outcome.status, 0);
+    struct Case {
+        std::vector<std::string> args;
+        const char* report;
+    };
+    const Case cases[] = {
+        {{"90", "6"}, cwcalc_test::REPORT_90MM_CH6},
+        {{"76.2", "36"}, cwcalc_test::REPORT_76MM_CH36},
+        {{"50", "1"}, cwcalc_test::REPORT_50MM_CH1},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = run(c.args);
+        EXPECT_EQ(after_banner(outcome.out), c.report) << c.args[0];
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.err, "");
+    }
 }
 
 TEST(Executable, CanJustAboveCutoffKeepsEveryDigit) {
@@ -301,7 +292,7 @@ TEST(Executable, HostileArgumentsGetTheDocumentedOutcome) {
         {"90." + std::string(99996, '0') + "1", "6",
          "Waveguide diameter: 90.000000 mm (3.543307 in)\n"},
         {std::string(LONGEST_ARGUMENT, ' '), "6", usage_text},
-        {std::string(LONGEST_ARGUMENT, '-'), "6", usage_text},
+        {std::string(LONGEST_ARGUMENT, '+'), "6", usage_text},
         {"90", std::string(LONGEST_ARGUMENT, 'x'), usage_text},
         // Bytes that are not ASCII, or not UTF-8, where a number should be.
         {"\xff\xfe"
@@ -328,5 +319,273 @@ TEST(Executable, HostileArgumentsGetTheDocumentedOutcome) {
         EXPECT_LT(elapsed, std::chrono::seconds(5));
     }
 }
+
+// --- The options form ------------------------------------------------------
+
+TEST(OptionsForm, HelpAndVersionGoToStdoutWithStatusZero) {
+    for (const char* option : {"--help", "-h"}) {
+        const Outcome outcome = run({option});
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.err, "");
+        for (const char* part :
+             {"Usage: cwcalc [OPTION]... DIAMETER CHANNEL\n",
+              "cwcalc [OPTION]... --mhz=F DIAMETER\n",
+              "cwcalc DIAMETER CHANNEL                 (classic form)\n", "--band=BAND", "--json",
+              "  6 GHz    1 to 233 in steps of 4 at 5950 + 5n MHz, and 2 at 5935 MHz\n",
+              "Exit status:\n", "  2  options form: a wrong option or argument"}) {
+            EXPECT_NE(outcome.out.find(part), std::string::npos) << part;
+        }
+    }
+    // Help wins wherever it stands, even after arguments.
+    EXPECT_EQ(run({"90", "6", "--help"}).out, run({"--help"}).out);
+
+    const std::regex version(
+        "cwcalc 1\\.1 \\(built [A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}\\)\n");
+    for (const char* option : {"--version", "-V"}) {
+        const Outcome outcome = run({option});
+        EXPECT_TRUE(std::regex_match(outcome.out, version)) << outcome.out;
+        EXPECT_EQ(outcome.status, 0);
+    }
+}
+
+TEST(OptionsForm, NegativeNumbersStayInTheClassicForm) {
+    for (const char* diameter : {"-5", "-.5", "-90"}) {
+        const Outcome outcome = run({diameter, "6"});
+        EXPECT_EQ(outcome.status, 0) << diameter;
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_NE(outcome.out.find("\nprobe pos (Ch1): "), std::string::npos) << diameter;
+    }
+}
+
+TEST(OptionsForm, TextKeepsTheClassicLinesAndAddsTheVerdict) {
+    // Options anywhere, GNU style: --check before or after the arguments.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--check", "90", "6"},
+          std::vector<std::string>{"90", "6", "--check"},
+          std::vector<std::string>{"--band", "2.4", "90", "6"},
+          std::vector<std::string>{"-b", "2.4", "9cm", "6"}}) {
+        const Outcome outcome = run(args);
+        EXPECT_EQ(outcome.status, 0) << args[0];
+        EXPECT_EQ(outcome.err, "");
+        const std::string body = after_banner(outcome.out);
+        const std::string classic = cwcalc_test::REPORT_90MM_CH6;
+        const std::size_t end = classic.find("\n\nprobe pos");
+        EXPECT_EQ(body.substr(0, end), classic.substr(0, end)) << args[0];
+        EXPECT_NE(body.find("\n\nVerdict: single mode: only TE11 propagates, as it should.\n"),
+                  std::string::npos);
+        EXPECT_NE(body.find("     1:   52.91       2:   52.59"), std::string::npos);
+    }
+    // The 3-inch can of the classic 5 GHz sample is multimode there.
+    const Outcome multimode = run({"--check", "3in", "36"});
+    EXPECT_NE(multimode.out.find("Waveguide diameter: 76.200000 mm (3.000000 in)\n"),
+              std::string::npos);
+    EXPECT_NE(multimode.out.find("Verdict: multimode: TM01 propagates too"), std::string::npos);
+    EXPECT_EQ(multimode.status, 0);
+}
+
+TEST(OptionsForm, ChannelsBeyondTheClassicPlan) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string channel_line;
+    };
+    const Case cases[] = {
+        {{"--check", "40", "100"}, "Channel: 100 (5500 MHz)\n"},
+        {{"--check", "38", "165"}, "Channel: 165 (5825 MHz)\n"},
+        {{"--band=5", "38", "32"}, "Channel: 32 (5160 MHz)\n"},
+        {{"--band=6", "31", "2"}, "Channel: 2 (5935 MHz)\n"},
+        {{"--band=6", "31", "233"}, "Channel: 233 (7115 MHz)\n"},
+        {{"--band=2.4", "90", "14"}, "Channel: 14 (2484 MHz)\n"},
+        {{"--mhz=1420.405", "160"}, "Frequency: 1420.405000 MHz\n"},
+        {{"--mhz", "10368", "20"}, "Frequency: 10368.000000 MHz\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = run(c.args);
+        EXPECT_NE(outcome.out.find(c.channel_line), std::string::npos) << c.args[1];
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.err, "");
+    }
+}
+
+TEST(OptionsForm, RefusalsNameTheArgumentOnStderrWithStatusTwo) {
+    const std::string five_ghz =
+        "32 to 64 in steps of 4 with 34, 38, 42 and 46; 100 to 144 and 149 to 177 in steps of 4";
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"--band=5", "90", "37"}, "37 is not a 5 GHz channel; channels are " + five_ghz},
+        {{"--check", "90", "200"},
+         "200 is not a 2.4 GHz or 5 GHz channel; 2.4 GHz channels are 1 to 14, 5 GHz channels "
+         "are " +
+             five_ghz + " (--band=6 for 6 GHz)"},
+        {{"--band=6", "30", "3"},
+         "3 is not a 6 GHz channel; channels are 1 to 233 in steps of 4, and 2"},
+        {{"--band=2.4", "90", "36"}, "36 is not a 2.4 GHz channel; channels are 1 to 14"},
+        {{"--check", "90", "99999999999"},
+         "99999999999 is not a 2.4 GHz or 5 GHz channel; 2.4 GHz channels are 1 to 14, 5 GHz "
+         "channels are " +
+             five_ghz + " (--band=6 for 6 GHz)"},
+        {{"--check", "90", "six"}, "six: CHANNEL must be a whole channel number, such as 6 or 36"},
+        {{"--check", "90", "6.0"}, "6.0: CHANNEL must be a whole channel number, such as 6 or 36"},
+        {{"--check", "90", ""}, ": CHANNEL must be a whole channel number, such as 6 or 36"},
+        {{"--check", "76,2", "36"}, "76,2: use '.' as the decimal point"},
+        {{"--check", "9e1", "6"}, "9e1: write the number without an exponent"},
+        {{"--check", "90ft", "6"}, "90ft: the unit must be mm (the default), cm or in"},
+        {{"--check", "90 mm", "6"}, "90 mm: the unit must be mm (the default), cm or in"},
+        {{"--check", "0", "6"}, "0: the diameter must be greater than 0"},
+        {{"--check", "0.000cm", "6"}, "0.000cm: the diameter must be greater than 0"},
+        {{"--check", "-5", "6"}, "-5: DIAMETER, CHANNEL and F are positive numbers"},
+        {{"--check", "1" + std::string(400, '0'), "6"},
+         "1" + std::string(400, '0') + ": the diameter is too large to compute with"},
+        {{"--check", "abc", "6"},
+         "abc: DIAMETER must be the can's inner diameter, a number such as 90 or 76.2, in mm "
+         "unless followed by cm or in"},
+        {{"--check", "inf", "6"},
+         "inf: DIAMETER must be the can's inner diameter, a number such as 90 or 76.2, in mm "
+         "unless followed by cm or in"},
+        {{"--mhz=abc", "90"},
+         "--mhz=abc: F must be a frequency in MHz, a number such as 2450 or 1420.405"},
+        {{"--mhz=1e3", "90"}, "--mhz=1e3: write the number without an exponent"},
+        {{"--mhz=0", "90"}, "--mhz=0: the frequency must be greater than 0 and finite"},
+        {{"--mhz=2450", "--band=5", "90"},
+         "--band=5: --band and --mhz exclude each other (--mhz gives the frequency itself)"},
+        {{"--bogus", "90", "6"}, "--bogus: unknown or ambiguous option; see 'cwcalc --help'"},
+        {{"-x", "90", "6"}, "-x: unknown option; see 'cwcalc --help'"},
+        {{"--json=yes", "90", "6"}, "--json=yes: this option takes no value"},
+        {{"90", "6", "--band"}, "--band needs a value; see 'cwcalc --help'"},
+        {{"--band=7", "90", "6"}, "--band=7: the band must be 2.4, 5 or 6 (GHz)"},
+        {{"--check"}, "missing DIAMETER; see 'cwcalc --help'"},
+        {{"--check", "90"}, "missing CHANNEL after the diameter (or give --mhz=F)"},
+        {{"--check", "90", "6", "7"},
+         "7: one argument too many: the options form takes DIAMETER and CHANNEL"},
+        {{"--mhz=2450", "90", "6"}, "6: one argument too many: with --mhz only DIAMETER follows"},
+        // Control characters in a quoted argument are escaped, so that the
+        // refusal stays one line.
+        {{"--check", "90\n\nProbe Length (mm): 1\x7f", "6"},
+         "90\\x0a\\x0aProbe Length (mm): 1\\x7f: the unit must be mm (the default), cm or in"},
+        {{"--band=\r6", "90", "6"}, "--band=\\x0d6: the band must be 2.4, 5 or 6 (GHz)"},
+        {{"-j\t", "90", "6"}, "-\\x09: unknown option; see 'cwcalc --help'"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = run(c.args);
+        EXPECT_EQ(outcome.err, "cwcalc: " + c.message + "\n") << c.args[0] << ' ' << c.args.back();
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.status, 2);
+    }
+}
+
+TEST(OptionsForm, LongestArgumentsAreRefusedPromptly) {
+    for (const std::string& arg :
+         {std::string(LONGEST_ARGUMENT, '-'), "--mhz=" + std::string(LONGEST_ARGUMENT - 6, '9')}) {
+        const auto started = std::chrono::steady_clock::now();
+        const Outcome outcome = run({arg, "90"});
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err.rfind("cwcalc: " + arg.substr(0, 20), 0), 0U);
+        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1);
+    }
+}
+
+TEST(OptionsForm, FailedWriteIsReportedOnStderrWithStatusOne) {
+    const Outcome full = run_argv({"cwcalc", "--check", "90", "6"}, Stdout::DevFull);
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "cwcalc: cannot write the output: No space left on device\n");
+    const Outcome closed = run_argv({"cwcalc", "--json", "90", "6"}, Stdout::Closed);
+    EXPECT_EQ(closed.status, 1);
+    EXPECT_EQ(closed.err.rfind("cwcalc: cannot write the output: ", 0), 0U) << closed.err;
+    // Help is output too.
+    EXPECT_EQ(run_argv({"cwcalc", "--help"}, Stdout::DevFull).status, 1);
+}
+
+#ifdef CWCALC_HAVE_JSON_READER
+using nlohmann::json;
+
+// The JSON read back; fails the test when it does not parse.
+json json_of(const std::vector<std::string>& args) {
+    const Outcome outcome = run(args);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, "");
+    const json parsed = json::parse(outcome.out, nullptr, false);
+    EXPECT_FALSE(parsed.is_discarded()) << outcome.out;
+    return parsed;
+}
+
+// A JSON number as the double it reads back as, hexfloat for exact compare;
+// "null" for null.
+std::string exact(const json& value) {
+    return value.is_null() ? "null" : cwcalc_test::hex(value.get<double>());
+}
+
+TEST(OptionsForm, JsonHoldsTheExactFiguresUnderTheAgreedKeys) {
+    const json j = json_of({"--json", "90", "6"});
+    std::vector<std::string> keys;
+    for (const auto& item : j.items()) {
+        keys.push_back(item.key());
+    }
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{
+                        "band", "band_positions", "channel", "diameter_in", "diameter_mm",
+                        "frequency_mhz", "guide_wavelength_mm", "min_can_length_mm", "mode",
+                        "operating_wavelength_mm", "probe_length_mm", "probe_to_back_mm",
+                        "single_mode_diameter_mm", "te11_cutoff_mhz", "tm01_cutoff_mhz"}));
+
+    // Every number reads back as the double the calculator computed.
+    const cwcalc::Design d = cwcalc::plan_design(90.0, {cwcalc::Band::ghz_2_4, 6, 2437.0});
+    using cwcalc_test::hex;
+    EXPECT_EQ(j["channel"], 6);
+    EXPECT_EQ(j["band"], "2.4");
+    EXPECT_EQ(j["mode"], "single");
+    EXPECT_EQ(exact(j["diameter_in"]), hex(d.can.diameter_in));
+    EXPECT_EQ(exact(j["te11_cutoff_mhz"]), hex(d.can.te11_cutoff_mhz));
+    EXPECT_EQ(exact(j["tm01_cutoff_mhz"]), hex(d.can.tm01_cutoff_mhz));
+    EXPECT_EQ(exact(j["guide_wavelength_mm"]), hex(d.can.guide_wavelength_mm));
+    EXPECT_EQ(exact(j["operating_wavelength_mm"]), hex(d.can.operating_wavelength_mm));
+    EXPECT_EQ(exact(j["probe_to_back_mm"]), hex(d.can.probe_to_back_mm));
+    EXPECT_EQ(exact(j["probe_length_mm"]), hex(d.can.probe_length_mm));
+    EXPECT_EQ(exact(j["min_can_length_mm"]), hex(d.can.min_can_length_mm));
+    EXPECT_EQ(exact(j["single_mode_diameter_mm"][0]), hex(d.can.single_mode_min_mm));
+    EXPECT_EQ(exact(j["single_mode_diameter_mm"][1]), hex(d.can.single_mode_max_mm));
+    ASSERT_EQ(j["band_positions"].size(), 14U);
+    for (std::size_t i = 0; i < 14; ++i) {
+        const json& p = j["band_positions"][i];
+        EXPECT_EQ(p["channel"], static_cast<int>(i + 1));
+        EXPECT_EQ(exact(p["frequency_mhz"]), hex(d.positions[i].frequency_mhz));
+        EXPECT_EQ(exact(p["probe_to_back_mm"]), hex(d.positions[i].probe_to_back_mm));
+    }
+    // The same doubles the classic lines print.
+    char printed[32];
+    std::snprintf(printed, sizeof printed, "%lf", j["probe_to_back_mm"].get<double>());
+    EXPECT_EQ(std::string(printed), "51.379327");
+    std::snprintf(printed, sizeof printed, "%lf",
+                  j["band_positions"][10]["probe_to_back_mm"].get<double>());
+    EXPECT_EQ(std::string(printed), "49.961605");
+}
+
+TEST(OptionsForm, JsonForAFrequencyAndForACanTooNarrow) {
+    const json bare = json_of({"--json", "--mhz=2450", "90"});
+    EXPECT_TRUE(bare["channel"].is_null());
+    EXPECT_TRUE(bare["band"].is_null());
+    EXPECT_EQ(bare["band_positions"], json::array());
+    EXPECT_EQ(exact(bare["frequency_mhz"]), cwcalc_test::hex(2450.0));
+
+    const json narrow = json_of({"--json", "50", "1"});
+    EXPECT_EQ(narrow["mode"], "too narrow");
+    EXPECT_TRUE(narrow["guide_wavelength_mm"].is_null());
+    EXPECT_TRUE(narrow["probe_to_back_mm"].is_null());
+    EXPECT_TRUE(narrow["band_positions"][0]["probe_to_back_mm"].is_null());
+    EXPECT_FALSE(narrow["probe_length_mm"].is_null());
+
+    const json five = json_of({"--json", "--band=5", "38", "100"});
+    EXPECT_EQ(five["band"], "5");
+    EXPECT_EQ(five["band_positions"].size(), 33U);
+    EXPECT_EQ(five["band_positions"][32]["channel"], 177);
+}
+#else
+TEST(OptionsForm, JsonHoldsTheExactFiguresUnderTheAgreedKeys) {
+    GTEST_SKIP() << "nlohmann/json is not installed (Debian: nlohmann-json3-dev)";
+}
+#endif
 
 }  // namespace

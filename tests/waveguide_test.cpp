@@ -1,7 +1,7 @@
 // Exact results of the waveguide formulas. The expected doubles are written
 // as hexfloats so that one rounding more or less anywhere (a fused
 // multiply-add, an x87 intermediate) fails the test.
-#include "waveguide.h"
+#include "waveguide/waveguide.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +95,91 @@ TEST(WaveguideFormulas, PropagationStartsAtTheCutoffDiameter) {
             c.frequency_mhz, te11_cutoff_mhz(c.wide_enough_mm / cwcalc::MM_PER_INCH))))
             << c.frequency_mhz;
     }
+}
+
+// The struct holds the very doubles the classic report's lines compute, in
+// the same order of operations.
+TEST(CanFigures, HoldTheDoublesOfTheClassicLines) {
+    for (const double diameter_mm : {90.0, 76.2, 50.0, 72.843452, 0.0, -90.0}) {
+        for (const double frequency_mhz : {2412.0, 2437.0, 5180.0, 1420.405}) {
+            const cwcalc::CanFigures f = cwcalc::can_figures(diameter_mm, frequency_mhz);
+            const double diameter_in = diameter_mm / cwcalc::MM_PER_INCH;
+            const double te11 = te11_cutoff_mhz(diameter_in);
+            const double guide_in = guide_wavelength_in(frequency_mhz, te11);
+            const double operating_mm = operating_wavelength_mm(frequency_mhz);
+            const ExactCase cases[] = {
+                {"diameter_in", f.diameter_in, diameter_in},
+                {"te11", f.te11_cutoff_mhz, te11},
+                {"tm01", f.tm01_cutoff_mhz, tm01_cutoff_mhz(diameter_in)},
+                {"guide in", f.guide_wavelength_in, guide_in},
+                {"guide mm", f.guide_wavelength_mm, guide_in * cwcalc::MM_PER_INCH},
+                {"operating mm", f.operating_wavelength_mm, operating_mm},
+                {"operating in", f.operating_wavelength_in, operating_mm / cwcalc::MM_PER_INCH},
+                {"probe to back mm", f.probe_to_back_mm, guide_in / 4.0 * cwcalc::MM_PER_INCH},
+                {"probe to back in", f.probe_to_back_in, guide_in / 4.0},
+                {"probe length mm", f.probe_length_mm, operating_mm / 4.0},
+                {"probe length in", f.probe_length_in, operating_mm / cwcalc::MM_PER_INCH / 4.0},
+                {"min can length", f.min_can_length_mm,
+                 3.0 * (guide_in * cwcalc::MM_PER_INCH) / 4.0},
+            };
+            for (const ExactCase& c : cases) {
+                EXPECT_EQ(hex(c.actual), hex(c.expected))
+                    << c.what << " at " << diameter_mm << " mm, " << frequency_mhz << " MHz";
+            }
+        }
+    }
+}
+
+TEST(CanFigures, ProbePositionAtAnotherFrequencyMatchesTheQuarterWaveLine) {
+    // Dividing by 4 is exact, so both orders of the quarter-wave give the
+    // same double; the 90 mm can's channel 1 prints 52.908531.
+    const cwcalc::CanFigures f = cwcalc::can_figures(90.0, 2412.0);
+    EXPECT_EQ(hex(cwcalc::probe_to_back_mm(2412.0, f.te11_cutoff_mhz)), hex(f.probe_to_back_mm));
+    EXPECT_NEAR(f.probe_to_back_mm, 52.908531, 5e-7);
+    EXPECT_NEAR(cwcalc::probe_spread_mm(2412.0, 2462.0, f.te11_cutoff_mhz), 2.946926, 5e-7);
+}
+
+// The verdict at and around both cutoffs of a 90 mm can (TE11 1952.2045 MHz,
+// TM01 2549.8354 MHz): at a cutoff the mode does not yet propagate.
+TEST(CanFigures, ModeChangesAtEachCutoff) {
+    const double te11 = cwcalc::can_figures(90.0, 2400.0).te11_cutoff_mhz;
+    const double tm01 = cwcalc::can_figures(90.0, 2400.0).tm01_cutoff_mhz;
+    struct Case {
+        double frequency_mhz;
+        cwcalc::Mode mode;
+    };
+    const Case cases[] = {
+        {std::nextafter(te11, 0.0), cwcalc::Mode::too_narrow},
+        {te11, cwcalc::Mode::too_narrow},
+        {std::nextafter(te11, INF), cwcalc::Mode::single},
+        {2437.0, cwcalc::Mode::single},
+        {tm01, cwcalc::Mode::single},
+        {std::nextafter(tm01, INF), cwcalc::Mode::multimode},
+        {5180.0, cwcalc::Mode::multimode},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cwcalc::can_figures(90.0, c.frequency_mhz).mode, c.mode) << hex(c.frequency_mhz);
+    }
+}
+
+TEST(CanFigures, SingleModeWindowAndSensitivity) {
+    // 2437 MHz is single mode from 72.10 to 94.17 mm.
+    const cwcalc::CanFigures f = cwcalc::can_figures(90.0, 2437.0);
+    EXPECT_NEAR(f.single_mode_min_mm, 6917.26 / 2437.0 * 25.4, 1e-9);
+    EXPECT_NEAR(f.single_mode_max_mm, 9034.85 / 2437.0 * 25.4, 1e-9);
+    // A can exactly at its cutoff diameter is too narrow; the window's own
+    // edge is where TE11 begins.
+    EXPECT_EQ(cwcalc::can_figures(f.single_mode_min_mm, 2437.0).mode, cwcalc::Mode::too_narrow);
+    // s = fc^2 / (f^2 - fc^2), and the probe moves by p · s / D per mm.
+    const double s = f.te11_cutoff_mhz * f.te11_cutoff_mhz /
+                     (2437.0 * 2437.0 - f.te11_cutoff_mhz * f.te11_cutoff_mhz);
+    EXPECT_NEAR(f.diameter_sensitivity, s, 1e-12);
+    EXPECT_NEAR(f.probe_shift_mm_per_diameter_mm, f.probe_to_back_mm * s / 90.0, 1e-12);
+    // Checked against a finite difference of the position itself.
+    const double wider = cwcalc::can_figures(90.001, 2437.0).probe_to_back_mm;
+    EXPECT_NEAR((f.probe_to_back_mm - wider) / 0.001, f.probe_shift_mm_per_diameter_mm, 1e-3);
+    // Below cutoff there is no sensitivity to speak of.
+    EXPECT_TRUE(std::isnan(cwcalc::can_figures(50.0, 2412.0).diameter_sensitivity));
 }
 
 }  // namespace

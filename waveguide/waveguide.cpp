@@ -1,4 +1,4 @@
-#include "waveguide.h"
+#include "waveguide/waveguide.h"
 
 #include <cfloat>
 #include <cmath>
@@ -27,6 +27,62 @@ double guide_wavelength_in(double frequency_mhz, double cutoff_mhz) {
 
 double operating_wavelength_mm(double frequency_mhz) {
     return SPEED_OF_LIGHT_M_S / 1000.0 / frequency_mhz;
+}
+
+double te11_cutoff_diameter_mm(double frequency_mhz) {
+    return TE11_INCH_MHZ / frequency_mhz * MM_PER_INCH;
+}
+
+double tm01_cutoff_diameter_mm(double frequency_mhz) {
+    return TM01_INCH_MHZ / frequency_mhz * MM_PER_INCH;
+}
+
+double probe_to_back_mm(double frequency_mhz, double te11_cutoff_mhz) {
+    return guide_wavelength_in(frequency_mhz, te11_cutoff_mhz) * MM_PER_INCH / 4.0;
+}
+
+double probe_spread_mm(double first_mhz, double second_mhz, double te11_cutoff_mhz) {
+    const double difference_in = guide_wavelength_in(first_mhz, te11_cutoff_mhz) -
+                                 guide_wavelength_in(second_mhz, te11_cutoff_mhz);
+    return difference_in * MM_PER_INCH / 4.0;
+}
+
+namespace {
+
+Mode mode_at(double frequency_mhz, double te11_mhz, double tm01_mhz) {
+    if (!(frequency_mhz > te11_mhz)) {
+        return Mode::too_narrow;  // at or below cutoff, or no number at all
+    }
+    return frequency_mhz > tm01_mhz ? Mode::multimode : Mode::single;
+}
+
+}  // namespace
+
+CanFigures can_figures(double diameter_mm, double frequency_mhz) {
+    CanFigures f{};
+    f.diameter_mm = diameter_mm;
+    f.diameter_in = diameter_mm / MM_PER_INCH;
+    f.frequency_mhz = frequency_mhz;
+    f.te11_cutoff_mhz = te11_cutoff_mhz(f.diameter_in);
+    f.tm01_cutoff_mhz = tm01_cutoff_mhz(f.diameter_in);
+    f.guide_wavelength_in = guide_wavelength_in(frequency_mhz, f.te11_cutoff_mhz);
+    f.guide_wavelength_mm = f.guide_wavelength_in * MM_PER_INCH;
+    f.operating_wavelength_mm = operating_wavelength_mm(frequency_mhz);
+    f.operating_wavelength_in = f.operating_wavelength_mm / MM_PER_INCH;
+    f.probe_to_back_in = f.guide_wavelength_in / 4.0;
+    f.probe_to_back_mm = f.guide_wavelength_in / 4.0 * MM_PER_INCH;
+    f.probe_length_mm = f.operating_wavelength_mm / 4.0;
+    f.probe_length_in = f.operating_wavelength_mm / MM_PER_INCH / 4.0;
+    f.min_can_length_mm = 3.0 * f.guide_wavelength_mm / 4.0;
+    // fc^2 / (f^2 - fc^2) = (fc · lambda_g / c)^2, which is NaN below cutoff
+    // with the guide wavelength.
+    const double ratio = f.te11_cutoff_mhz * f.guide_wavelength_in / C_INCH_MHZ;
+    f.diameter_sensitivity = ratio * ratio;
+    f.probe_shift_mm_per_diameter_mm = f.probe_to_back_mm * f.diameter_sensitivity / diameter_mm;
+    f.mode = mode_at(frequency_mhz, f.te11_cutoff_mhz, f.tm01_cutoff_mhz);
+    f.single_mode_min_mm = te11_cutoff_diameter_mm(frequency_mhz);
+    f.single_mode_max_mm = tm01_cutoff_diameter_mm(frequency_mhz);
+    return f;
 }
 
 }  // namespace cwcalc

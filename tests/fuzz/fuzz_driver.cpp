@@ -1,6 +1,7 @@
 // Fuzz target: the whole driver, from an argument vector to the printed text
-// and the exit status. The input is split at NUL bytes into the argument
-// vector (invocation name first; an empty input is an empty vector).
+// and the exit status, in both forms. The input is split at NUL bytes into
+// the argument vector (invocation name first; an empty input is an empty
+// vector).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -8,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cli.h"
+#include "cli/arguments.h"
+#include "cli/driver.h"
 
 namespace {
 
@@ -35,23 +37,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
     }
-    std::vector<const char*> argv;
-    for (const std::string& arg : args) {
-        argv.push_back(arg.c_str());
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
     }
     argv.push_back(nullptr);
+    const int argc = static_cast<int>(args.size());
+    const bool options_form = cwcalc::is_options_form(argc, argv.data());
 
-    char* buffer = nullptr;
-    std::size_t length = 0;
-    std::FILE* out = open_memstream(&buffer, &length);
-    if (out == nullptr) {
+    char* out_buffer = nullptr;
+    std::size_t out_length = 0;
+    char* err_buffer = nullptr;
+    std::size_t err_length = 0;
+    std::FILE* out = open_memstream(&out_buffer, &out_length);
+    std::FILE* err = open_memstream(&err_buffer, &err_length);
+    if (out == nullptr || err == nullptr) {
         std::abort();
     }
-    const int status = cwcalc::run_cwcalc(static_cast<int>(args.size()), argv.data(), out);
+    const int status = cwcalc::run_cwcalc(argc, argv.data(), out, err);
     std::fclose(out);
-    const std::string text(buffer, length);
-    std::free(buffer);
+    std::fclose(err);
+    const std::string text(out_buffer, out_length);
+    const std::string err_text(err_buffer, err_length);
+    std::free(out_buffer);
+    std::free(err_buffer);
 
+    if (options_form) {
+        require(status == 0 || status == 2, "options form: status is neither 0 nor 2", text);
+        if (status == 2) {
+            require(text.empty(), "a refusal wrote to stdout", text);
+            require(err_text.rfind("cwcalc: ", 0) == 0 && err_text.back() == '\n' &&
+                        err_text.find('\n') == err_text.size() - 1,
+                    "a refusal is not one line beginning \"cwcalc: \"", err_text);
+        } else {
+            require(!text.empty() && err_text.empty(), "status 0 without output", text);
+        }
+        return 0;
+    }
+    require(err_text.empty(), "the classic form wrote to stderr", err_text);
     require(status == 0 || status == 1, "status is neither 0 nor 1", text);
     require(text.rfind(BANNER_START, 0) == 0, "output does not start with the banner", text);
     if (args.size() != 3) {

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "cli.h"
+#include "cli/arguments.h"
 
 namespace {
 

@@ -1,0 +1,51 @@
+// Reading the command line: the classic two-argument scans and the options
+// form.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+
+#include "channels/channels.h"
+
+namespace cwcalc {
+
+// --- Classic form: cwcalc DIAMETER CHANNEL -----------------------------------
+
+// The diameter in mm read from the number that begins the text, after
+// leading white space: sign, decimal digits with at most one point, then an
+// optional exponent; the rest of the text is ignored. Too large a magnitude
+// gives ±inf, too small ±0. Empty (no value) when the text does not begin
+// with a number; inf, nan and hexadecimal forms are not numbers here.
+std::optional<double> scan_diameter_mm(const char* text);
+
+// The channel number read from the sign and decimal digits that begin the
+// text, after leading white space, wrapped modulo 2^32 into 32 bits; the
+// rest is ignored. Empty when no digit is found there.
+std::optional<std::int32_t> scan_channel(const char* text);
+
+// --- Options form: cwcalc [OPTION]... DIAMETER [CHANNEL] ---------------------
+
+// Whether the vector is in the options form: some argument after the
+// invocation name begins with "--", or with "-" and an ASCII letter.
+bool is_options_form(int argc, const char* const* argv);
+
+enum class Verb { report, help, version, refused };
+enum class Output { text, json };
+
+// What an options-form command line asks for.
+struct Request {
+    Verb verb = Verb::report;
+    Output output = Output::text;
+    double diameter_mm = 0.0;        // positive and finite
+    std::optional<Channel> channel;  // empty with --mhz
+    double frequency_mhz = 0.0;      // the channel's, or --mhz's; positive and finite
+};
+
+// The request on the command line. A refusal (unknown option, missing or
+// extra argument, a value out of its grammar or plan) is written to err as
+// one line beginning "cwcalc: " and gives Verb::refused. getopt_long may
+// reorder argv.
+Request read_options(int argc, char** argv, std::FILE* err);
+
+}  // namespace cwcalc

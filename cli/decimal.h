@@ -1,0 +1,13 @@
+// Decimal text to double, in the "C" locale whatever the caller's locale.
+#pragma once
+
+namespace cwcalc {
+
+// The double nearest to the decimal number at the start of text (optional
+// sign, digits with at most one ".", optional exponent), correctly rounded;
+// ±inf when too large, ±0 or a subnormal when too small. The caller has
+// checked that the text begins with such a number, and not with inf, nan or
+// a hexadecimal form.
+double decimal_to_double(const char* text);
+
+}  // namespace cwcalc

@@ -1,0 +1,77 @@
+// The design as one JSON object, for scripts. Every number is written with
+// 17 significant digits, which reads back as the same double; a NaN or an
+// infinity, which JSON cannot write, is null.
+#include <cmath>
+#include <cstdio>
+
+#include "cli/outputs.h"
+
+namespace cwcalc {
+namespace {
+
+void print_number(std::FILE* out, double value) {
+    if (std::isfinite(value)) {
+        std::fprintf(out, "%.17g", value);
+    } else {
+        std::fprintf(out, "null");
+    }
+}
+
+void print_member(std::FILE* out, const char* key, double value) {
+    std::fprintf(out, "  \"%s\": ", key);
+    print_number(out, value);
+    std::fprintf(out, ",\n");
+}
+
+const char* mode_name(Mode mode) {
+    switch (mode) {
+        case Mode::too_narrow:
+            return "too narrow";
+        case Mode::single:
+            return "single";
+        case Mode::multimode:
+            return "multimode";
+    }
+    return "?";
+}
+
+}  // namespace
+
+void print_json_report(std::FILE* out, const Design& design) {
+    const CanFigures& can = design.can;
+    std::fprintf(out, "{\n");
+    print_member(out, "diameter_mm", can.diameter_mm);
+    print_member(out, "diameter_in", can.diameter_in);
+    if (design.channel) {
+        std::fprintf(out, "  \"channel\": %d,\n  \"band\": \"%s\",\n", design.channel->number,
+                     band_name(design.channel->band));
+    } else {
+        std::fprintf(out, "  \"channel\": null,\n  \"band\": null,\n");
+    }
+    print_member(out, "frequency_mhz", can.frequency_mhz);
+    print_member(out, "te11_cutoff_mhz", can.te11_cutoff_mhz);
+    print_member(out, "tm01_cutoff_mhz", can.tm01_cutoff_mhz);
+    print_member(out, "guide_wavelength_mm", can.guide_wavelength_mm);
+    print_member(out, "operating_wavelength_mm", can.operating_wavelength_mm);
+    print_member(out, "probe_to_back_mm", can.probe_to_back_mm);
+    print_member(out, "probe_length_mm", can.probe_length_mm);
+    print_member(out, "min_can_length_mm", can.min_can_length_mm);
+    std::fprintf(out, "  \"mode\": \"%s\",\n", mode_name(can.mode));
+    std::fprintf(out, "  \"single_mode_diameter_mm\": [");
+    print_number(out, can.single_mode_min_mm);
+    std::fprintf(out, ", ");
+    print_number(out, can.single_mode_max_mm);
+    std::fprintf(out, "],\n  \"band_positions\": [");
+    for (std::size_t i = 0; i < design.position_count; ++i) {
+        const BandPosition& position = design.positions[i];
+        std::fprintf(out, "%s\n    {\"channel\": %d, \"frequency_mhz\": ", i == 0 ? "" : ",",
+                     position.channel);
+        print_number(out, position.frequency_mhz);
+        std::fprintf(out, ", \"probe_to_back_mm\": ");
+        print_number(out, position.probe_to_back_mm);
+        std::fprintf(out, "}");
+    }
+    std::fprintf(out, "%s]\n}\n", design.position_count == 0 ? "" : "\n  ");
+}
+
+}  // namespace cwcalc

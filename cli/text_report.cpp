@@ -1,0 +1,123 @@
+// The options form's text: the classic lines, then a builder's block that
+// answers in words whether the can suits the frequency, and the probe
+// position on every channel of the band.
+#include <cmath>
+#include <cstdio>
+
+#include "cli/format.h"
+#include "cli/outputs.h"
+
+namespace cwcalc {
+namespace {
+
+// Above this diameter sensitivity (1 % of diameter moves the probe by more
+// than 3 %, f below about 1.15 × the TE11 cutoff) the can is near cutoff.
+constexpr double NEAR_CUTOFF_SENSITIVITY = 3.0;
+
+// Band positions per line in the compact table.
+constexpr std::size_t POSITIONS_PER_LINE = 4;
+
+void print_can_lines(std::FILE* out, const Design& design) {
+    const CanFigures& can = design.can;
+    std::fprintf(out, "Waveguide diameter: %lf mm (%lf in)\n", can.diameter_mm, can.diameter_in);
+    if (design.channel) {
+        std::fprintf(out, "Channel: %d (%4.0lf MHz)\n", design.channel->number, can.frequency_mhz);
+    } else {
+        std::fprintf(out, "Frequency: %lf MHz\n", can.frequency_mhz);
+    }
+    std::fprintf(out, "\n");
+    std::fprintf(out, "TE11 Cutoff (MHz): %lf\n", can.te11_cutoff_mhz);
+    std::fprintf(out, "TM01 Cutoff (MHz): %lf\n", can.tm01_cutoff_mhz);
+    std::fprintf(out, "Guide Wavelength (mm): %lf (%lf in)\n", shown(can.guide_wavelength_mm),
+                 shown(can.guide_wavelength_in));
+    std::fprintf(out, "Operating wavelength (mm): %lf (%lf in)\n", can.operating_wavelength_mm,
+                 can.operating_wavelength_in);
+    std::fprintf(out, "\n");
+    std::fprintf(out, "1/4 Guide Wavelength (probe to back) (mm): %lf (%lf in)\n",
+                 shown(can.probe_to_back_mm), shown(can.probe_to_back_in));
+    std::fprintf(out, "Probe Length (mm): %lf (%lf in)\n", can.probe_length_mm,
+                 can.probe_length_in);
+}
+
+// "484.80 MHz (24.8 %) above the TE11 cutoff" and the like.
+void print_distance(std::FILE* out, double frequency_mhz, double cutoff_mhz, const char* mode) {
+    const double distance_mhz = frequency_mhz - cutoff_mhz;
+    std::fprintf(out, "%.2f MHz (%.1f %%) %s the %s cutoff", std::fabs(distance_mhz),
+                 std::fabs(distance_mhz) / cutoff_mhz * 100.0,
+                 distance_mhz > 0.0 ? "above" : "below", mode);
+}
+
+void print_verdict(std::FILE* out, const CanFigures& can) {
+    switch (can.mode) {
+        case Mode::too_narrow:
+            std::fprintf(out,
+                         "Verdict: too narrow: the can does not carry %.2f MHz at all;\n"
+                         "  use a can wider than %.2f mm.\n",
+                         can.frequency_mhz, can.single_mode_min_mm);
+            break;
+        case Mode::single:
+            std::fprintf(out, "Verdict: single mode: only TE11 propagates, as it should.\n");
+            break;
+        case Mode::multimode:
+            std::fprintf(out,
+                         "Verdict: multimode: TM01 propagates too, so the can is wider than "
+                         "ideal;\n  a can narrower than %.2f mm carries only TE11.\n",
+                         can.single_mode_max_mm);
+            break;
+    }
+    std::fprintf(out, "  %.2f MHz is ", can.frequency_mhz);
+    print_distance(out, can.frequency_mhz, can.te11_cutoff_mhz, "TE11");
+    std::fprintf(out, "\n  and ");
+    print_distance(out, can.frequency_mhz, can.tm01_cutoff_mhz, "TM01");
+    std::fprintf(out, ".\n");
+    if (can.mode != Mode::too_narrow && can.diameter_sensitivity > NEAR_CUTOFF_SENSITIVITY) {
+        std::fprintf(out,
+                     "  Near the TE11 cutoff the probe position changes fast with the diameter:\n"
+                     "  %.2f mm per mm of diameter. Measure the can carefully, or use a wider "
+                     "one.\n",
+                     can.probe_shift_mm_per_diameter_mm);
+    }
+}
+
+void print_builder_block(std::FILE* out, const Design& design) {
+    const CanFigures& can = design.can;
+    std::fprintf(out, "\n");
+    print_verdict(out, can);
+    std::fprintf(out, "Single-mode diameter at %.2f MHz: %.2f to %.2f mm (%.3f to %.3f in)\n",
+                 can.frequency_mhz, can.single_mode_min_mm, can.single_mode_max_mm,
+                 can.single_mode_min_mm / MM_PER_INCH, can.single_mode_max_mm / MM_PER_INCH);
+    if (design.channel) {
+        std::fprintf(out,
+                     "Single-mode diameter for every %s GHz channel: %.2f to %.2f mm "
+                     "(%.3f to %.3f in)\n",
+                     band_name(design.channel->band), design.band_single_mode_min_mm,
+                     design.band_single_mode_max_mm, design.band_single_mode_min_mm / MM_PER_INCH,
+                     design.band_single_mode_max_mm / MM_PER_INCH);
+    }
+    std::fprintf(out, "Minimum can length (3/4 guide wavelength): %.2f mm (%.3f in)\n",
+                 shown(can.min_can_length_mm), shown(can.min_can_length_mm / MM_PER_INCH));
+}
+
+void print_band_positions(std::FILE* out, const Design& design) {
+    if (!design.channel || design.position_count == 0) {
+        return;
+    }
+    std::fprintf(out, "\nProbe to back for every %s GHz channel (channel: mm):\n",
+                 band_name(design.channel->band));
+    for (std::size_t i = 0; i < design.position_count; ++i) {
+        const BandPosition& position = design.positions[i];
+        const bool line_ends = (i + 1) % POSITIONS_PER_LINE == 0 || i + 1 == design.position_count;
+        std::fprintf(out, "%6d: %7.2f%s", position.channel, shown(position.probe_to_back_mm),
+                     line_ends ? "\n" : "  ");
+    }
+}
+
+}  // namespace
+
+void print_text_report(std::FILE* out, const Design& design) {
+    print_can_lines(out, design);
+    print_builder_block(out, design);
+    print_band_positions(out, design);
+}
+
+}  // namespace cwcalc
