@@ -7,7 +7,6 @@
 #    statements whenever the target has FMA, Clang within an expression);
 #  - on 32-bit x86, SSE2 double arithmetic instead of x87, whose 80-bit
 #    intermediates round twice.
-include(CheckCXXSourceCompiles)
 
 if(DEFINED ENV{CI})
   set(_cwcalc_werror_default ON)
@@ -45,12 +44,9 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     target_compile_options(cwcalc_build_flags INTERFACE -Werror)
   endif()
 
-  check_cxx_source_compiles("
-    #if !defined(__i386__)
-    #error not 32-bit x86
-    #endif
-    int main() { return 0; }" CWCALC_TARGET_I386)
-  if(CWCALC_TARGET_I386)
+  # 32-bit x86: an x86 processor with 4-byte pointers, as the compiler
+  # (with any -m32 in the flags) reported them when CMake probed it.
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86)$" AND CMAKE_SIZEOF_VOID_P EQUAL 4)
     target_compile_options(cwcalc_build_flags INTERFACE -msse2 -mfpmath=sse)
   endif()
 else()

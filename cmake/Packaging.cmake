@@ -3,13 +3,15 @@
 set(CPACK_PACKAGE_NAME cwcalc)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "cwcalc developers")
-set(CPACK_PACKAGE_CONTACT "cwcalc developers <cwcalc@invalid>")
+set(CPACK_PACKAGE_CONTACT "${CWCALC_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tin-can waveguide antenna feed calculator for Wi-Fi")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-  "Given the inner diameter of a can and a Wi-Fi channel (2.4 GHz or 5 GHz),\n"
-  "cwcalc prints where the quarter-wave feed probe goes and how long it is,\n"
+  "Given the inner diameter of a can and a Wi-Fi channel (2.4, 5 or 6 GHz) or a\n"
+  "frequency, cwcalc tells whether the can suits it and prints where the\n"
+  "quarter-wave feed probe goes, how long it is and how long the can must be,\n"
   "with the TE11 and TM01 cutoffs and the guide and free-space wavelengths.")
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_GENERATOR "DEB;TGZ")
 set(CPACK_PACKAGE_FILE_NAME "cwcalc-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
 set(CPACK_STRIP_FILES ON)

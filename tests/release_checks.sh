@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What a user or a distribution gets: the installed tree, the manual page,
 # the hardening of the executable and the packages.
-# Usage: release_checks.sh install|manpage|hardening|package SOURCE_DIR BUILD_DIR
+# Usage: release_checks.sh install|manpage|hardening|package|lintian SOURCE_DIR BUILD_DIR
 # Exit status 77 means the check was skipped (a tool it needs is missing).
 set -euo pipefail
 mode=$1 source_dir=$2 build_dir=$3
@@ -14,20 +14,27 @@ case $mode in
 install)
   cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null
   [ -x "$work/prefix/bin/cwcalc" ] || fail "no bin/cwcalc"
-  [ -f "$work/prefix/share/man/man1/cwcalc.1" ] || fail "no share/man/man1/cwcalc.1"
+  for file in share/man/man1/cwcalc.1.gz share/doc/cwcalc/LICENSE share/doc/cwcalc/copyright \
+    share/doc/cwcalc/changelog.gz; do
+    [ -f "$work/prefix/$file" ] || fail "no $file"
+  done
   report=$("$work/prefix/bin/cwcalc" 90 6)
   grep -qx 'Probe Length (mm): 30.754253 (1.210797 in)' <<<"$report" ||
     fail "the installed cwcalc does not print the report"
-  echo "installed bin/cwcalc and share/man/man1/cwcalc.1"
+  echo "installed bin/cwcalc, the compressed manual page, licence, copyright and changelog"
   ;;
 manpage)
   need groff
-  warnings=$(groff -man -ww -z "$source_dir/doc/cwcalc.1" 2>&1)
+  page="$build_dir/doc/cwcalc.1"
+  warnings=$(groff -man -ww -z "$page" 2>&1)
   [ -z "$warnings" ] || fail "groff warns: $warnings"
-  for section in NAME SYNOPSIS DESCRIPTION OUTPUT "EXIT STATUS" EXAMPLES NOTES; do
-    grep -q "^\.SH \"\?$section\"\?\$" "$source_dir/doc/cwcalc.1" || fail "no section $section"
+  for section in NAME SYNOPSIS DESCRIPTION OPTIONS OUTPUT "EXIT STATUS" EXAMPLES NOTES; do
+    grep -q "^\.SH \"\?$section\"\?\$" "$page" || fail "no section $section"
   done
-  echo "manual page renders without warnings and has every section"
+  # The version comes from the build, as the program's own does.
+  version=$("$build_dir/cwcalc" --version | sed -n 's/^cwcalc \([^ ]*\) .*/\1/p')
+  grep -q "^\.TH CWCALC 1 \".*\" \"cwcalc $version\"" "$page" || fail "the page does not say version $version"
+  echo "manual page of cwcalc $version renders without warnings and has every section"
   ;;
 hardening)
   need readelf
@@ -48,12 +55,16 @@ package)
   tgz=$(ls "$work"/out/*.tar.gz)
   listing=$(tar -tzf "$tgz")
   grep -q '/bin/cwcalc$' <<<"$listing" || fail "tar.gz has no bin/cwcalc"
-  grep -q '/share/man/man1/cwcalc.1$' <<<"$listing" || fail "tar.gz has no manual page"
+  grep -q '/share/man/man1/cwcalc.1.gz$' <<<"$listing" || fail "tar.gz has no manual page"
+  grep -q '/share/doc/cwcalc/LICENSE$' <<<"$listing" || fail "tar.gz has no licence"
   if command -v dpkg-deb >/dev/null; then
     deb=$(ls "$work"/out/*.deb)
     listing=$(dpkg-deb -c "$deb")
     grep -q ' ./usr/bin/cwcalc$' <<<"$listing" || fail ".deb has no /usr/bin/cwcalc"
-    grep -q ' ./usr/share/man/man1/cwcalc.1$' <<<"$listing" || fail ".deb has no manual page"
+    for file in usr/share/man/man1/cwcalc.1.gz usr/share/doc/cwcalc/copyright \
+      usr/share/doc/cwcalc/changelog.gz; do
+      grep -q " ./$file\$" <<<"$listing" || fail ".deb has no /$file"
+    done
     [ "$(dpkg-deb -f "$deb" Package)" = cwcalc ] || fail ".deb is not named cwcalc"
     dpkg-deb -f "$deb" Version Depends Maintainer Description Section | sed 's/^/  /'
     dpkg-deb -x "$deb" "$work/root"
@@ -62,6 +73,22 @@ package)
       fail "the packaged cwcalc does not print the report"
   fi
   echo "packages: $(cd "$work/out" && ls ./*.deb ./*.tar.gz 2>/dev/null | tr '\n' ' ')"
+  ;;
+lintian)
+  # A package as a packager would build it: in its own tree, with a real
+  # maintainer address.
+  need lintian
+  need dpkg-deb
+  cmake -S "$source_dir" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DCWCALC_MAINTAINER="cwcalc packager <packager@cwcalc.example.org>" >/dev/null
+  cmake --build "$work/build" --parallel >/dev/null
+  (cd "$work" && cpack --config "$work/build/CPackConfig.cmake" -G DEB -B "$work/out" >/dev/null)
+  deb=$(ls "$work"/out/*.deb)
+  # A --no-cfg run, so that no local lintian profile hides a tag.
+  tags=$(lintian --no-cfg --display-info "$deb" 2>&1 || true)
+  [ -z "$tags" ] || echo "$tags"
+  ! grep -q '^[EW]: ' <<<"$tags" || fail "lintian reports errors or warnings"
+  echo "lintian: no error or warning on $(basename "$deb")"
   ;;
 *) fail "unknown check $mode" ;;
 esac
