@@ -37,9 +37,11 @@ enum class Output { text, json };
 struct Request {
     Verb verb = Verb::report;
     Output output = Output::text;
-    double diameter_mm = 0.0;        // positive and finite
-    std::optional<Channel> channel;  // empty with --mhz
-    double frequency_mhz = 0.0;      // the channel's, or --mhz's; positive and finite
+    double diameter_mm = 0.0;             // positive and finite
+    std::optional<Channel> channel;       // empty with --mhz
+    double frequency_mhz = 0.0;           // the channel's, or --mhz's; positive and finite
+    const char* template_path = nullptr;  // --template: a file name, "-" for stdout, or none
+    double hole_mm = 0.0;                 // --hole: the hole to drill, 0 for a pilot hole
 };
 
 // The request on the command line. A refusal (unknown option, missing or

@@ -11,6 +11,7 @@
 #include "channels/channels.h"
 #include "cli/arguments.h"
 #include "cli/outputs.h"
+#include "cli/template_file.h"
 #include "design/design.h"
 
 // The version, and the build date ("Mmm dd yyyy", day padded with a space)
@@ -49,6 +50,10 @@ constexpr const char* HELP_TEXT =
     "      --mhz=F      design for any frequency F in MHz instead of a channel\n"
     "  -j, --json       print one JSON object instead of text\n"
     "      --check      change nothing but choose the options form: cwcalc --check 90 6\n"
+    "      --template=FILE  also write a 1:1 drilling template (SVG) to FILE;\n"
+    "                   --template=- writes it to standard output instead of the report\n"
+    "      --hole=MM    the hole to drill for the socket, drawn on the template\n"
+    "                   (without it, a 3 mm pilot hole)\n"
     "  -h, --help       print this help and exit\n"
     "  -V, --version    print the version and exit\n"
     "\n"
@@ -70,9 +75,10 @@ constexpr const char* HELP_TEXT =
     "Exit status:\n"
     "  0  the report, this help or the version was printed\n"
     "  1  classic form: usage text, invalid channel, or output not written;\n"
-    "     options form: output not written (the reason is on standard error)\n"
-    "  2  options form: a wrong option or argument (the reason is on standard\n"
-    "     error, nothing on standard output)\n";
+    "     options form: output or template file not written (the reason is on\n"
+    "     standard error)\n"
+    "  2  options form: a wrong option or argument, or a template that one page\n"
+    "     cannot show (the reason is on standard error, nothing on standard output)\n";
 
 void print_banner(std::FILE* out) {
     std::fprintf(out, "Quorvane Circular Waveguide Calculator V%s (%s %s)\n\n", CWCALC_VERSION,
@@ -152,6 +158,17 @@ int run_options(int argc, char** argv, std::FILE* out, std::FILE* err) {
             const Design design =
                 request.channel ? plan_design(request.diameter_mm, *request.channel)
                                 : frequency_design(request.diameter_mm, request.frequency_mhz);
+            const char* path = request.template_path;
+            if (path != nullptr && !template_fits(design, request.hole_mm, err)) {
+                return 2;
+            }
+            if (path != nullptr && std::strcmp(path, "-") == 0) {
+                print_template_svg(out, design, request.hole_mm);
+                break;
+            }
+            if (path != nullptr && !write_template_file(path, design, request.hole_mm, err)) {
+                return 1;
+            }
             if (request.output == Output::json) {
                 print_json_report(out, design);
             } else {

@@ -15,6 +15,7 @@
 #include "channels/channels.h"
 #include "cli/arguments.h"
 #include "cli/decimal.h"
+#include "cli/messages.h"
 #include "waveguide/waveguide.h"
 
 namespace cwcalc {
@@ -24,16 +25,18 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Values getopt_long returns for the options without a short form.
-enum LongOnly : int { OPT_MHZ = 256, OPT_CHECK };
+enum LongOnly : int { OPT_MHZ = 256, OPT_CHECK, OPT_TEMPLATE, OPT_HOLE };
 
 constexpr const char* SHORT_OPTIONS = ":hVb:j";
-constexpr std::array<option, 7> LONG_OPTIONS{{
+constexpr std::array<option, 9> LONG_OPTIONS{{
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"band", required_argument, nullptr, 'b'},
     {"mhz", required_argument, nullptr, OPT_MHZ},
     {"check", no_argument, nullptr, OPT_CHECK},
     {"json", no_argument, nullptr, 'j'},
+    {"template", required_argument, nullptr, OPT_TEMPLATE},
+    {"hole", required_argument, nullptr, OPT_HOLE},
     {nullptr, 0, nullptr, 0},
 }};
 
@@ -65,23 +68,10 @@ const char* decimal_hint(const char* rest) {
     return nullptr;
 }
 
-// Writes "cwcalc: ", the prefix and the argument text, with each control
-// character written as \xHH: an argument holding line breaks cannot add
-// lines of its own to what a script reads off the message.
+// Writes "cwcalc: ", the prefix and the argument text, quoted.
 void begin_refusal(std::FILE* err, const char* prefix, const char* text) {
     std::fprintf(err, "cwcalc: %s", prefix);
-    const char* run = text;
-    for (const char* p = text;; ++p) {
-        const auto byte = static_cast<unsigned char>(*p);
-        if (byte < 0x20 || byte == 0x7f) {
-            std::fprintf(err, "%.*s", static_cast<int>(p - run), run);
-            if (byte == 0) {
-                return;
-            }
-            std::fprintf(err, "\\x%02x", byte);
-            run = p + 1;
-        }
-    }
+    print_quoted(err, text);
 }
 
 void refuse(std::FILE* err, const char* text, const char* why) {
@@ -141,6 +131,24 @@ std::optional<double> read_frequency_mhz(const char* text, std::FILE* err) {
         return std::nullopt;
     }
     return frequency_mhz;
+}
+
+// The largest hole the template draws, in mm: a socket needs far less.
+constexpr double MAX_HOLE_MM = 40.0;
+
+// The hole diameter in mm given to --hole, or empty after a refusal.
+std::optional<double> read_hole_mm(const char* text, std::FILE* err) {
+    const char* number_end = plain_decimal_end(text);
+    const bool unit_ok =
+        number_end != nullptr && (*number_end == '\0' || std::strcmp(number_end, "mm") == 0);
+    const double hole_mm = unit_ok ? decimal_to_double(text) : 0.0;
+    if (!(hole_mm > 0.0 && hole_mm <= MAX_HOLE_MM)) {
+        begin_refusal(err, "--hole=", text);
+        std::fprintf(err, ": the hole must be a diameter in mm, more than 0 and at most %.0f\n",
+                     MAX_HOLE_MM);
+        return std::nullopt;
+    }
+    return hole_mm;
 }
 
 std::optional<Band> read_band(const char* text, std::FILE* err) {
@@ -209,6 +217,10 @@ const char* option_name(int val) {
             return "--band";
         case OPT_MHZ:
             return "--mhz";
+        case OPT_TEMPLATE:
+            return "--template";
+        case OPT_HOLE:
+            return "--hole";
         default:
             return "the option";
     }
@@ -233,6 +245,8 @@ struct Flags {
     Output output = Output::text;
     const char* band_text = nullptr;
     const char* mhz_text = nullptr;
+    const char* template_path = nullptr;
+    const char* hole_text = nullptr;
 };
 
 // Says why getopt_long refused the option it just read.
@@ -248,6 +262,36 @@ void refuse_option(int result, char** argv, std::FILE* err) {
         const std::array<char, 3> option_text{'-', static_cast<char>(optopt), '\0'};
         refuse(err, option_text.data(), "unknown option; see 'cwcalc --help'");
     }
+}
+
+// Takes the template's options into the request; false after a refusal.
+bool read_template_flags(const Flags& flags, Request& request, std::FILE* err) {
+    request.template_path = flags.template_path;
+    if (flags.hole_text != nullptr && flags.template_path == nullptr) {
+        begin_refusal(err, "--hole=", flags.hole_text);
+        std::fprintf(err, ": --hole sizes the hole on the template; give --template=FILE too\n");
+        return false;
+    }
+    if (flags.hole_text != nullptr) {
+        const std::optional<double> hole_mm = read_hole_mm(flags.hole_text, err);
+        if (!hole_mm) {
+            return false;
+        }
+        request.hole_mm = *hole_mm;
+    }
+    if (flags.template_path != nullptr && std::strcmp(flags.template_path, "-") == 0 &&
+        flags.output == Output::json) {
+        std::fprintf(err,
+                     "cwcalc: --template=-: --template=- and --json both write to standard "
+                     "output; give --template a file name\n");
+        return false;
+    }
+    if (flags.template_path != nullptr && flags.template_path[0] == '\0') {
+        std::fprintf(err, "cwcalc: --template=: give a file name, or - for standard output\n");
+        return false;
+    }
+
+    return true;
 }
 
 // The options on the command line; verb refused after a message. On return
@@ -276,6 +320,12 @@ Flags read_flags(int argc, char** argv, std::FILE* err) {
                 flags.mhz_text = optarg;
                 break;
             case OPT_CHECK:
+                break;
+            case OPT_TEMPLATE:
+                flags.template_path = optarg;
+                break;
+            case OPT_HOLE:
+                flags.hole_text = optarg;
                 break;
             case 'j':
                 flags.output = Output::json;
@@ -320,6 +370,10 @@ Request read_options(int argc, char** argv, std::FILE* err) {
     const char* band_text = flags.band_text;
     const char* mhz_text = flags.mhz_text;
     std::optional<Band> band;
+
+    if (!read_template_flags(flags, request, err)) {
+        return refused();
+    }
 
     if (band_text != nullptr && mhz_text != nullptr) {
         begin_refusal(err, "--band=", band_text);

@@ -22,4 +22,17 @@ void print_text_report(std::FILE* out, const Design& design);
 // double, NaN and infinities as null.
 void print_json_report(std::FILE* out, const Design& design);
 
+// The hole a template draws without --hole, in mm: a pilot hole for the drill.
+inline constexpr double PILOT_HOLE_MM = 3.0;
+
+// Whether the drilling template can show the design on one page with a hole
+// of hole_mm (0 for a pilot hole); if not, says why on err: a can too narrow,
+// a hole farther from the back than a page reaches (a can near cutoff), a
+// probe longer than the gauge.
+bool template_fits(const Design& design, double hole_mm, std::FILE* err);
+
+// Writes the 1:1 drilling template as an SVG page 180 × 250 mm (one user
+// unit is one millimetre), for a design that template_fits accepts.
+void print_template_svg(std::FILE* out, const Design& design, double hole_mm);
+
 }  // namespace cwcalc

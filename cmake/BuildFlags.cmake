@@ -7,6 +7,9 @@
 #    statements whenever the target has FMA, Clang within an expression);
 #  - on 32-bit x86, SSE2 double arithmetic instead of x87, whose 80-bit
 #    intermediates round twice.
+# And -fno-math-errno: sqrt is then the processor's correctly rounded square
+# root instruction alone, the same value without the library call that only
+# sets errno for a negative argument, so the program needs no libm at all.
 
 if(DEFINED ENV{CI})
   set(_cwcalc_werror_default ON)
@@ -30,7 +33,7 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   target_compile_options(cwcalc_build_flags INTERFACE
     -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
     -Wold-style-cast -Wcast-qual -Wformat=2 -Wundef -Wnull-dereference
-    -ffp-contract=off)
+    -ffp-contract=off -fno-math-errno)
   if(CWCALC_HARDEN)
     # _FORTIFY_SOURCE needs an optimised build; it is redefined because some
     # toolchains already set it.

@@ -24,18 +24,18 @@ struct BandPosition {
 inline constexpr std::size_t MAX_BAND_POSITIONS = 60;
 
 struct Design {
-    CanFigures can;
+    CanFigures can{};
     std::optional<Channel> channel;  // empty when designing for a bare frequency
-    std::array<BandPosition, MAX_BAND_POSITIONS> positions;
-    std::size_t position_count;
+    std::array<BandPosition, MAX_BAND_POSITIONS> positions{};
+    std::size_t position_count = 0;
     // Probe position at classic channel 1 minus channel 11 in mm (guide
     // wavelengths subtracted in inches); NaN unless a classic 2.4 GHz design.
-    double classic_spread_mm;
+    double classic_spread_mm = 0.0;
     // Diameters in mm that are single mode on every channel of the band's
     // plan: the TE11 cutoff diameter of its lowest frequency to the TM01
     // cutoff diameter of its highest; NaN for a bare frequency.
-    double band_single_mode_min_mm;
-    double band_single_mode_max_mm;
+    double band_single_mode_min_mm = 0.0;
+    double band_single_mode_max_mm = 0.0;
 };
 
 // The classic report's design: the channels classic_report_channels lists,

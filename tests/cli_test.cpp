@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,130 @@ TEST(TextReport, ListsEveryChannelOfTheBandCompactly) {
     EXPECT_NE(text.find("    13:   49.42      14:   48.80\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Single-mode diameter for every 2.4 GHz channel: 72.84 to 92.39 mm"),
               std::string::npos);
+}
+
+// --- The drilling template ---------------------------------------------------
+
+// The numbers of an attribute of the element with the given id.
+double attribute(const std::string& svg, const std::string& id, const std::string& name) {
+    const std::regex element("<[a-z]+ id=\"" + id + "\"[^>]*>");
+    std::smatch match;
+    if (!std::regex_search(svg, match, element)) {
+        ADD_FAILURE() << "no element " << id;
+        return std::nan("");
+    }
+    const std::string tag = match.str();
+    const std::regex value(" " + name + "=\"([-0-9.]+)\"");
+    std::smatch number;
+    if (!std::regex_search(tag, number, value)) {
+        ADD_FAILURE() << id << " has no " << name;
+        return std::nan("");
+    }
+    return std::stod(number[1]);
+}
+
+double line_length(const std::string& svg, const std::string& id) {
+    return std::hypot(attribute(svg, id, "x2") - attribute(svg, id, "x1"),
+                      attribute(svg, id, "y2") - attribute(svg, id, "y1"));
+}
+
+std::string template_svg(const cwcalc::Design& d, double hole_mm) {
+    std::FILE* file = std::tmpfile();
+    cwcalc::print_template_svg(file, d, hole_mm);
+    std::rewind(file);
+    std::string text;
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+        text.push_back(static_cast<char>(c));
+    }
+    std::fclose(file);
+    return text;
+}
+
+TEST(DrillingTemplate, DistancesOnThePageAreTheDesignsFigures) {
+    struct Case {
+        cwcalc::Design design;
+        double hole_mm;
+    };
+    const Case cases[] = {
+        {cwcalc::plan_design(90.0, {cwcalc::Band::ghz_2_4, 6, 2437.0}), 0.0},
+        {cwcalc::plan_design(38.0, {cwcalc::Band::ghz_5, 100, 5500.0}), 12.7},
+        {cwcalc::plan_design(31.0, {cwcalc::Band::ghz_6, 233, 7115.0}), 0.0},
+        {cwcalc::frequency_design(160.0, 1420.405), 20.0},
+        // 5 mm above its cutoff diameter: the hole is 123 mm from the back.
+        {cwcalc::plan_design(77.84, {cwcalc::Band::ghz_2_4, 1, 2412.0}), 0.0},
+    };
+    for (const Case& c : cases) {
+        const cwcalc::CanFigures& can = c.design.can;
+        ASSERT_TRUE(cwcalc::template_fits(c.design, c.hole_mm, stderr)) << can.diameter_mm;
+        const std::string svg = template_svg(c.design, c.hole_mm);
+        // One user unit is one millimetre, and nothing is transformed.
+        EXPECT_NE(svg.find("width=\"180mm\" height=\"250mm\" viewBox=\"0 0 180 250\""),
+                  std::string::npos);
+        EXPECT_EQ(svg.find("transform"), std::string::npos);
+        // The reference edge is horizontal; the hole stands probe-to-back
+        // below it, within the strip.
+        const double edge_y = attribute(svg, "back-edge", "y1");
+        EXPECT_EQ(edge_y, attribute(svg, "back-edge", "y2"));
+        EXPECT_NEAR(attribute(svg, "hole", "cy") - edge_y, can.probe_to_back_mm, 0.01)
+            << can.diameter_mm;
+        EXPECT_GT(attribute(svg, "hole", "cx"), attribute(svg, "back-edge", "x1"));
+        EXPECT_LT(attribute(svg, "hole", "cx"), attribute(svg, "back-edge", "x2"));
+        EXPECT_NEAR(attribute(svg, "hole", "r") * 2.0,
+                    c.hole_mm > 0.0 ? c.hole_mm : cwcalc::PILOT_HOLE_MM, 0.001);
+        EXPECT_NEAR(line_length(svg, "probe-gauge"), can.probe_length_mm, 0.01);
+        EXPECT_NEAR(line_length(svg, "scale"), 100.0, 1e-9);
+        // Every coordinate stays on the page.
+        const std::regex coordinate(" (?:x|y|x1|y1|x2|y2|cx|cy)=\"([-0-9.]+)\"");
+        for (std::sregex_iterator it(svg.begin(), svg.end(), coordinate), end; it != end; ++it) {
+            const double value = std::stod((*it)[1]);
+            EXPECT_GE(value, 0.0);
+            EXPECT_LE(value, 250.0);
+        }
+    }
+}
+
+TEST(DrillingTemplate, StripMeetsItselfWhereTheCircumferenceFits) {
+    // A 38 mm can is 119.38 mm round: the strip ends meet; 90 mm is too
+    // long for the page.
+    const std::string small =
+        template_svg(cwcalc::plan_design(38.0, {cwcalc::Band::ghz_5, 100, 5500.0}), 0.0);
+    EXPECT_NEAR(attribute(small, "strip-end", "x1") - attribute(small, "strip-start", "x1"),
+                3.14159265358979 * 38.0, 0.01);
+    EXPECT_NEAR(attribute(small, "min-can-length", "y1") - attribute(small, "back-edge", "y1"),
+                cwcalc::plan_design(38.0, {cwcalc::Band::ghz_5, 100, 5500.0}).can.min_can_length_mm,
+                0.01);
+    const std::string large =
+        template_svg(cwcalc::plan_design(90.0, {cwcalc::Band::ghz_2_4, 6, 2437.0}), 0.0);
+    EXPECT_EQ(large.find("strip-end"), std::string::npos);
+    EXPECT_NE(large.find("of the can's 282.7 mm circumference"), std::string::npos);
+    EXPECT_NE(large.find("print at 100 % (no fit to page)"), std::string::npos);
+    EXPECT_NE(large.find("Verdict: single mode"), std::string::npos);
+}
+
+TEST(DrillingTemplate, RefusesWhatOnePageCannotShow) {
+    struct Case {
+        cwcalc::Design design;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {cwcalc::plan_design(50.0, {cwcalc::Band::ghz_2_4, 1, 2412.0}),
+         "cwcalc: the can is too narrow for 2412.00 MHz, so there is no hole to drill; use a can "
+         "wider than 72.84 mm\n"},
+        {cwcalc::plan_design(72.9, {cwcalc::Band::ghz_2_4, 1, 2412.0}),
+         "cwcalc: the probe stands 789.05 mm from the back, more than the 144.5 mm a template "
+         "page shows; the can is close to its cutoff: use a wider can\n"},
+    };
+    for (const Case& c : cases) {
+        std::FILE* err = std::tmpfile();
+        EXPECT_FALSE(cwcalc::template_fits(c.design, 0.0, err));
+        std::rewind(err);
+        std::string text;
+        for (int ch = std::fgetc(err); ch != EOF; ch = std::fgetc(err)) {
+            text.push_back(static_cast<char>(ch));
+        }
+        std::fclose(err);
+        EXPECT_EQ(text, c.reason);
+    }
 }
 
 }  // namespace

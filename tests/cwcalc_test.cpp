@@ -1,14 +1,17 @@
 // The whole executable, run as a child process: its standard output,
 // standard error and exit status.
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <locale.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <regex>
@@ -59,8 +62,10 @@ void read_both(int out_fd, int err_fd, std::string& out, std::string& err) {
 
 // Runs cwcalc with the exact argument vector given (argv[0] included, so it
 // may be empty) and the given environment.
+// file_size_limit, when not negative, caps the size of any file the child
+// writes (RLIMIT_FSIZE), so that a write fails part way.
 Outcome run_argv(const std::vector<std::string>& argv, Stdout mode = Stdout::Pipe,
-                 const std::vector<std::string>& env = {"LC_ALL=C"}) {
+                 const std::vector<std::string>& env = {"LC_ALL=C"}, long file_size_limit = -1) {
     std::vector<char*> c_argv;
     for (const std::string& arg : argv) {
         c_argv.push_back(const_cast<char*>(arg.c_str()));
@@ -80,6 +85,12 @@ Outcome run_argv(const std::vector<std::string>& argv, Stdout mode = Stdout::Pip
     }
     const pid_t pid = fork();
     if (pid == 0) {
+        if (file_size_limit >= 0) {
+            const rlimit limit{static_cast<rlim_t>(file_size_limit),
+                               static_cast<rlim_t>(file_size_limit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+        }
         if (mode == Stdout::Pipe) {
             dup2(out_pipe[1], 1);
         } else if (mode == Stdout::DevFull) {
@@ -587,5 +598,161 @@ TEST(OptionsForm, JsonHoldsTheExactFiguresUnderTheAgreedKeys) {
     GTEST_SKIP() << "nlohmann/json is not installed (Debian: nlohmann-json3-dev)";
 }
 #endif
+
+// --- The drilling template ---------------------------------------------------
+
+// A fresh folder for the files a test writes, and its listing.
+struct Folder {
+    std::string path;
+    Folder() {
+        char name[] = "/tmp/cwcalc-test-XXXXXX";
+        path = mkdtemp(name);
+    }
+    ~Folder() {
+        for (const std::string& name : names()) {
+            unlink((path + "/" + name).c_str());
+        }
+        rmdir(path.c_str());
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    std::string operator/(const std::string& name) const { return path + "/" + name; }
+    std::vector<std::string> names() const {
+        std::vector<std::string> found;
+        if (DIR* dir = opendir(path.c_str())) {
+            while (const dirent* entry = readdir(dir)) {
+                if (entry->d_name[0] != '.') {
+                    found.emplace_back(entry->d_name);
+                }
+            }
+            closedir(dir);
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+};
+
+std::string file_text(const std::string& path) {
+    std::string text;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+            text.push_back(static_cast<char>(c));
+        }
+        std::fclose(file);
+    }
+    return text;
+}
+
+void write_text(const std::string& path, const std::string& text) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs(text.c_str(), file);
+    std::fclose(file);
+}
+
+bool is_whole_svg(const std::string& text) {
+    return text.rfind("<?xml", 0) == 0 && text.size() > 1000 &&
+           text.compare(text.size() - 7, 7, "</svg>\n") == 0;
+}
+
+TEST(Template, WritesTheFileAndPrintsTheReport) {
+    const Folder folder;
+    const std::string path = folder / "can.svg";
+    const Outcome outcome = run({"--template=" + path, "90", "6"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_NE(outcome.out.find("Verdict: single mode"), std::string::npos);
+    EXPECT_TRUE(is_whole_svg(file_text(path)));
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"can.svg"});  // nothing left beside it
+
+    // With --mhz and a hole size, and replacing the file whole.
+    const Outcome again =
+        run({"--json", "--hole=12.7", "--template", path, "--mhz=1420.405", "160"});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.out.rfind("{\n", 0), 0U);
+    const std::string svg = file_text(path);
+    EXPECT_TRUE(is_whole_svg(svg));
+    EXPECT_NE(svg.find("r=\"6.350\""), std::string::npos);
+    EXPECT_NE(svg.find("1420.405 MHz"), std::string::npos);
+}
+
+TEST(Template, DashWritesOnlyTheDrawingToStdout) {
+    const Outcome outcome = run({"--template=-", "38", "100"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_TRUE(is_whole_svg(outcome.out)) << outcome.out.substr(0, 200);
+    EXPECT_EQ(outcome.out.find("Quorvane"), std::string::npos);
+}
+
+TEST(Template, WhatOnePageCannotShowIsRefusedAndNoFileWritten) {
+    const Folder folder;
+    const std::string path = folder / "can.svg";
+    struct Case {
+        std::vector<std::string> args;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{"--template=" + path, "72.9", "1"},
+         "cwcalc: the probe stands 789.05 mm from the back, more than the 144.5 mm a template page "
+         "shows; the can is close to its cutoff: use a wider can\n"},
+        {{"--template=" + path, "50", "1"},
+         "cwcalc: the can is too narrow for 2412.00 MHz, so there is no hole to drill; use a can "
+         "wider than 72.84 mm\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = run(c.args);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.err, c.reason);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_TRUE(folder.names().empty());
+    }
+}
+
+TEST(Template, AFileThatCannotBeWrittenIsNamedAndAnOldOneKeptWhole) {
+    const Outcome missing = run({"--template=/nonexistent-folder/can.svg", "90", "6"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err,
+              "cwcalc: /nonexistent-folder/can.svg: cannot write the template: No such file or "
+              "directory\n");
+    EXPECT_EQ(missing.out, "");
+
+    // The write fails part way (the file size is capped below the drawing's):
+    // the old file stays as it was and no partial file is left.
+    const Folder folder;
+    const std::string path = folder / "can.svg";
+    write_text(path, "the old template\n");
+    const Outcome capped =
+        run_argv({"cwcalc", "--template=" + path, "90", "6"}, Stdout::Pipe, {"LC_ALL=C"}, 1000);
+    EXPECT_EQ(capped.status, 1);
+    EXPECT_EQ(capped.err, "cwcalc: " + path + ": cannot write the template: File too large\n");
+    EXPECT_EQ(file_text(path), "the old template\n");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"can.svg"});
+}
+
+TEST(Template, BadTemplateOptionsAreRefused) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--template=-", "--hole=0", "90", "6"},
+         "--hole=0: the hole must be a diameter in mm, more than 0 and at most 40"},
+        {{"--template=-", "--hole=abc", "90", "6"},
+         "--hole=abc: the hole must be a diameter in mm, more than 0 and at most 40"},
+        {{"--template=-", "--hole=41", "90", "6"},
+         "--hole=41: the hole must be a diameter in mm, more than 0 and at most 40"},
+        {{"--hole=12", "90", "6"},
+         "--hole=12: --hole sizes the hole on the template; give --template=FILE too"},
+        {{"--template=-", "--json", "90", "6"},
+         "--template=-: --template=- and --json both write to standard output; give --template "
+         "a file name"},
+        {{"--template=", "90", "6"}, "--template=: give a file name, or - for standard output"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = run(c.args);
+        EXPECT_EQ(outcome.err, "cwcalc: " + c.message + "\n");
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.status, 2);
+    }
+}
 
 }  // namespace

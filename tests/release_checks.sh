@@ -46,8 +46,9 @@ hardening)
   imports=$(readelf --dyn-syms -W "$exe")
   grep -q __stack_chk_fail <<<"$imports" || fail "no stack protector"
   grep -q __fprintf_chk <<<"$imports" || fail "not built with _FORTIFY_SOURCE"
-  ! grep -q 'NEEDED.*libstdc++' <<<"$dynamic" || fail "needs libstdc++ at run time"
-  echo "PIE, full RELRO, stack protector, _FORTIFY_SOURCE; no libstdc++ at run time"
+  needed=$(sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' <<<"$dynamic" | tr '\n' ' ')
+  [ "$needed" = "libc.so.6 " ] || fail "needs more than libc at run time: $needed"
+  echo "PIE, full RELRO, stack protector, _FORTIFY_SOURCE; needs only libc at run time"
   ;;
 package)
   need cpack
