@@ -19,28 +19,63 @@ endif()
 option(CWCALC_WERROR "Treat compiler warnings as errors (on by default when CI is set)"
        ${_cwcalc_werror_default})
 
-option(CWCALC_HARDEN "Build with the hardening of a distribution (PIE, full RELRO, stack protector, _FORTIFY_SOURCE in Release)" ON)
+option(CWCALC_HARDEN "Build with the hardening that fits the target (see below)" ON)
+option(CWCALC_STATIC "Link the executable statically (one file, no shared library)" OFF)
 
 add_library(cwcalc_build_flags INTERFACE)
 
-if(CWCALC_HARDEN)
+# Hardening that fits each target:
+#  - Linux: PIE, full RELRO, stack protector, _FORTIFY_SOURCE (Release);
+#    a static executable is a static PIE, relocating itself at start;
+#  - Windows: ASLR with high-entropy addresses, no-execute data, and the
+#    stack protector's library linked into the .exe;
+#  - WebAssembly (Emscripten) has none of these: nothing is added.
+set(_cwcalc_fortify OFF)
+if(CWCALC_HARDEN AND NOT EMSCRIPTEN)
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
-  include(CheckPIESupported)
-  check_pie_supported()
+  if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CWCALC_STATIC)
+    # CMake then links with -pie. A static PIE is asked for with
+    # -static-pie below instead, which -pie would override.
+    include(CheckPIESupported)
+    check_pie_supported()
+  endif()
+  if(NOT WIN32)
+    set(_cwcalc_fortify ON)
+  endif()
 endif()
-
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   target_compile_options(cwcalc_build_flags INTERFACE
     -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
     -Wold-style-cast -Wcast-qual -Wformat=2 -Wundef -Wnull-dereference
     -ffp-contract=off -fno-math-errno)
-  if(CWCALC_HARDEN)
+  if(CWCALC_HARDEN AND NOT EMSCRIPTEN)
+    target_compile_options(cwcalc_build_flags INTERFACE -fstack-protector-strong)
+  endif()
+  if(_cwcalc_fortify)
     # _FORTIFY_SOURCE needs an optimised build; it is redefined because some
     # toolchains already set it.
-    target_compile_options(cwcalc_build_flags INTERFACE -fstack-protector-strong
+    target_compile_options(cwcalc_build_flags INTERFACE
       $<$<CONFIG:Release>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2>)
-    if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
-      target_link_options(cwcalc_build_flags INTERFACE -Wl,-z,relro,-z,now)
+  endif()
+  if(CWCALC_HARDEN AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    target_link_options(cwcalc_build_flags INTERFACE -Wl,-z,relro,-z,now)
+    if(CWCALC_STATIC)
+      target_link_options(cwcalc_build_flags INTERFACE -static-pie)
+    endif()
+  elseif(CWCALC_STATIC)
+    target_link_options(cwcalc_build_flags INTERFACE -static)
+  endif()
+  if(WIN32)
+    # The C runtime's own printf and strtod round correctly and print nan
+    # and inf as everywhere else; -static links them, the stack protector
+    # and the rest of the compiler's runtime into the .exe.
+    target_compile_definitions(cwcalc_build_flags INTERFACE __USE_MINGW_ANSI_STDIO=1)
+    target_link_options(cwcalc_build_flags INTERFACE -static)
+    if(CWCALC_HARDEN)
+      # On the link line -fstack-protector-strong brings in libssp, which
+      # -static takes from libssp.a: no libssp-0.dll beside the .exe.
+      target_link_options(cwcalc_build_flags INTERFACE -fstack-protector-strong
+        -Wl,--dynamicbase,--high-entropy-va,--nxcompat)
     endif()
   endif()
   if(CWCALC_WERROR)

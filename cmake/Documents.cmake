@@ -6,6 +6,13 @@
 set(CWCALC_MAINTAINER "PLACEHOLDER - set CWCALC_MAINTAINER <maintainer@placeholder.invalid>"
     CACHE STRING "Package maintainer, \"Name <address>\"; a packager gives a real one")
 
+# On Windows: the README as text and the licence, beside cwcalc.exe.
+if(WIN32)
+  install(FILES README.md DESTINATION . RENAME README.txt)
+  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+  return()
+endif()
+
 set(_doc ${PROJECT_BINARY_DIR}/doc)
 configure_file(doc/cwcalc.1.in ${_doc}/cwcalc.1 @ONLY)
 configure_file(doc/debian/changelog.in ${_doc}/changelog @ONLY)

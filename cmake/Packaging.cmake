@@ -12,8 +12,20 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "with the TE11 and TM01 cutoffs and the guide and free-space wavelengths.")
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_GENERATOR "DEB;TGZ")
-set(CPACK_PACKAGE_FILE_NAME "cwcalc-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
+# A build for a named target (a toolchain preset) makes one package named
+# after it: a .zip for Windows, a .tar.gz for the static Linux builds.
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+elseif(CWCALC_STATIC)
+  set(CPACK_GENERATOR TGZ)
+else()
+  set(CPACK_GENERATOR "DEB;TGZ")
+endif()
+if(CWCALC_TARGET_NAME)
+  set(CPACK_PACKAGE_FILE_NAME "cwcalc-${PROJECT_VERSION}-${CWCALC_TARGET_NAME}")
+else()
+  set(CPACK_PACKAGE_FILE_NAME "cwcalc-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
+endif()
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
