@@ -63,7 +63,7 @@ Layout layout_of(const Design& design, double hole_mm) {
     l.wraps_round = circumference_mm <= STRIP_MAX_WIDTH_MM;
     l.strip_width_mm = l.wraps_round ? circumference_mm : STRIP_MAX_WIDTH_MM;
     const double needed_mm = std::max(can.probe_to_back_mm + l.hole_mm / 2.0 + HOLE_CLEARANCE_MM,
-                                       can.min_can_length_mm + HOLE_CLEARANCE_MM);
+                                      can.min_can_length_mm + HOLE_CLEARANCE_MM);
     l.strip_length_mm = std::min(needed_mm, STRIP_MAX_LENGTH_MM);
     l.hole_x_mm = LEFT_MM + l.strip_width_mm / 2.0;
     l.hole_y_mm = EDGE_Y_MM + can.probe_to_back_mm;

@@ -70,8 +70,8 @@ long process_number() {
 bool write_template_file(const char* path, const Design& design, double hole_mm, std::FILE* err) {
     // The new file's name: the path, the process number and ".tmp".
     std::array<char, 4096> temporary{};
-    const int length = std::snprintf(temporary.data(), temporary.size(), "%s.%ld.tmp", path,
-                                     process_number());
+    const int length =
+        std::snprintf(temporary.data(), temporary.size(), "%s.%ld.tmp", path, process_number());
     if (length < 0 || static_cast<std::size_t>(length) >= temporary.size()) {
         print_file_error(err, path, ENAMETOOLONG);
         return false;

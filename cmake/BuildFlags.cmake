@@ -84,7 +84,9 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
 
   # 32-bit x86: an x86 processor with 4-byte pointers, as the compiler
   # (with any -m32 in the flags) reported them when CMake probed it.
-  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86)$" AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+  # (Emscripten calls its WebAssembly target x86 too.)
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86)$" AND CMAKE_SIZEOF_VOID_P EQUAL 4
+     AND NOT EMSCRIPTEN)
     target_compile_options(cwcalc_build_flags INTERFACE -msse2 -mfpmath=sse)
   endif()
 else()
