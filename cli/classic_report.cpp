@@ -8,11 +8,14 @@
 
 namespace cwcalc {
 
-void print_classic_report(std::FILE* out, const Design& design) {
+void print_can_lines(std::FILE* out, const Design& design) {
     const CanFigures& can = design.can;
     std::fprintf(out, "Waveguide diameter: %lf mm (%lf in)\n", can.diameter_mm, can.diameter_in);
-    std::fprintf(out, "Channel: %d (%4.0lf MHz)\n", design.channel ? design.channel->number : 0,
-                 can.frequency_mhz);
+    if (design.channel) {
+        std::fprintf(out, "Channel: %d (%4.0lf MHz)\n", design.channel->number, can.frequency_mhz);
+    } else {
+        std::fprintf(out, "Frequency: %lf MHz\n", can.frequency_mhz);
+    }
     std::fprintf(out, "\n");
     std::fprintf(out, "TE11 Cutoff (MHz): %lf\n", can.te11_cutoff_mhz);
     std::fprintf(out, "TM01 Cutoff (MHz): %lf\n", can.tm01_cutoff_mhz);
@@ -25,7 +28,10 @@ void print_classic_report(std::FILE* out, const Design& design) {
                  shown(can.probe_to_back_mm), shown(can.probe_to_back_in));
     std::fprintf(out, "Probe Length (mm): %lf (%lf in)\n", can.probe_length_mm,
                  can.probe_length_in);
+}
 
+void print_classic_report(std::FILE* out, const Design& design) {
+    print_can_lines(out, design);
     std::fprintf(out, "\n");
     for (std::size_t i = 0; i < design.position_count; ++i) {
         const BandPosition& position = design.positions[i];

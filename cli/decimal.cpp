@@ -12,4 +12,19 @@ double decimal_to_double(const char* text) {
     return std::strtod(text, nullptr);
 }
 
+const char* decimal_digits_end(const char* text) {
+    const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+    const char* p = text;
+    bool have_digit = false;
+    for (; is_digit(*p); ++p) {
+        have_digit = true;
+    }
+    if (*p == '.') {
+        for (++p; is_digit(*p); ++p) {
+            have_digit = true;
+        }
+    }
+    return have_digit ? p : nullptr;
+}
+
 }  // namespace cwcalc

@@ -10,4 +10,8 @@ namespace cwcalc {
 // a hexadecimal form.
 double decimal_to_double(const char* text);
 
+// The end of the decimal digits with at most one "." that begin text, or
+// nullptr when they hold no digit ("." alone, or no digit at all).
+const char* decimal_digits_end(const char* text);
+
 }  // namespace cwcalc

@@ -40,22 +40,6 @@ constexpr std::array<option, 9> LONG_OPTIONS{{
     {nullptr, 0, nullptr, 0},
 }};
 
-// The end of a plain decimal number at text (digits with at most one point,
-// at least one digit), or nullptr when none begins there.
-const char* plain_decimal_end(const char* text) {
-    const char* p = text;
-    bool have_digit = false;
-    for (; is_digit(*p); ++p) {
-        have_digit = true;
-    }
-    if (*p == '.') {
-        for (++p; is_digit(*p); ++p) {
-            have_digit = true;
-        }
-    }
-    return have_digit ? p : nullptr;
-}
-
 // Why a text that should be a plain decimal number is not one, beyond "not a
 // number": a comma for a point, or an exponent.
 const char* decimal_hint(const char* rest) {
@@ -81,7 +65,7 @@ void refuse(std::FILE* err, const char* text, const char* why) {
 
 // The diameter in mm, or empty after a refusal.
 std::optional<double> read_diameter_mm(const char* text, std::FILE* err) {
-    const char* number_end = plain_decimal_end(text);
+    const char* number_end = decimal_digits_end(text);
     if (number_end == nullptr) {
         refuse(err, text,
                "DIAMETER must be the can's inner diameter, a number such as 90 or 76.2, "
@@ -114,7 +98,7 @@ std::optional<double> read_diameter_mm(const char* text, std::FILE* err) {
 
 // The frequency in MHz given to --mhz, or empty after a refusal.
 std::optional<double> read_frequency_mhz(const char* text, std::FILE* err) {
-    const char* number_end = plain_decimal_end(text);
+    const char* number_end = decimal_digits_end(text);
     if (number_end == nullptr || *number_end != '\0') {
         const char* hint = number_end != nullptr ? decimal_hint(number_end) : nullptr;
         begin_refusal(err, "--mhz=", text);
@@ -138,7 +122,7 @@ constexpr double MAX_HOLE_MM = 40.0;
 
 // The hole diameter in mm given to --hole, or empty after a refusal.
 std::optional<double> read_hole_mm(const char* text, std::FILE* err) {
-    const char* number_end = plain_decimal_end(text);
+    const char* number_end = decimal_digits_end(text);
     const bool unit_ok =
         number_end != nullptr && (*number_end == '\0' || std::strcmp(number_end, "mm") == 0);
     const double hole_mm = unit_ok ? decimal_to_double(text) : 0.0;

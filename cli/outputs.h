@@ -7,6 +7,11 @@
 
 namespace cwcalc {
 
+// Writes the lines that open both text reports: the can, the channel (or,
+// for a bare frequency, a "Frequency:" line), the cutoffs, the wavelengths
+// and the two quarter-wave distances, as the classic report prints them.
+void print_can_lines(std::FILE* out, const Design& design);
+
 // Writes the classic report (the can, the channel, the cutoffs, the
 // wavelengths, the two quarter-wave distances, the listed probe positions)
 // for a classic_design to out.

@@ -41,17 +41,7 @@ std::optional<double> scan_diameter_mm(const char* text) {
     const char* number = skip_space(text);
     const char* digits = skip_sign(number);
     // Digits with at most one point; at least one digit makes a number.
-    const char* p = digits;
-    bool have_digit = false;
-    for (; is_digit(*p); ++p) {
-        have_digit = true;
-    }
-    if (*p == '.') {
-        for (++p; is_digit(*p); ++p) {
-            have_digit = true;
-        }
-    }
-    if (!have_digit) {
+    if (decimal_digits_end(digits) == nullptr) {
         return std::nullopt;
     }
     // The C library would read "0x5A" as hexadecimal; here the number ends

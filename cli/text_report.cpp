@@ -17,28 +17,6 @@ constexpr double NEAR_CUTOFF_SENSITIVITY = 3.0;
 // Band positions per line in the compact table.
 constexpr std::size_t POSITIONS_PER_LINE = 4;
 
-void print_can_lines(std::FILE* out, const Design& design) {
-    const CanFigures& can = design.can;
-    std::fprintf(out, "Waveguide diameter: %lf mm (%lf in)\n", can.diameter_mm, can.diameter_in);
-    if (design.channel) {
-        std::fprintf(out, "Channel: %d (%4.0lf MHz)\n", design.channel->number, can.frequency_mhz);
-    } else {
-        std::fprintf(out, "Frequency: %lf MHz\n", can.frequency_mhz);
-    }
-    std::fprintf(out, "\n");
-    std::fprintf(out, "TE11 Cutoff (MHz): %lf\n", can.te11_cutoff_mhz);
-    std::fprintf(out, "TM01 Cutoff (MHz): %lf\n", can.tm01_cutoff_mhz);
-    std::fprintf(out, "Guide Wavelength (mm): %lf (%lf in)\n", shown(can.guide_wavelength_mm),
-                 shown(can.guide_wavelength_in));
-    std::fprintf(out, "Operating wavelength (mm): %lf (%lf in)\n", can.operating_wavelength_mm,
-                 can.operating_wavelength_in);
-    std::fprintf(out, "\n");
-    std::fprintf(out, "1/4 Guide Wavelength (probe to back) (mm): %lf (%lf in)\n",
-                 shown(can.probe_to_back_mm), shown(can.probe_to_back_in));
-    std::fprintf(out, "Probe Length (mm): %lf (%lf in)\n", can.probe_length_mm,
-                 can.probe_length_in);
-}
-
 // "484.80 MHz (24.8 %) above the TE11 cutoff" and the like.
 void print_distance(std::FILE* out, double frequency_mhz, double cutoff_mhz, const char* mode) {
     const double distance_mhz = frequency_mhz - cutoff_mhz;

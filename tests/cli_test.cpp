@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <regex>
@@ -137,13 +138,13 @@ TEST(ScanChannel, FindsNoNumberWhereNoneBegins) {
 }
 
 // What an output writes for a design, read back from a temporary file.
-std::string written(void (*print)(std::FILE*, const cwcalc::Design&), const cwcalc::Design& d) {
+std::string written(const std::function<void(std::FILE*)>& print) {
     std::FILE* file = std::tmpfile();
     if (file == nullptr) {
         ADD_FAILURE() << "no temporary file";
         return {};
     }
-    print(file, d);
+    print(file);
     std::rewind(file);
     std::string text;
     for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
@@ -151,6 +152,10 @@ std::string written(void (*print)(std::FILE*, const cwcalc::Design&), const cwca
     }
     std::fclose(file);
     return text;
+}
+
+std::string written(void (*print)(std::FILE*, const cwcalc::Design&), const cwcalc::Design& d) {
+    return written([&](std::FILE* file) { print(file, d); });
 }
 
 // The classic report for a can and a channel number of the classic plan.
@@ -306,15 +311,7 @@ double line_length(const std::string& svg, const std::string& id) {
 }
 
 std::string template_svg(const cwcalc::Design& d, double hole_mm) {
-    std::FILE* file = std::tmpfile();
-    cwcalc::print_template_svg(file, d, hole_mm);
-    std::rewind(file);
-    std::string text;
-    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
-        text.push_back(static_cast<char>(c));
-    }
-    std::fclose(file);
-    return text;
+    return written([&](std::FILE* file) { cwcalc::print_template_svg(file, d, hole_mm); });
 }
 
 TEST(DrillingTemplate, DistancesOnThePageAreTheDesignsFigures) {
@@ -392,14 +389,10 @@ TEST(DrillingTemplate, RefusesWhatOnePageCannotShow) {
          "page shows; the can is close to its cutoff: use a wider can\n"},
     };
     for (const Case& c : cases) {
-        std::FILE* err = std::tmpfile();
-        EXPECT_FALSE(cwcalc::template_fits(c.design, 0.0, err));
-        std::rewind(err);
-        std::string text;
-        for (int ch = std::fgetc(err); ch != EOF; ch = std::fgetc(err)) {
-            text.push_back(static_cast<char>(ch));
-        }
-        std::fclose(err);
+        bool fits = true;
+        const std::string text =
+            written([&](std::FILE* err) { fits = cwcalc::template_fits(c.design, 0.0, err); });
+        EXPECT_FALSE(fits);
         EXPECT_EQ(text, c.reason);
     }
 }
