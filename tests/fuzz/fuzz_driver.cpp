@@ -14,6 +14,17 @@
 
 namespace {
 
+// Whether the argument could make the program write a file: --template or
+// any abbreviation of it, except with the value "-" (standard output). A
+// fuzzer must not write files wherever its input points.
+bool writes_a_file(const std::string& arg) {
+    if (arg.rfind("--t", 0) != 0) {
+        return false;
+    }
+    const std::size_t equals = arg.find('=');
+    return equals == std::string::npos || arg.compare(equals, std::string::npos, "=-") != 0;
+}
+
 constexpr const char* BANNER_START = "Quorvane Circular Waveguide Calculator V1.1 (";
 
 void require(bool condition, const char* what, const std::string& out) {
@@ -35,6 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             } else {
                 args.back().push_back(static_cast<char>(data[i]));
             }
+        }
+    }
+    for (const std::string& arg : args) {
+        if (writes_a_file(arg)) {
+            return -1;  // not added to the corpus
         }
     }
     std::vector<char*> argv;
