@@ -98,16 +98,9 @@ bool written(std::FILE* out) { return std::fflush(out) == 0 && std::ferror(out) 
 
 // The reason a write failed, from errno.
 void print_write_error(std::FILE* err) {
-#if defined(__GLIBC__)
-    // glibc's %m is strerror(errno) without two more library symbols to bind
-    // at every start.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat"
-    std::fprintf(err, "cwcalc: cannot write the output: %m\n");
-#pragma GCC diagnostic pop
-#else
-    std::fprintf(err, "cwcalc: cannot write the output: %s\n", std::strerror(errno));
-#endif
+    // The program has one thread.
+    std::fprintf(err, "cwcalc: cannot write the output: %s\n",
+                 std::strerror(errno));  // NOLINT(concurrency-mt-unsafe)
 }
 
 int run_classic(int argc, const char* const* argv, std::FILE* out) {
