@@ -13,14 +13,13 @@ double decimal_to_double(const char* text) {
 }
 
 const char* decimal_digits_end(const char* text) {
-    const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
     const char* p = text;
     bool have_digit = false;
-    for (; is_digit(*p); ++p) {
+    for (; is_decimal_digit(*p); ++p) {
         have_digit = true;
     }
     if (*p == '.') {
-        for (++p; is_digit(*p); ++p) {
+        for (++p; is_decimal_digit(*p); ++p) {
             have_digit = true;
         }
     }

@@ -3,6 +3,9 @@
 
 namespace cwcalc {
 
+// Whether c is one of the ASCII digits 0 to 9, whatever the locale.
+inline bool is_decimal_digit(char c) { return c >= '0' && c <= '9'; }
+
 // The double nearest to the decimal number at the start of text (optional
 // sign, digits with at most one ".", optional exponent), correctly rounded;
 // ±inf when too large, ±0 or a subnormal when too small. The caller has

@@ -21,7 +21,6 @@
 namespace cwcalc {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Values getopt_long returns for the options without a short form.
@@ -46,7 +45,8 @@ const char* decimal_hint(const char* rest) {
     if (*rest == ',') {
         return "use '.' as the decimal point";
     }
-    if ((*rest == 'e' || *rest == 'E') && (is_digit(rest[1]) || rest[1] == '+' || rest[1] == '-')) {
+    if ((*rest == 'e' || *rest == 'E') &&
+        (is_decimal_digit(rest[1]) || rest[1] == '+' || rest[1] == '-')) {
         return "write the number without an exponent";
     }
     return nullptr;
@@ -72,14 +72,12 @@ std::optional<double> read_diameter_mm(const char* text, std::FILE* err) {
                "in mm unless followed by cm or in");
         return std::nullopt;
     }
-    double scale = 1.0;
-    if (*number_end == '\0' || std::strcmp(number_end, "mm") == 0) {
-        scale = 1.0;
-    } else if (std::strcmp(number_end, "cm") == 0) {
+    double scale = 1.0;  // mm, written or not
+    if (std::strcmp(number_end, "cm") == 0) {
         scale = 10.0;
     } else if (std::strcmp(number_end, "in") == 0) {
         scale = MM_PER_INCH;
-    } else {
+    } else if (*number_end != '\0' && std::strcmp(number_end, "mm") != 0) {
         const char* hint = decimal_hint(number_end);
         refuse(err, text, hint != nullptr ? hint : "the unit must be mm (the default), cm or in");
         return std::nullopt;
@@ -154,7 +152,7 @@ std::optional<Channel> read_channel(const char* text, std::optional<Band> band, 
     // A whole decimal number; more than nine digits is no channel of any plan.
     std::int32_t number = 0;
     std::size_t length = 0;
-    for (; is_digit(text[length]); ++length) {
+    for (; is_decimal_digit(text[length]); ++length) {
         if (length < 9) {
             number = number * 10 + (text[length] - '0');
         }
@@ -191,7 +189,8 @@ std::optional<Channel> read_channel(const char* text, std::optional<Band> band, 
 
 // "-5" or "-.5" where a positive number belongs.
 bool is_negative_number(const char* text) {
-    return text[0] == '-' && (is_digit(text[1]) || (text[1] == '.' && is_digit(text[2])));
+    return text[0] == '-' &&
+           (is_decimal_digit(text[1]) || (text[1] == '.' && is_decimal_digit(text[2])));
 }
 
 // The long name of the option whose getopt value is val, with its dashes.

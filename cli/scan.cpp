@@ -16,8 +16,6 @@ bool is_scan_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 const char* skip_space(const char* p) {
     while (is_scan_space(*p)) {
         ++p;
@@ -57,12 +55,12 @@ std::optional<double> scan_diameter_mm(const char* text) {
 std::optional<std::int32_t> scan_channel(const char* text) {
     const char* start = skip_space(text);
     const char* digits = skip_sign(start);
-    if (!is_digit(*digits)) {
+    if (!is_decimal_digit(*digits)) {
         return std::nullopt;
     }
     // Unsigned arithmetic wraps modulo 2^32 by definition.
     std::uint32_t value = 0;
-    for (const char* p = digits; is_digit(*p); ++p) {
+    for (const char* p = digits; is_decimal_digit(*p); ++p) {
         value = value * 10U + static_cast<std::uint32_t>(*p - '0');
     }
     if (*start == '-') {

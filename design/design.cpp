@@ -10,7 +10,6 @@ constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 Design bare_design(double diameter_mm, double frequency_mhz) {
     Design d{};
     d.can = can_figures(diameter_mm, frequency_mhz);
-    d.position_count = 0;
     d.classic_spread_mm = NOT_A_NUMBER;
     d.band_single_mode_min_mm = NOT_A_NUMBER;
     d.band_single_mode_max_mm = NOT_A_NUMBER;
