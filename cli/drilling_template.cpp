@@ -46,6 +46,7 @@ constexpr double TEXT_SIZE_MM = 3.6;
 struct Layout {
     double hole_mm;
     bool pilot;              // no hole size given: a pilot hole
+    double hole_reach_mm;    // from the reference edge past the hole's far side, with clearance
     double strip_width_mm;   // the circumference, or as much as fits
     bool wraps_round;        // the strip is the whole circumference
     double strip_length_mm;  // from the reference edge along the can's axis
@@ -62,8 +63,8 @@ Layout layout_of(const Design& design, double hole_mm) {
     const double circumference_mm = PI * can.diameter_mm;
     l.wraps_round = circumference_mm <= STRIP_MAX_WIDTH_MM;
     l.strip_width_mm = l.wraps_round ? circumference_mm : STRIP_MAX_WIDTH_MM;
-    const double needed_mm = std::max(can.probe_to_back_mm + l.hole_mm / 2.0 + HOLE_CLEARANCE_MM,
-                                      can.min_can_length_mm + HOLE_CLEARANCE_MM);
+    l.hole_reach_mm = can.probe_to_back_mm + l.hole_mm / 2.0 + HOLE_CLEARANCE_MM;
+    const double needed_mm = std::max(l.hole_reach_mm, can.min_can_length_mm + HOLE_CLEARANCE_MM);
     l.strip_length_mm = std::min(needed_mm, STRIP_MAX_LENGTH_MM);
     l.hole_x_mm = LEFT_MM + l.strip_width_mm / 2.0;
     l.hole_y_mm = EDGE_Y_MM + can.probe_to_back_mm;
@@ -212,8 +213,7 @@ bool template_fits(const Design& design, double hole_mm, std::FILE* err) {
                      can.frequency_mhz, can.single_mode_min_mm);
         return false;
     }
-    const double reach_mm = can.probe_to_back_mm + l.hole_mm / 2.0 + HOLE_CLEARANCE_MM;
-    if (!(reach_mm <= STRIP_MAX_LENGTH_MM)) {
+    if (!(l.hole_reach_mm <= STRIP_MAX_LENGTH_MM)) {
         std::fprintf(err,
                      "cwcalc: the probe stands %.2f mm from the back, more than the %.1f mm a "
                      "template page shows; the can is close to its cutoff: use a wider can\n",
