@@ -8,9 +8,7 @@
 "use strict";
 const fs = require("fs");
 const path = require("path");
-const { execFileSync } = require("child_process");
-const puppeteer = require("puppeteer-core");
-const { portabilityCases, nativeRun, differences } = require("./cases.js");
+const { portabilityCases, nativeRun, differences, launchChromium } = require("./cases.js");
 
 const [pagePath, native, screenshots] = process.argv.slice(2);
 const failures = [];
@@ -18,11 +16,6 @@ const check = (condition, what) => {
   if (!condition) failures.push(what);
   console.log((condition ? "ok    " : "FAIL  ") + what);
 };
-
-function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  return execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
-}
 
 async function openPage(browser, viewport) {
   const page = await browser.newPage();
@@ -123,11 +116,7 @@ async function drive(browser, name, viewport) {
 
 async function main() {
   fs.mkdirSync(screenshots, { recursive: true });
-  const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync", "--allow-file-access-from-files"];
-  // Chromium will not start as root without this; users are not root.
-  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  const browser = await puppeteer.launch({ executablePath: chromiumPath(), args, userDataDir: fs.mkdtempSync("/tmp/cwcalc-chromium-") });
+  const browser = await launchChromium();
   try {
     const { page } = await openPage(browser, { width: 1280, height: 900 });
     const cases = portabilityCases();

@@ -1,5 +1,5 @@
 // The portability case list and the native executable's answers to it,
-// shared by the Node and the browser tests.
+// shared by the Node and the browser tests, and the browser they drive.
 "use strict";
 const { execFileSync, spawnSync } = require("child_process");
 const path = require("path");
@@ -37,4 +37,18 @@ function differences(args, expected, actual) {
   return problems;
 }
 
-module.exports = { root, portabilityCases, nativeRun, differences };
+// Debian's Chromium (or $CHROMIUM) through puppeteer-core, headless, with a
+// fresh profile and its background networking off.
+function launchChromium() {
+  const puppeteer = require("puppeteer-core");
+  const fs = require("fs");
+  const executablePath = process.env.CHROMIUM ||
+    execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
+  const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync"];
+  // Chromium will not start as root without this; users are not root.
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  return puppeteer.launch({ executablePath, args, userDataDir: fs.mkdtempSync("/tmp/cwcalc-chromium-") });
+}
+
+module.exports = { root, portabilityCases, nativeRun, differences, launchChromium };
