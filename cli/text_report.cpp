@@ -57,20 +57,22 @@ void print_verdict(std::FILE* out, const CanFigures& can) {
     }
 }
 
+// "72.10 to 94.17 mm (2.838 to 3.707 in)" and a line end.
+void print_diameter_range(std::FILE* out, double low_mm, double high_mm) {
+    std::fprintf(out, "%.2f to %.2f mm (%.3f to %.3f in)\n", low_mm, high_mm, low_mm / MM_PER_INCH,
+                 high_mm / MM_PER_INCH);
+}
+
 void print_builder_block(std::FILE* out, const Design& design) {
     const CanFigures& can = design.can;
     std::fprintf(out, "\n");
     print_verdict(out, can);
-    std::fprintf(out, "Single-mode diameter at %.2f MHz: %.2f to %.2f mm (%.3f to %.3f in)\n",
-                 can.frequency_mhz, can.single_mode_min_mm, can.single_mode_max_mm,
-                 can.single_mode_min_mm / MM_PER_INCH, can.single_mode_max_mm / MM_PER_INCH);
+    std::fprintf(out, "Single-mode diameter at %.2f MHz: ", can.frequency_mhz);
+    print_diameter_range(out, can.single_mode_min_mm, can.single_mode_max_mm);
     if (design.channel) {
-        std::fprintf(out,
-                     "Single-mode diameter for every %s GHz channel: %.2f to %.2f mm "
-                     "(%.3f to %.3f in)\n",
-                     band_name(design.channel->band), design.band_single_mode_min_mm,
-                     design.band_single_mode_max_mm, design.band_single_mode_min_mm / MM_PER_INCH,
-                     design.band_single_mode_max_mm / MM_PER_INCH);
+        std::fprintf(out, "Single-mode diameter for every %s GHz channel: ",
+                     band_name(design.channel->band));
+        print_diameter_range(out, design.band_single_mode_min_mm, design.band_single_mode_max_mm);
     }
     std::fprintf(out, "Minimum can length (3/4 guide wavelength): %.2f mm (%.3f in)\n",
                  shown(can.min_can_length_mm), shown(can.min_can_length_mm / MM_PER_INCH));
