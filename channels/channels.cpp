@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 namespace cwcalc {
 namespace {
@@ -14,6 +15,24 @@ constexpr std::size_t listed_count() {
     }
     return count;
 }
+
+// The classic 2.4 GHz plan as table rows.
+constexpr std::array<ChannelEntry, 14> classic_2g4_plan{{
+    {1, bg_channel_mhz[1]},
+    {2, bg_channel_mhz[2]},
+    {3, bg_channel_mhz[3]},
+    {4, bg_channel_mhz[4]},
+    {5, bg_channel_mhz[5]},
+    {6, bg_channel_mhz[6]},
+    {7, bg_channel_mhz[7]},
+    {8, bg_channel_mhz[8]},
+    {9, bg_channel_mhz[9]},
+    {10, bg_channel_mhz[10]},
+    {11, bg_channel_mhz[11]},
+    {12, bg_channel_mhz[12]},
+    {13, bg_channel_mhz[13]},
+    {14, bg_channel_mhz[14]},
+}};
 
 // The 2.4 GHz channels the classic report lists.
 constexpr std::array<ChannelEntry, 3> classic_2g4_listed{{
@@ -53,17 +72,28 @@ ChannelList classic_report_channels(Band band) {
     return {nullptr, 0};
 }
 
-ChannelList plan_channels(Band band) {
+const BandPlan& band_plan(Band band) {
+    for (const BandPlan& plan : BAND_PLANS) {
+        if (plan.band == band) {
+            return plan;
+        }
+    }
+    return BAND_PLANS[0];  // every Band has an entry
+}
+
+ChannelList classic_plan_channels(Band band) {
     switch (band) {
         case Band::ghz_2_4:
-            return {plan_2g4.data(), plan_2g4.size()};
+            return {classic_2g4_plan.data(), classic_2g4_plan.size()};
         case Band::ghz_5:
-            return {plan_5g.data(), plan_5g.size()};
+            return {a_channels.data(), listed_count()};
         case Band::ghz_6:
-            return {plan_6g.data(), plan_6g.size()};
+            break;
     }
     return {nullptr, 0};
 }
+
+ChannelList plan_channels(Band band) { return band_plan(band).channels; }
 
 std::optional<Channel> find_channel(Band band, std::int32_t channel) {
     const ChannelList plan = plan_channels(band);
@@ -76,29 +106,127 @@ std::optional<Channel> find_channel(Band band, std::int32_t channel) {
     return Channel{band, channel, found->mhz};
 }
 
-const char* band_name(Band band) {
-    switch (band) {
-        case Band::ghz_2_4:
-            return "2.4";
-        case Band::ghz_5:
-            return "5";
-        case Band::ghz_6:
-            return "6";
+const char* band_name(Band band) { return band_plan(band).name; }
+
+std::optional<Channel> find_channel_any_band(std::int32_t channel) {
+    for (const Band band : BANDS_WITHOUT_NAME) {
+        std::optional<Channel> found = find_channel(band, channel);
+        if (found) {
+            return found;
+        }
     }
-    return "?";
+    return std::nullopt;
 }
 
-const char* plan_in_words(Band band) {
-    switch (band) {
-        case Band::ghz_2_4:
-            return "1 to 14";
-        case Band::ghz_5:
-            return "32 to 64 in steps of 4 with 34, 38, 42 and 46; 100 to 144 and 149 to 177 in "
-                   "steps of 4";
-        case Band::ghz_6:
-            return "1 to 233 in steps of 4, and 2";
+std::optional<Band> band_named(const char* text) {
+    for (const BandPlan& plan : BAND_PLANS) {
+        if (std::strcmp(text, plan.name) == 0) {
+            return plan.band;
+        }
     }
-    return "?";
+    return std::nullopt;
+}
+
+namespace {
+
+// Room for the longest plan.
+constexpr std::size_t MAX_NUMBERS = 64;
+
+struct Numbers {
+    std::array<std::int32_t, MAX_NUMBERS> value{};
+    std::array<bool, MAX_NUMBERS> taken{};
+    std::size_t count = 0;
+};
+
+bool follows_rule(const ChannelEntry& entry, double start_mhz) {
+    return entry.mhz == start_mhz + 5.0 * entry.channel;
+}
+
+// The index of the untaken number equal to value, or count when none.
+std::size_t index_of(const Numbers& n, std::int32_t value) {
+    for (std::size_t i = 0; i < n.count; ++i) {
+        if (!n.taken[i] && n.value[i] == value) {
+            return i;
+        }
+    }
+    return n.count;
+}
+
+// The longest run of three or more untaken numbers starting with the pair
+// (i, j) that stays clear of the spans taken; its length, 0 when none.
+std::size_t run_from(const Numbers& n, const ChannelRuns& runs, std::size_t i, std::size_t j) {
+    const std::int32_t step = n.value[j] - n.value[i];
+    std::size_t length = 2;
+    std::int32_t next = n.value[j] + step;
+    while (index_of(n, next) < n.count) {
+        ++length;
+        next += step;
+    }
+    const std::int32_t last = next - step;
+    if (length < 3) {
+        return 0;
+    }
+    for (std::size_t r = 0; r < runs.run_count; ++r) {
+        if (n.value[i] <= runs.runs[r].last && last >= runs.runs[r].first) {
+            return 0;  // the spans would overlap
+        }
+    }
+    return length;
+}
+
+// Takes the best run left into runs; false when no run is left.
+bool take_run(Numbers& n, ChannelRuns& runs) {
+    ChannelRun best{0, 0, 0};
+    std::size_t best_length = 0;
+    for (std::size_t i = 0; i < n.count; ++i) {
+        for (std::size_t j = i + 1; j < n.count; ++j) {
+            if (n.taken[i] || n.taken[j]) {
+                continue;
+            }
+            const std::size_t length = run_from(n, runs, i, j);
+            const std::int32_t step = n.value[j] - n.value[i];
+            if (length > best_length) {
+                best_length = length;
+                best = {n.value[i], n.value[i] + step * static_cast<std::int32_t>(length - 1), step};
+            }
+        }
+    }
+    if (best_length == 0 || runs.run_count == MAX_RUNS) {
+        return false;
+    }
+    for (std::int32_t v = best.first; v <= best.last; v += best.step) {
+        n.taken[index_of(n, v)] = true;
+    }
+    // Keep the runs ascending by first number.
+    std::size_t at = runs.run_count++;
+    for (; at > 0 && runs.runs[at - 1].first > best.first; --at) {
+        runs.runs[at] = runs.runs[at - 1];
+    }
+    runs.runs[at] = best;
+    return true;
+}
+
+}  // namespace
+
+ChannelRuns runs_of(ChannelList channels, double start_mhz, Covering covering) {
+    Numbers n;
+    for (const ChannelEntry& entry : channels) {
+        const bool by_rule = follows_rule(entry, start_mhz);
+        const bool wanted = covering == Covering::every_channel ||
+                            (covering == Covering::by_rule ? by_rule : !by_rule);
+        if (wanted && n.count < MAX_NUMBERS) {
+            n.value[n.count++] = entry.channel;
+        }
+    }
+    ChannelRuns runs;
+    while (take_run(n, runs)) {
+    }
+    for (std::size_t i = 0; i < n.count; ++i) {
+        if (!n.taken[i] && runs.single_count < MAX_SINGLES) {
+            runs.singles[runs.single_count++] = n.value[i];
+        }
+    }
+    return runs;
 }
 
 }  // namespace cwcalc

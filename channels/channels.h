@@ -80,6 +80,10 @@ std::optional<Channel> lookup_channel(std::int32_t channel);
 // 1, 11 and 14 at 2.4 GHz, the sixteen a_channels at 5 GHz; empty for 6 GHz.
 ChannelList classic_report_channels(Band band);
 
+// Every channel of the band's classic plan, ascending: 1 to 14 at 2.4 GHz,
+// the a_channels at 5 GHz; empty for 6 GHz.
+ChannelList classic_plan_channels(Band band);
+
 // --- The current 20 MHz plans, ascending by channel number --------------------
 
 // 2.4 GHz: 1 to 13 at 2407 + 5n MHz, 14 at 2484 MHz.
@@ -125,6 +129,37 @@ inline constexpr std::array<ChannelEntry, 60> plan_6g{{
     {213, 7015.0}, {217, 7035.0}, {221, 7055.0}, {225, 7075.0}, {229, 7095.0}, {233, 7115.0},
 }};
 
+// One band of the current plans: the name users give it, its channels and
+// the rule most of its centres follow.
+struct BandPlan {
+    Band band;
+    const char* name;     // "2.4", "5" or "6": what --band takes, in GHz
+    ChannelList channels;  // ascending by channel number
+    // Centre = start_mhz + 5 MHz × channel, except where the table says
+    // otherwise (2.4 GHz channel 14, 6 GHz channel 2).
+    double start_mhz;
+    std::int32_t suggested_channel;  // where a form opens: a channel in mid-band
+};
+
+// Every band, in ascending frequency; every front end lists the bands from
+// here.
+inline constexpr std::array<BandPlan, 3> BAND_PLANS{{
+    {Band::ghz_2_4, "2.4", {plan_2g4.data(), plan_2g4.size()}, 2407.0, 6},
+    {Band::ghz_5, "5", {plan_5g.data(), plan_5g.size()}, 5000.0, 36},
+    {Band::ghz_6, "6", {plan_6g.data(), plan_6g.size()}, 5950.0, 5},
+}};
+
+// The bands a channel number is looked for in, in this order, when no band
+// is named: 1 to 14 are 2.4 GHz, any other number is 5 GHz.
+inline constexpr std::array<Band, 2> BANDS_WITHOUT_NAME{Band::ghz_2_4, Band::ghz_5};
+
+// The channel in the first of BANDS_WITHOUT_NAME whose plan has it; empty
+// when none has.
+std::optional<Channel> find_channel_any_band(std::int32_t channel);
+
+// The band's entry in BAND_PLANS.
+const BandPlan& band_plan(Band band);
+
 // Every channel of the band's current plan, ascending.
 ChannelList plan_channels(Band band);
 
@@ -135,7 +170,44 @@ std::optional<Channel> find_channel(Band band, std::int32_t channel);
 // The band's name as the user writes it: "2.4", "5" or "6".
 const char* band_name(Band band);
 
-// The band's current plan in words, for messages: "1 to 14" and so on.
-const char* plan_in_words(Band band);
+// The band whose name is exactly text ("2.4", "5", "6"); empty otherwise.
+std::optional<Band> band_named(const char* text);
+
+// --- A set of channel numbers as runs, for saying it in words ----------------
+
+// first, first + step, ..., last: at least three numbers.
+struct ChannelRun {
+    std::int32_t first;
+    std::int32_t last;
+    std::int32_t step;
+};
+
+// Room for the runs and the numbers left over in any plan here.
+inline constexpr std::size_t MAX_RUNS = 8;
+inline constexpr std::size_t MAX_SINGLES = 16;
+
+// Channel numbers as arithmetic runs, ascending by first number, and the
+// numbers that belong to no run, ascending; a single may lie within a
+// run's span (5 GHz 34 within 32 to 64 in steps of 4).
+struct ChannelRuns {
+    std::array<ChannelRun, MAX_RUNS> runs{};
+    std::size_t run_count = 0;
+    std::array<std::int32_t, MAX_SINGLES> singles{};
+    std::size_t single_count = 0;
+};
+
+// Which channels of the band's plan runs_of covers.
+enum class Covering {
+    every_channel,  // the whole plan
+    by_rule,        // those at start_mhz + 5 MHz × channel
+    exceptions,     // those that are not
+};
+
+// The chosen channels of the list as runs: the longest arithmetic run of
+// three or more first (the first found on a tie: the smallest number, then
+// the smallest step), each new run outside the
+// spans of those taken, the rest as singles. start_mhz is the rule's start
+// (any value with every_channel). Numbers beyond the room above are dropped.
+ChannelRuns runs_of(ChannelList channels, double start_mhz, Covering covering);
 
 }  // namespace cwcalc

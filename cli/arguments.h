@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 
 #include "channels/channels.h"
+#include "report/report.h"
 
 namespace cwcalc {
 
@@ -30,7 +30,7 @@ std::optional<std::int32_t> scan_channel(const char* text);
 // invocation name begins with "--", or with "-" and an ASCII letter.
 bool is_options_form(int argc, const char* const* argv);
 
-enum class Verb { report, help, version, refused };
+enum class Verb { report, help, version, list_channels };
 enum class Output { text, json };
 
 // What an options-form command line asks for.
@@ -44,10 +44,15 @@ struct Request {
     double hole_mm = 0.0;                 // --hole: the hole to drill, 0 for a pilot hole
 };
 
-// The request on the command line. A refusal (unknown option, missing or
-// extra argument, a value out of its grammar or plan) is written to err as
-// one line beginning "cwcalc: " and gives Verb::refused. getopt_long may
-// reorder argv.
-Request read_options(int argc, char** argv, std::FILE* err);
+// A request, or why the command line was refused (error.code not none).
+struct RequestOrError {
+    Request request;
+    Error error;
+};
+
+// The request on the command line, or the refusal: an unknown option, a
+// missing or extra argument, a value out of its grammar or plan.
+// getopt_long may reorder argv.
+RequestOrError read_options(int argc, char** argv);
 
 }  // namespace cwcalc

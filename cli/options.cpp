@@ -1,191 +1,88 @@
 // The options form: cwcalc [OPTION]... DIAMETER [CHANNEL]. Options are GNU
-// long options read by getopt_long; the arguments are strict: a plain
-// decimal diameter with an optional unit, a whole channel number that the
-// plan knows, a plain decimal frequency.
+// long options read by getopt_long from the one table of options; the
+// arguments are strict (cli/values.cpp).
 #include <getopt.h>
 
-#include <algorithm>
 #include <array>
-#include <cmath>
-#include <cstdint>
-#include <cstdio>
+#include <cstddef>
 #include <cstring>
-#include <optional>
 
-#include "channels/channels.h"
 #include "cli/arguments.h"
 #include "cli/decimal.h"
-#include "cli/messages.h"
-#include "waveguide/waveguide.h"
+#include "cli/values.h"
+#include "report/report.h"
 
 namespace cwcalc {
 namespace {
 
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-// Values getopt_long returns for the options without a short form.
-enum LongOnly : int { OPT_MHZ = 256, OPT_CHECK, OPT_TEMPLATE, OPT_HOLE };
-
-constexpr const char* SHORT_OPTIONS = ":hVb:j";
-constexpr std::array<option, 9> LONG_OPTIONS{{
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},
-    {"band", required_argument, nullptr, 'b'},
-    {"mhz", required_argument, nullptr, OPT_MHZ},
-    {"check", no_argument, nullptr, OPT_CHECK},
-    {"json", no_argument, nullptr, 'j'},
-    {"template", required_argument, nullptr, OPT_TEMPLATE},
-    {"hole", required_argument, nullptr, OPT_HOLE},
-    {nullptr, 0, nullptr, 0},
-}};
-
-// Why a text that should be a plain decimal number is not one, beyond "not a
-// number": a comma for a point, or an exponent.
-const char* decimal_hint(const char* rest) {
-    if (*rest == ',') {
-        return "use '.' as the decimal point";
+constexpr bool same_name(const char* a, const char* b) {
+    for (; *a != '\0' && *a == *b; ++a, ++b) {
     }
-    if ((*rest == 'e' || *rest == 'E') &&
-        (is_decimal_digit(rest[1]) || rest[1] == '+' || rest[1] == '-')) {
-        return "write the number without an exponent";
-    }
-    return nullptr;
+    return *a == *b;
 }
 
-// Writes "cwcalc: ", the prefix and the argument text, quoted.
-void begin_refusal(std::FILE* err, const char* prefix, const char* text) {
-    std::fprintf(err, "cwcalc: %s", prefix);
-    print_quoted(err, text);
+// The row of OPTIONS with that long name (a name not in the table does not
+// compile where a constant is needed).
+constexpr std::size_t option_index(const char* name) {
+    for (std::size_t i = 0; OPTIONS[i].long_name != nullptr; ++i) {
+        if (same_name(OPTIONS[i].long_name, name)) {
+            return i;
+        }
+    }
+    throw "no such option";  // only ever evaluated at compile time
 }
 
-void refuse(std::FILE* err, const char* text, const char* why) {
-    begin_refusal(err, "", text);
-    std::fprintf(err, ": %s\n", why);
+// What getopt_long returns for the option in row index: its letter, or a
+// number past every character for an option without one.
+constexpr int LONG_ONLY_BASE = 256;
+constexpr int value_of(std::size_t index) {
+    return OPTIONS[index].short_name != '\0' ? OPTIONS[index].short_name
+                                             : LONG_ONLY_BASE + static_cast<int>(index);
 }
+constexpr int value_of(const char* name) { return value_of(option_index(name)); }
 
-// The diameter in mm, or empty after a refusal.
-std::optional<double> read_diameter_mm(const char* text, std::FILE* err) {
-    const char* number_end = decimal_digits_end(text);
-    if (number_end == nullptr) {
-        refuse(err, text,
-               "DIAMETER must be the can's inner diameter, a number such as 90 or 76.2, "
-               "in mm unless followed by cm or in");
-        return std::nullopt;
+constexpr int OPT_BAND = value_of("band");
+constexpr int OPT_MHZ = value_of("mhz");
+constexpr int OPT_JSON = value_of("json");
+constexpr int OPT_CHECK = value_of("check");
+constexpr int OPT_TEMPLATE = value_of("template");
+constexpr int OPT_HOLE = value_of("hole");
+constexpr int OPT_LIST_CHANNELS = value_of("list-channels");
+constexpr int OPT_HELP = value_of("help");
+constexpr int OPT_VERSION = value_of("version");
+
+// getopt_long's table, made from OPTIONS; its last row is all zero.
+constexpr std::array<option, OPTIONS.size()> long_options() {
+    std::array<option, OPTIONS.size()> table{};
+    for (std::size_t i = 0; OPTIONS[i].long_name != nullptr; ++i) {
+        table[i] = {OPTIONS[i].long_name,
+                    OPTIONS[i].argument != nullptr ? required_argument : no_argument, nullptr,
+                    value_of(i)};
     }
-    double scale = 1.0;  // mm, written or not
-    if (std::strcmp(number_end, "cm") == 0) {
-        scale = 10.0;
-    } else if (std::strcmp(number_end, "in") == 0) {
-        scale = MM_PER_INCH;
-    } else if (*number_end != '\0' && std::strcmp(number_end, "mm") != 0) {
-        const char* hint = decimal_hint(number_end);
-        refuse(err, text, hint != nullptr ? hint : "the unit must be mm (the default), cm or in");
-        return std::nullopt;
-    }
-    const double diameter_mm = decimal_to_double(text) * scale;
-    if (!(diameter_mm > 0.0)) {
-        refuse(err, text, "the diameter must be greater than 0");
-        return std::nullopt;
-    }
-    if (!std::isfinite(diameter_mm)) {
-        refuse(err, text, "the diameter is too large to compute with");
-        return std::nullopt;
-    }
-    return diameter_mm;
+    return table;
 }
+constexpr std::array<option, OPTIONS.size()> LONG_OPTIONS = long_options();
 
-// The frequency in MHz given to --mhz, or empty after a refusal.
-std::optional<double> read_frequency_mhz(const char* text, std::FILE* err) {
-    const char* number_end = decimal_digits_end(text);
-    if (number_end == nullptr || *number_end != '\0') {
-        const char* hint = number_end != nullptr ? decimal_hint(number_end) : nullptr;
-        begin_refusal(err, "--mhz=", text);
-        std::fprintf(err, ": %s\n",
-                     hint != nullptr ? hint
-                                     : "F must be a frequency in MHz, a number such as 2450 or "
-                                       "1420.405");
-        return std::nullopt;
-    }
-    const double frequency_mhz = decimal_to_double(text);
-    if (!(frequency_mhz > 0.0) || !std::isfinite(frequency_mhz)) {
-        begin_refusal(err, "--mhz=", text);
-        std::fprintf(err, ": the frequency must be greater than 0 and finite\n");
-        return std::nullopt;
-    }
-    return frequency_mhz;
-}
-
-// The largest hole the template draws, in mm: a socket needs far less.
-constexpr double MAX_HOLE_MM = 40.0;
-
-// The hole diameter in mm given to --hole, or empty after a refusal.
-std::optional<double> read_hole_mm(const char* text, std::FILE* err) {
-    const char* number_end = decimal_digits_end(text);
-    const bool unit_ok =
-        number_end != nullptr && (*number_end == '\0' || std::strcmp(number_end, "mm") == 0);
-    const double hole_mm = unit_ok ? decimal_to_double(text) : 0.0;
-    if (!(hole_mm > 0.0 && hole_mm <= MAX_HOLE_MM)) {
-        begin_refusal(err, "--hole=", text);
-        std::fprintf(err, ": the hole must be a diameter in mm, more than 0 and at most %.0f\n",
-                     MAX_HOLE_MM);
-        return std::nullopt;
-    }
-    return hole_mm;
-}
-
-std::optional<Band> read_band(const char* text, std::FILE* err) {
-    constexpr std::array<Band, 3> BANDS{Band::ghz_2_4, Band::ghz_5, Band::ghz_6};
-    const auto* found = std::find_if(BANDS.begin(), BANDS.end(), [text](Band band) {
-        return std::strcmp(text, band_name(band)) == 0;
-    });
-    if (found != BANDS.end()) {
-        return *found;
-    }
-    begin_refusal(err, "--band=", text);
-    std::fprintf(err, ": the band must be 2.4, 5 or 6 (GHz)\n");
-    return std::nullopt;
-}
-
-// The channel in the plan: the band's, or without a band 1 to 14 at 2.4 GHz
-// and any other number at 5 GHz. Empty after a refusal.
-std::optional<Channel> read_channel(const char* text, std::optional<Band> band, std::FILE* err) {
-    // A whole decimal number; more than nine digits is no channel of any plan.
-    std::int32_t number = 0;
+// The short options for getopt_long: ':' first (getopt_long then stays
+// quiet and tells a missing value apart), each letter, ':' after a letter
+// that takes a value.
+constexpr std::array<char, 2 * OPTIONS.size() + 2> short_options() {
+    std::array<char, 2 * OPTIONS.size() + 2> text{};
     std::size_t length = 0;
-    for (; is_decimal_digit(text[length]); ++length) {
-        if (length < 9) {
-            number = number * 10 + (text[length] - '0');
+    text[length++] = ':';
+    for (const OptionSpec& spec : OPTIONS) {
+        if (spec.short_name != '\0') {
+            text[length++] = spec.short_name;
+            if (spec.argument != nullptr) {
+                text[length++] = ':';
+            }
         }
     }
-    if (length == 0 || text[length] != '\0') {
-        refuse(err, text, "CHANNEL must be a whole channel number, such as 6 or 36");
-        return std::nullopt;
-    }
-    if (length > 9) {
-        number = -1;
-    }
-    if (band) {
-        std::optional<Channel> channel = find_channel(*band, number);
-        if (!channel) {
-            begin_refusal(err, "", text);
-            std::fprintf(err, " is not a %s GHz channel; channels are %s\n", band_name(*band),
-                         plan_in_words(*band));
-        }
-        return channel;
-    }
-    std::optional<Channel> channel = find_channel(Band::ghz_2_4, number);
-    if (!channel) {
-        channel = find_channel(Band::ghz_5, number);
-    }
-    if (!channel) {
-        begin_refusal(err, "", text);
-        std::fprintf(err,
-                     " is not a 2.4 GHz or 5 GHz channel; 2.4 GHz channels are %s, 5 GHz channels "
-                     "are %s (--band=6 for 6 GHz)\n",
-                     plan_in_words(Band::ghz_2_4), plan_in_words(Band::ghz_5));
-    }
-    return channel;
+    return text;
 }
+constexpr std::array<char, 2 * OPTIONS.size() + 2> SHORT_OPTIONS = short_options();
 
 // "-5" or "-.5" where a positive number belongs.
 bool is_negative_number(const char* text) {
@@ -193,36 +90,43 @@ bool is_negative_number(const char* text) {
            (is_decimal_digit(text[1]) || (text[1] == '.' && is_decimal_digit(text[2])));
 }
 
-// The long name of the option whose getopt value is val, with its dashes.
-const char* option_name(int val) {
-    switch (val) {
-        case 'b':
-            return "--band";
-        case OPT_MHZ:
-            return "--mhz";
-        case OPT_TEMPLATE:
-            return "--template";
-        case OPT_HOLE:
-            return "--hole";
-        default:
-            return "the option";
+// The row of OPTIONS whose getopt value is val, or nullptr.
+const OptionSpec* spec_of(int val) {
+    for (std::size_t i = 0; OPTIONS[i].long_name != nullptr; ++i) {
+        if (value_of(i) == val) {
+            return &OPTIONS[i];
+        }
     }
+    return nullptr;
 }
 
-// Whether getopt value val is an option that takes no value.
-bool is_flag(int val) {
-    return std::any_of(LONG_OPTIONS.begin(), LONG_OPTIONS.end(), [val](const option& o) {
-        return o.name != nullptr && o.val == val && o.has_arg == no_argument;
-    });
+// Room for "--" and the longest option name.
+constexpr std::size_t OPTION_NAME_BYTES = 32;
+
+// Why getopt_long refused the option it just read. name holds "--band"
+// for an option whose value is missing.
+Error refusal_of_option(int result, char** argv, std::array<char, OPTION_NAME_BYTES>& name) {
+    Error error;
+    const OptionSpec* spec = spec_of(optopt);
+    if (result == ':') {
+        error.code = ErrorCode::option_needs_value;
+        std::snprintf(name.data(), name.size(), "--%s", spec != nullptr ? spec->long_name : "?");
+        error.subject = name.data();
+    } else if (optopt == 0) {
+        // An unknown or ambiguous long option, just passed.
+        error.code = ErrorCode::option_unknown;
+        error.subject = argv[optind - 1];
+    } else if (spec != nullptr && spec->argument == nullptr) {
+        error.code = ErrorCode::option_takes_no_value;
+        error.subject = argv[optind - 1];
+    } else {
+        error.code = ErrorCode::option_unknown_letter;
+        error.letter = static_cast<char>(optopt);
+    }
+    return error;
 }
 
-Request refused() {
-    Request request;
-    request.verb = Verb::refused;
-    return request;
-}
-
-// What the options ask for, before the arguments are read.
+// The options' texts, before they are read as values.
 struct Flags {
     Verb verb = Verb::report;
     Output output = Output::text;
@@ -232,93 +136,112 @@ struct Flags {
     const char* hole_text = nullptr;
 };
 
-// Says why getopt_long refused the option it just read.
-void refuse_option(int result, char** argv, std::FILE* err) {
-    if (result == ':') {
-        std::fprintf(err, "cwcalc: %s needs a value; see 'cwcalc --help'\n", option_name(optopt));
-    } else if (optopt == 0) {
-        // An unknown or ambiguous long option, just passed.
-        refuse(err, argv[optind - 1], "unknown or ambiguous option; see 'cwcalc --help'");
-    } else if (is_flag(optopt)) {
-        refuse(err, argv[optind - 1], "this option takes no value");
-    } else {
-        const std::array<char, 3> option_text{'-', static_cast<char>(optopt), '\0'};
-        refuse(err, option_text.data(), "unknown option; see 'cwcalc --help'");
-    }
-}
-
-// Takes the template's options into the request; false after a refusal.
-bool read_template_flags(const Flags& flags, Request& request, std::FILE* err) {
-    request.template_path = flags.template_path;
-    if (flags.hole_text != nullptr && flags.template_path == nullptr) {
-        begin_refusal(err, "--hole=", flags.hole_text);
-        std::fprintf(err, ": --hole sizes the hole on the template; give --template=FILE too\n");
-        return false;
-    }
-    if (flags.hole_text != nullptr) {
-        const std::optional<double> hole_mm = read_hole_mm(flags.hole_text, err);
-        if (!hole_mm) {
-            return false;
-        }
-        request.hole_mm = *hole_mm;
-    }
-    if (flags.template_path != nullptr && std::strcmp(flags.template_path, "-") == 0 &&
-        flags.output == Output::json) {
-        std::fprintf(err,
-                     "cwcalc: --template=-: --template=- and --json both write to standard "
-                     "output; give --template a file name\n");
-        return false;
-    }
-    if (flags.template_path != nullptr && flags.template_path[0] == '\0') {
-        std::fprintf(err, "cwcalc: --template=: give a file name, or - for standard output\n");
-        return false;
-    }
-
-    return true;
-}
-
-// The options on the command line; verb refused after a message. On return
+// The options on the command line, or the refusal of one. On return
 // optind is the first argument that is no option.
-Flags read_flags(int argc, char** argv, std::FILE* err) {
-    Flags flags;
-    // Start afresh, even when called again in one process. The ':' that
-    // begins SHORT_OPTIONS keeps getopt_long quiet: the messages say what
-    // would be right.
+Error read_flags(int argc, char** argv, Flags& flags,
+                 std::array<char, OPTION_NAME_BYTES>& option_name) {
+    // Start afresh, even when called again in one process.
     optind = 0;
     for (;;) {
         // The program has one thread.
         const int c = getopt_long(  // NOLINT(concurrency-mt-unsafe)
-            argc, argv, SHORT_OPTIONS, LONG_OPTIONS.data(), nullptr);
-        switch (c) {
-            case -1:
-                return flags;
-            case 'h':
-            case 'V':
-                flags.verb = c == 'h' ? Verb::help : Verb::version;
-                return flags;
-            case 'b':
-                flags.band_text = optarg;
-                break;
-            case OPT_MHZ:
-                flags.mhz_text = optarg;
-                break;
-            case OPT_CHECK:
-                break;
-            case OPT_TEMPLATE:
-                flags.template_path = optarg;
-                break;
-            case OPT_HOLE:
-                flags.hole_text = optarg;
-                break;
-            case 'j':
-                flags.output = Output::json;
-                break;
-            default:
-                refuse_option(c, argv, err);
-                flags.verb = Verb::refused;
-                return flags;
+            argc, argv, SHORT_OPTIONS.data(), LONG_OPTIONS.data(), nullptr);
+        if (c == -1) {
+            return {};
+        }
+        if (c == OPT_HELP || c == OPT_VERSION) {
+            // Help and version win wherever they stand.
+            flags.verb = c == OPT_HELP ? Verb::help : Verb::version;
+            return {};
+        }
+        if (c == OPT_BAND) {
+            flags.band_text = optarg;
+        } else if (c == OPT_MHZ) {
+            flags.mhz_text = optarg;
+        } else if (c == OPT_TEMPLATE) {
+            flags.template_path = optarg;
+        } else if (c == OPT_HOLE) {
+            flags.hole_text = optarg;
+        } else if (c == OPT_JSON) {
+            flags.output = Output::json;
+        } else if (c == OPT_LIST_CHANNELS) {
+            flags.verb = Verb::list_channels;
+        } else if (c != OPT_CHECK) {
+            return refusal_of_option(c, argv, option_name);
         }
     }
+}
+
+Error refusal(ErrorCode code, const char* option = "", const char* subject = nullptr) {
+    Error error;
+    error.code = code;
+    error.option = option;
+    error.subject = subject;
+    return error;
+}
+
+// Takes the template's options into the request.
+Error read_template_flags(const Flags& flags, Request& request) {
+    request.template_path = flags.template_path;
+    if (flags.hole_text != nullptr && flags.template_path == nullptr) {
+        return refusal(ErrorCode::hole_without_template, "--hole=", flags.hole_text);
+    }
+    if (flags.hole_text != nullptr) {
+        const Value hole = read_hole_mm(flags.hole_text);
+        if (hole.error.code != ErrorCode::none) {
+            return hole.error;
+        }
+        request.hole_mm = hole.value;
+    }
+    if (flags.template_path != nullptr && std::strcmp(flags.template_path, "-") == 0 &&
+        flags.output == Output::json) {
+        return refusal(ErrorCode::template_and_json, "--template=", "-");
+    }
+    if (flags.template_path != nullptr && flags.template_path[0] == '\0') {
+        return refusal(ErrorCode::template_name_empty, "--template=", "");
+    }
+    return {};
+}
+
+// The arguments after the options: DIAMETER and CHANNEL, or DIAMETER alone
+// with --mhz.
+Error read_positional(int argc, char** argv, const Flags& flags, Request& request) {
+    std::optional<Band> band;
+    if (flags.band_text != nullptr && flags.mhz_text != nullptr) {
+        return refusal(ErrorCode::band_and_mhz, "--band=", flags.band_text);
+    }
+    if (flags.band_text != nullptr) {
+        band = band_named(flags.band_text);
+        if (!band) {
+            return refusal(ErrorCode::band_unknown, "--band=", flags.band_text);
+        }
+    }
+    const int positional = argc - optind;
+    if (positional == 0) {
+        return refusal(ErrorCode::missing_diameter);
+    }
+    const int wanted = flags.mhz_text != nullptr ? 1 : 2;
+    if (positional > wanted) {
+        return refusal(wanted == 1 ? ErrorCode::extra_argument_with_mhz : ErrorCode::extra_argument,
+                       "", argv[optind + wanted]);
+    }
+    const Value diameter = read_diameter_mm(argv[optind]);
+    if (diameter.error.code != ErrorCode::none) {
+        return diameter.error;
+    }
+    request.diameter_mm = diameter.value;
+    if (flags.mhz_text != nullptr) {
+        const Value frequency = read_frequency_mhz(flags.mhz_text);
+        request.frequency_mhz = frequency.value;
+        return frequency.error;
+    }
+    if (positional < 2) {
+        return refusal(ErrorCode::missing_channel);
+    }
+    const ChannelOrError channel = read_channel(argv[optind + 1], band);
+    request.channel = channel.channel;
+    request.frequency_mhz = channel.channel ? channel.channel->mhz : 0.0;
+    return channel.error;
 }
 
 }  // namespace
@@ -333,82 +256,32 @@ bool is_options_form(int argc, const char* const* argv) {
     return false;
 }
 
-Request read_options(int argc, char** argv, std::FILE* err) {
+RequestOrError read_options(int argc, char** argv) {
+    // Room for the option name a refusal repeats; it lives as long as the
+    // message that repeats it.
+    static std::array<char, OPTION_NAME_BYTES> option_name{};
+    RequestOrError result;
     // A negative number would otherwise be taken for a cluster of short
     // options.
     for (int i = 1; i < argc; ++i) {
         if (is_negative_number(argv[i])) {
-            refuse(err, argv[i], "DIAMETER, CHANNEL and F are positive numbers");
-            return refused();
+            result.error = refusal(ErrorCode::negative_number, "", argv[i]);
+            return result;
         }
     }
-
-    const Flags flags = read_flags(argc, argv, err);
-    Request request;
+    Flags flags;
+    result.error = read_flags(argc, argv, flags, option_name);
+    Request& request = result.request;
     request.verb = flags.verb;
     request.output = flags.output;
-    if (flags.verb != Verb::report) {
-        return request;
+    if (result.error.code != ErrorCode::none || flags.verb != Verb::report) {
+        return result;
     }
-    const char* band_text = flags.band_text;
-    const char* mhz_text = flags.mhz_text;
-    std::optional<Band> band;
-
-    if (!read_template_flags(flags, request, err)) {
-        return refused();
+    result.error = read_template_flags(flags, request);
+    if (result.error.code == ErrorCode::none) {
+        result.error = read_positional(argc, argv, flags, request);
     }
-
-    if (band_text != nullptr && mhz_text != nullptr) {
-        begin_refusal(err, "--band=", band_text);
-        std::fprintf(err,
-                     ": --band and --mhz exclude each other (--mhz gives the frequency "
-                     "itself)\n");
-        return refused();
-    }
-    if (band_text != nullptr) {
-        band = read_band(band_text, err);
-        if (!band) {
-            return refused();
-        }
-    }
-
-    const int positional = argc - optind;
-    if (positional == 0) {
-        std::fprintf(err, "cwcalc: missing DIAMETER; see 'cwcalc --help'\n");
-        return refused();
-    }
-    const int wanted = mhz_text != nullptr ? 1 : 2;
-    if (positional > wanted) {
-        refuse(err, argv[optind + wanted],
-               wanted == 1 ? "one argument too many: with --mhz only DIAMETER follows"
-                           : "one argument too many: the options form takes DIAMETER and CHANNEL");
-        return refused();
-    }
-
-    const std::optional<double> diameter_mm = read_diameter_mm(argv[optind], err);
-    if (!diameter_mm) {
-        return refused();
-    }
-    request.diameter_mm = *diameter_mm;
-
-    if (mhz_text != nullptr) {
-        const std::optional<double> frequency_mhz = read_frequency_mhz(mhz_text, err);
-        if (!frequency_mhz) {
-            return refused();
-        }
-        request.frequency_mhz = *frequency_mhz;
-        return request;
-    }
-    if (positional < 2) {
-        std::fprintf(err, "cwcalc: missing CHANNEL after the diameter (or give --mhz=F)\n");
-        return refused();
-    }
-    request.channel = read_channel(argv[optind + 1], band, err);
-    if (!request.channel) {
-        return refused();
-    }
-    request.frequency_mhz = request.channel->mhz;
-    return request;
+    return result;
 }
 
 }  // namespace cwcalc

@@ -20,6 +20,7 @@
 
 #include "design/design.h"
 #include "exact_double.h"
+#include "report/version.h"
 #include "sample_reports.h"
 
 #ifdef CWCALC_HAVE_JSON_READER
@@ -124,8 +125,14 @@ Outcome run(const std::vector<std::string>& args) {
 }
 
 // The banner and its blank line, with the build date and time.
+// The version as the build gives it, with its points matched literally.
+std::string version_pattern() {
+    return std::regex_replace(std::string(CWCALC_VERSION), std::regex("\\."), "\\.");
+}
+
 const std::regex BANNER(
-    "Quorvane Circular Waveguide Calculator V1\\.1 "
+    "Quorvane Circular Waveguide Calculator V" + version_pattern() +
+    " "
     "\\((Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) ( [1-9]|[12][0-9]|3[01]) [0-9]{4} "
     "([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]\\)\n\n");
 
@@ -342,7 +349,7 @@ TEST(OptionsForm, HelpAndVersionGoToStdoutWithStatusZero) {
              {"Usage: cwcalc [OPTION]... DIAMETER CHANNEL\n",
               "cwcalc [OPTION]... --mhz=F DIAMETER\n",
               "cwcalc DIAMETER CHANNEL                 (classic form)\n", "--band=BAND", "--json",
-              "  6 GHz    1 to 233 in steps of 4 at 5950 + 5n MHz, and 2 at 5935 MHz\n",
+              "  6 GHz    at 5950 + 5n MHz: 1 to 233 in steps of 4; 2 at 5935 MHz\n",
               "Exit status:\n", "  2  options form: a wrong option or argument"}) {
             EXPECT_NE(outcome.out.find(part), std::string::npos) << part;
         }
@@ -351,7 +358,7 @@ TEST(OptionsForm, HelpAndVersionGoToStdoutWithStatusZero) {
     EXPECT_EQ(run({"90", "6", "--help"}).out, run({"--help"}).out);
 
     const std::regex version(
-        "cwcalc 1\\.1 \\(built [A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}\\)\n");
+        "cwcalc " + version_pattern() + " \\(built [A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}\\)\n");
     for (const char* option : {"--version", "-V"}) {
         const Outcome outcome = run({option});
         EXPECT_TRUE(std::regex_match(outcome.out, version)) << outcome.out;
@@ -419,7 +426,7 @@ TEST(OptionsForm, ChannelsBeyondTheClassicPlan) {
 
 TEST(OptionsForm, RefusalsNameTheArgumentOnStderrWithStatusTwo) {
     const std::string five_ghz =
-        "32 to 64 in steps of 4 with 34, 38, 42 and 46; 100 to 144 and 149 to 177 in steps of 4";
+        "32 to 48 in steps of 2; 52 to 64, 100 to 144 and 149 to 177 in steps of 4";
     struct Case {
         std::vector<std::string> args;
         std::string message;
@@ -431,7 +438,7 @@ TEST(OptionsForm, RefusalsNameTheArgumentOnStderrWithStatusTwo) {
          "are " +
              five_ghz + " (--band=6 for 6 GHz)"},
         {{"--band=6", "30", "3"},
-         "3 is not a 6 GHz channel; channels are 1 to 233 in steps of 4, and 2"},
+         "3 is not a 6 GHz channel; channels are 1 to 233 in steps of 4 with 2"},
         {{"--band=2.4", "90", "36"}, "36 is not a 2.4 GHz channel; channels are 1 to 14"},
         {{"--check", "90", "99999999999"},
          "99999999999 is not a 2.4 GHz or 5 GHz channel; 2.4 GHz channels are 1 to 14, 5 GHz "
@@ -474,9 +481,9 @@ TEST(OptionsForm, RefusalsNameTheArgumentOnStderrWithStatusTwo) {
         // Control characters in a quoted argument are escaped, so that the
         // refusal stays one line.
         {{"--check", "90\n\nProbe Length (mm): 1\x7f", "6"},
-         "90\\x0a\\x0aProbe Length (mm): 1\\x7f: the unit must be mm (the default), cm or in"},
-        {{"--band=\r6", "90", "6"}, "--band=\\x0d6: the band must be 2.4, 5 or 6 (GHz)"},
-        {{"-j\t", "90", "6"}, "-\\x09: unknown option; see 'cwcalc --help'"},
+         "$'90\\n\\nProbe Length (mm): 1\\177': the unit must be mm (the default), cm or in"},
+        {{"--band=\r6", "90", "6"}, "--band=$'\\r6': the band must be 2.4, 5 or 6 (GHz)"},
+        {{"-j\t", "90", "6"}, "$'-\\t': unknown option; see 'cwcalc --help'"},
     };
     for (const Case& c : cases) {
         const Outcome outcome = run(c.args);

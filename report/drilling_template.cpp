@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "cli/format.h"
-#include "cli/outputs.h"
+#include "report/words.h"
+#include "report/report.h"
 
 namespace cwcalc {
 namespace {
@@ -72,9 +72,9 @@ Layout layout_of(const Design& design, double hole_mm) {
     return l;
 }
 
-void print_line(std::FILE* out, const char* id, double x1, double y1, double x2, double y2,
+void print_line(Sink& out, const char* id, double x1, double y1, double x2, double y2,
                 const char* style) {
-    std::fprintf(out, "  <line%s%s%s x1=\"%.3f\" y1=\"%.3f\" x2=\"%.3f\" y2=\"%.3f\" %s/>\n",
+    put(out, "  <line%s%s%s x1=\"%.3f\" y1=\"%.3f\" x2=\"%.3f\" y2=\"%.3f\" %s/>\n",
                  id != nullptr ? " id=\"" : "", id != nullptr ? id : "", id != nullptr ? "\"" : "",
                  x1, y1, x2, y2, style);
 }
@@ -85,63 +85,63 @@ constexpr const char* DASHED =
     R"(stroke="#000" stroke-width="0.3" stroke-dasharray="2 1.5" stroke-linecap="butt")";
 
 // A line of text is opened, its words written by the caller, then closed.
-void open_text(std::FILE* out, double x_mm, double y_mm, const char* weight = "normal") {
-    std::fprintf(out,
+void open_text(Sink& out, double x_mm, double y_mm, const char* weight = "normal") {
+    put(out,
                  "  <text x=\"%.3f\" y=\"%.3f\" font-family=\"sans-serif\" font-size=\"%.1f\" "
                  "font-weight=\"%s\">",
                  x_mm, y_mm, TEXT_SIZE_MM, weight);
 }
 
-void close_text(std::FILE* out) { std::fprintf(out, "</text>\n"); }
+void close_text(Sink& out) { put(out, "</text>\n"); }
 
-void print_words(std::FILE* out, const Design& design, const Layout& l) {
+void print_words(Sink& out, const Design& design, const Layout& l) {
     const CanFigures& can = design.can;
     open_text(out, LEFT_MM, 8.0, "bold");
-    std::fprintf(out, "cwcalc drilling template: print at 100 %% (no fit to page)");
+    put(out, "cwcalc drilling template: print at 100 %% (no fit to page)");
     close_text(out);
     open_text(out, LEFT_MM, 14.0);
     if (design.channel) {
-        std::fprintf(out,
+        put(out,
                      "Can: %.2f mm inner diameter (%.3f in), channel %d (%.0f MHz, %s GHz band)",
                      can.diameter_mm, can.diameter_in, design.channel->number, can.frequency_mhz,
                      band_name(design.channel->band));
     } else {
-        std::fprintf(out, "Can: %.2f mm inner diameter (%.3f in), %.3f MHz", can.diameter_mm,
+        put(out, "Can: %.2f mm inner diameter (%.3f in), %.3f MHz", can.diameter_mm,
                      can.diameter_in, can.frequency_mhz);
     }
     close_text(out);
     open_text(out, LEFT_MM, 20.0);
-    std::fprintf(out, "Probe to back: %.2f mm, from the closed back to the centre of the hole",
+    put(out, "Probe to back: %.2f mm, from the closed back to the centre of the hole",
                  can.probe_to_back_mm);
     close_text(out);
     open_text(out, LEFT_MM, 26.0);
-    std::fprintf(out, "Probe length: %.2f mm, from the inner wall to the tip", can.probe_length_mm);
+    put(out, "Probe length: %.2f mm, from the inner wall to the tip", can.probe_length_mm);
     close_text(out);
     open_text(out, LEFT_MM, 32.0);
-    std::fprintf(out, "Verdict: %s; hole %.1f mm%s", mode_in_words(can.mode), l.hole_mm,
+    put(out, "Verdict: %s; hole %.1f mm%s", mode_in_words(can.mode), l.hole_mm,
                  l.pilot ? " (pilot: drill it out to fit the socket)" : "");
     close_text(out);
     open_text(out, LEFT_MM, 38.0);
-    std::fprintf(
+    put(
         out, "Check the scale bar with a ruler. Wrap the strip with its top edge on the closed");
     close_text(out);
     open_text(out, LEFT_MM, 44.0);
-    std::fprintf(out,
+    put(out,
                  "back, punch the cross, drill, fit the socket, cut the probe against the gauge.");
     close_text(out);
 }
 
-void print_strip(std::FILE* out, const Design& design, const Layout& l) {
+void print_strip(Sink& out, const Design& design, const Layout& l) {
     const double left = LEFT_MM;
     const double right = LEFT_MM + l.strip_width_mm;
     const double bottom = EDGE_Y_MM + l.strip_length_mm;
     // The cut line round the strip, then the reference edge over its top.
-    std::fprintf(
+    put(
         out, "  <rect x=\"%.3f\" y=\"%.3f\" width=\"%.3f\" height=\"%.3f\" fill=\"none\" %s/>\n",
         left, EDGE_Y_MM, l.strip_width_mm, l.strip_length_mm, DASHED);
     print_line(out, "back-edge", left, EDGE_Y_MM, right, EDGE_Y_MM, THICK);
     open_text(out, left, EDGE_Y_MM - 2.0);
-    std::fprintf(out, "this edge on the closed back of the can");
+    put(out, "this edge on the closed back of the can");
     close_text(out);
     if (l.wraps_round) {
         // The ends meet on a can of the diameter given: a gap or an overlap
@@ -149,12 +149,12 @@ void print_strip(std::FILE* out, const Design& design, const Layout& l) {
         print_line(out, "strip-start", left, EDGE_Y_MM, left, bottom, THICK);
         print_line(out, "strip-end", right, EDGE_Y_MM, right, bottom, THICK);
         open_text(out, left + 1.5, bottom - 2.0);
-        std::fprintf(out, "the ends meet on a %.2f mm can (%.2f mm round)", design.can.diameter_mm,
+        put(out, "the ends meet on a %.2f mm can (%.2f mm round)", design.can.diameter_mm,
                      l.strip_width_mm);
         close_text(out);
     } else {
         open_text(out, left + 1.5, bottom - 2.0);
-        std::fprintf(out, "the strip covers %.1f of the can's %.1f mm circumference",
+        put(out, "the strip covers %.1f of the can's %.1f mm circumference",
                      l.strip_width_mm, PI * design.can.diameter_mm);
         close_text(out);
     }
@@ -163,7 +163,7 @@ void print_strip(std::FILE* out, const Design& design, const Layout& l) {
         print_line(out, "min-can-length", left, EDGE_Y_MM + min_length_mm, right,
                    EDGE_Y_MM + min_length_mm, DASHED);
         open_text(out, left + 1.5, EDGE_Y_MM + min_length_mm - 1.5);
-        std::fprintf(out, "the can must reach at least to here (%.1f mm)", min_length_mm);
+        put(out, "the can must reach at least to here (%.1f mm)", min_length_mm);
         close_text(out);
     }
     // The hole: its circle and a crosshair through the drilling point.
@@ -172,15 +172,15 @@ void print_strip(std::FILE* out, const Design& design, const Layout& l) {
                THIN);
     print_line(out, nullptr, l.hole_x_mm, l.hole_y_mm - arm_mm, l.hole_x_mm, l.hole_y_mm + arm_mm,
                THIN);
-    std::fprintf(out,
+    put(out,
                  "  <circle id=\"hole\" cx=\"%.3f\" cy=\"%.3f\" r=\"%.3f\" fill=\"none\" %s/>\n",
                  l.hole_x_mm, l.hole_y_mm, l.hole_mm / 2.0, THIN);
 }
 
-void print_gauge_and_scale(std::FILE* out, const Design& design, const Layout& l) {
+void print_gauge_and_scale(Sink& out, const Design& design, const Layout& l) {
     const double probe_mm = design.can.probe_length_mm;
     open_text(out, GAUGE_X_MM, GAUGE_Y_MM - 3.0);
-    std::fprintf(out, "probe gauge: %.2f mm, cut the probe to this length", probe_mm);
+    put(out, "probe gauge: %.2f mm, cut the probe to this length", probe_mm);
     close_text(out);
     print_line(out, "probe-gauge", GAUGE_X_MM, GAUGE_Y_MM, GAUGE_X_MM + probe_mm, GAUGE_Y_MM,
                THICK);
@@ -191,7 +191,7 @@ void print_gauge_and_scale(std::FILE* out, const Design& design, const Layout& l
         print_line(out, nullptr, x, GAUGE_Y_MM + 0.3, x, GAUGE_Y_MM + 2.5, THIN);
     }
     open_text(out, SCALE_X_MM, SCALE_Y_MM - 3.0);
-    std::fprintf(out, "scale bar: %.0f mm; measure it, the print must not be scaled", l.scale_mm);
+    put(out, "scale bar: %.0f mm; measure it, the print must not be scaled", l.scale_mm);
     close_text(out);
     print_line(out, "scale", SCALE_X_MM, SCALE_Y_MM, SCALE_X_MM + l.scale_mm, SCALE_Y_MM, THICK);
     for (int tick = 0; tick <= static_cast<int>(l.scale_mm / 10.0); ++tick) {
@@ -203,30 +203,24 @@ void print_gauge_and_scale(std::FILE* out, const Design& design, const Layout& l
 
 }  // namespace
 
-bool template_fits(const Design& design, double hole_mm, std::FILE* err) {
+Error template_fits(const Design& design, double hole_mm) {
     const CanFigures& can = design.can;
     const Layout l = layout_of(design, hole_mm);
+    Error error;
     if (can.mode == Mode::too_narrow) {
-        std::fprintf(err,
-                     "cwcalc: the can is too narrow for %.2f MHz, so there is no hole to drill; "
-                     "use a can wider than %.2f mm\n",
-                     can.frequency_mhz, can.single_mode_min_mm);
-        return false;
+        error.code = ErrorCode::template_too_narrow;
+        error.figures = {can.frequency_mhz, can.single_mode_min_mm};
+    } else if (!(l.hole_reach_mm <= STRIP_MAX_LENGTH_MM)) {
+        error.code = ErrorCode::template_hole_too_far;
+        error.figures = {can.probe_to_back_mm,
+                         STRIP_MAX_LENGTH_MM - HOLE_CLEARANCE_MM - l.hole_mm / 2.0};
     }
-    if (!(l.hole_reach_mm <= STRIP_MAX_LENGTH_MM)) {
-        std::fprintf(err,
-                     "cwcalc: the probe stands %.2f mm from the back, more than the %.1f mm a "
-                     "template page shows; the can is close to its cutoff: use a wider can\n",
-                     can.probe_to_back_mm,
-                     STRIP_MAX_LENGTH_MM - HOLE_CLEARANCE_MM - l.hole_mm / 2.0);
-        return false;
-    }
-    return true;
+    return error;
 }
 
-void print_template_svg(std::FILE* out, const Design& design, double hole_mm) {
+void print_template_svg(Sink& out, const Design& design, double hole_mm) {
     const Layout l = layout_of(design, hole_mm);
-    std::fprintf(out,
+    put(out,
                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0fmm\" height=\"%.0fmm\" "
                  "viewBox=\"0 0 %.0f %.0f\">\n"
@@ -235,7 +229,7 @@ void print_template_svg(std::FILE* out, const Design& design, double hole_mm) {
     print_words(out, design, l);
     print_strip(out, design, l);
     print_gauge_and_scale(out, design, l);
-    std::fprintf(out, "</svg>\n");
+    put(out, "</svg>\n");
 }
 
 }  // namespace cwcalc

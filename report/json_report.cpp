@@ -4,23 +4,23 @@
 #include <cmath>
 #include <cstdio>
 
-#include "cli/outputs.h"
+#include "report/report.h"
 
 namespace cwcalc {
 namespace {
 
-void print_number(std::FILE* out, double value) {
+void print_number(Sink& out, double value) {
     if (std::isfinite(value)) {
-        std::fprintf(out, "%.17g", value);
+        put(out, "%.17g", value);
     } else {
-        std::fprintf(out, "null");
+        put(out, "null");
     }
 }
 
-void print_member(std::FILE* out, const char* key, double value) {
-    std::fprintf(out, "  \"%s\": ", key);
+void print_member(Sink& out, const char* key, double value) {
+    put(out, "  \"%s\": ", key);
     print_number(out, value);
-    std::fprintf(out, ",\n");
+    put(out, ",\n");
 }
 
 const char* mode_name(Mode mode) {
@@ -37,16 +37,16 @@ const char* mode_name(Mode mode) {
 
 }  // namespace
 
-void print_json_report(std::FILE* out, const Design& design) {
+void print_json_report(Sink& out, const Design& design) {
     const CanFigures& can = design.can;
-    std::fprintf(out, "{\n");
+    put(out, "{\n");
     print_member(out, "diameter_mm", can.diameter_mm);
     print_member(out, "diameter_in", can.diameter_in);
     if (design.channel) {
-        std::fprintf(out, "  \"channel\": %d,\n  \"band\": \"%s\",\n", design.channel->number,
+        put(out, "  \"channel\": %d,\n  \"band\": \"%s\",\n", design.channel->number,
                      band_name(design.channel->band));
     } else {
-        std::fprintf(out, "  \"channel\": null,\n  \"band\": null,\n");
+        put(out, "  \"channel\": null,\n  \"band\": null,\n");
     }
     print_member(out, "frequency_mhz", can.frequency_mhz);
     print_member(out, "te11_cutoff_mhz", can.te11_cutoff_mhz);
@@ -56,22 +56,22 @@ void print_json_report(std::FILE* out, const Design& design) {
     print_member(out, "probe_to_back_mm", can.probe_to_back_mm);
     print_member(out, "probe_length_mm", can.probe_length_mm);
     print_member(out, "min_can_length_mm", can.min_can_length_mm);
-    std::fprintf(out, "  \"mode\": \"%s\",\n", mode_name(can.mode));
-    std::fprintf(out, "  \"single_mode_diameter_mm\": [");
+    put(out, "  \"mode\": \"%s\",\n", mode_name(can.mode));
+    put(out, "  \"single_mode_diameter_mm\": [");
     print_number(out, can.single_mode_min_mm);
-    std::fprintf(out, ", ");
+    put(out, ", ");
     print_number(out, can.single_mode_max_mm);
-    std::fprintf(out, "],\n  \"band_positions\": [");
+    put(out, "],\n  \"band_positions\": [");
     for (std::size_t i = 0; i < design.position_count; ++i) {
         const BandPosition& position = design.positions[i];
-        std::fprintf(out, "%s\n    {\"channel\": %d, \"frequency_mhz\": ", i == 0 ? "" : ",",
+        put(out, "%s\n    {\"channel\": %d, \"frequency_mhz\": ", i == 0 ? "" : ",",
                      position.channel);
         print_number(out, position.frequency_mhz);
-        std::fprintf(out, ", \"probe_to_back_mm\": ");
+        put(out, ", \"probe_to_back_mm\": ");
         print_number(out, position.probe_to_back_mm);
-        std::fprintf(out, "}");
+        put(out, "}");
     }
-    std::fprintf(out, "%s]\n}\n", design.position_count == 0 ? "" : "\n  ");
+    put(out, "%s]\n}\n", design.position_count == 0 ? "" : "\n  ");
 }
 
 }  // namespace cwcalc

@@ -1,0 +1,224 @@
+// What the program says about itself: the banner, the version, the classic
+// usage text, the options form's help and the channel list.
+#include <cstddef>
+#include <cstring>
+
+#include "channels/channels.h"
+#include "report/report.h"
+#include "report/version.h"
+#include "report/words.h"
+
+namespace cwcalc {
+namespace {
+
+// Help lines are at most this wide; a wrapped line continues indented.
+constexpr std::size_t HELP_WIDTH = 80;
+// Where an option's description begins.
+constexpr std::size_t DESCRIPTION_COLUMN = 19;
+
+// Writes text from column `column` on, breaking at spaces so that no line
+// is wider than HELP_WIDTH; continuation lines start at column indent.
+void put_wrapped(Sink& out, const char* text, std::size_t column, std::size_t indent) {
+    bool line_start = true;
+    for (const char* p = text; *p != '\0';) {
+        while (*p == ' ') {
+            ++p;
+        }
+        const std::size_t word = std::strcspn(p, " ");
+        if (word == 0) {
+            break;
+        }
+        if (!line_start && column + 1 + word > HELP_WIDTH) {
+            put(out, "\n%*s", static_cast<int>(indent), "");
+            column = indent;
+            line_start = true;
+        }
+        if (!line_start) {
+            put(out, " ");
+            ++column;
+        }
+        put(out, "%.*s", static_cast<int>(word), p);
+        column += word;
+        line_start = false;
+        p += word;
+    }
+    put(out, "\n");
+}
+
+// Room for one paragraph of help before it is wrapped.
+constexpr std::size_t PARAGRAPH_BYTES = 1024;
+
+struct Paragraph {
+    char bytes[PARAGRAPH_BYTES];
+    Sink sink;
+};
+
+void put_option_lines(Sink& out) {
+    for (const OptionSpec& option : OPTIONS) {
+        if (option.long_name == nullptr) {
+            break;
+        }
+        char left[64];
+        Sink sink = buffer_sink(left, sizeof left);
+        if (option.short_name != '\0') {
+            put(sink, "  -%c, ", option.short_name);
+        } else {
+            put(sink, "      ");
+        }
+        put(sink, "--%s%s%s", option.long_name, option.argument != nullptr ? "=" : "",
+            option.argument != nullptr ? option.argument : "");
+        put(out, "%.*s", static_cast<int>(sink.length), left);
+        if (sink.length + 2 > DESCRIPTION_COLUMN) {
+            put(out, "\n%*s", static_cast<int>(DESCRIPTION_COLUMN), "");
+        } else {
+            put(out, "%*s", static_cast<int>(DESCRIPTION_COLUMN - sink.length), "");
+        }
+        for (const char* p = option.help; *p != '\0'; ++p) {
+            if (*p == '\n') {
+                put(out, "\n%*s", static_cast<int>(DESCRIPTION_COLUMN), "");
+            } else {
+                put(out, "%c", *p);
+            }
+        }
+        put(out, "\n");
+    }
+}
+
+// "  5 GHz    at 5000 + 5n MHz: 32 to 64 ..." and the exceptions at their
+// own frequencies.
+void put_plan_line(Sink& out, const BandPlan& plan) {
+    // The band's name in a column of its own.
+    constexpr std::size_t NAME_COLUMN = 11;
+    char name[32];
+    Sink name_sink = buffer_sink(name, sizeof name);
+    put(name_sink, "  %s GHz", plan.name);
+    put(out, "%.*s%*s", static_cast<int>(name_sink.length), name,
+        static_cast<int>(NAME_COLUMN - name_sink.length), "");
+    char bytes[PARAGRAPH_BYTES];
+    Sink line = buffer_sink(bytes, sizeof bytes - 1);
+    put(line, "at %.0f + 5n MHz: ", plan.start_mhz);
+    put_runs(line, runs_of(plan.channels, plan.start_mhz, Covering::by_rule));
+    for (const ChannelEntry& entry : plan.channels) {
+        if (entry.mhz != plan.start_mhz + 5.0 * entry.channel) {
+            put(line, "; %d at %.0f MHz", entry.channel, entry.mhz);
+        }
+    }
+    bytes[line.length] = '\0';
+    put_wrapped(out, bytes, NAME_COLUMN, NAME_COLUMN);
+}
+
+}  // namespace
+
+void print_banner(Sink& out) {
+    put(out, "Quorvane Circular Waveguide Calculator V%s (%s %s)\n\n", CWCALC_VERSION,
+        CWCALC_BUILD_DATE, CWCALC_BUILD_TIME);
+}
+
+void print_version(Sink& out) {
+    put(out, "cwcalc %s (built %s %s)\n", CWCALC_VERSION, CWCALC_BUILD_DATE, CWCALC_BUILD_TIME);
+}
+
+void print_usage(Sink& out, const char* invocation_name) {
+    put(out, "Usage: ");
+    put_quoted(out, invocation_name);
+    put(out, " diameter channel\n");
+    put(out, "where\n");
+    put(out, "  diameter = can diameter in mm\n");
+    put(out, "  channel  = 1-14 for 802.11b, or valid 802.11a channel between 34-161\n");
+}
+
+void print_invalid_channel(Sink& out, std::int32_t channel) {
+    put(out, "invalid channel %d\n", channel);
+}
+
+void print_help(Sink& out) {
+    put(out,
+        "Usage: cwcalc [OPTION]... DIAMETER CHANNEL\n"
+        "       cwcalc [OPTION]... --mhz=F DIAMETER\n"
+        "       cwcalc DIAMETER CHANNEL                 (classic form)\n"
+        "\n"
+        "Where to drill the feed probe of a tin-can waveguide antenna, how long the\n"
+        "probe is, how long the can must be, and whether the can suits the channel.\n"
+        "\n"
+        "  DIAMETER  inner diameter of the can: a decimal number such as 90 or 76.2,\n"
+        "            in mm, or followed by cm or in (3in)\n"
+        "  CHANNEL   a channel of the band's plan (below)\n"
+        "\n"
+        "Options:\n");
+    put_option_lines(out);
+
+    put(out, "\nChannel plans (20 MHz channels; BAND is ");
+    const char* names[BAND_PLANS.size()];
+    for (std::size_t i = 0; i < BAND_PLANS.size(); ++i) {
+        names[i] = BAND_PLANS[i].name;
+    }
+    put_list(out, names, BAND_PLANS.size(), " or ");
+    put(out, "):\n");
+    for (const BandPlan& plan : BAND_PLANS) {
+        put_plan_line(out, plan);
+    }
+    Paragraph p{};
+    p.sink = buffer_sink(p.bytes, sizeof p.bytes - 1);
+    put(p.sink, "Without --band, ");
+    put_plan(p.sink, BANDS_WITHOUT_NAME[0]);
+    put(p.sink, " are %s GHz and any other channel is %s GHz.", band_name(BANDS_WITHOUT_NAME[0]),
+        band_name(BANDS_WITHOUT_NAME[1]));
+    p.bytes[p.sink.length] = '\0';
+    put_wrapped(out, p.bytes, 0, 0);
+
+    put(out,
+        "\n"
+        "The options form prints the verdict (too narrow, single mode or multimode),\n"
+        "the single-mode diameter range, the minimum can length (3/4 guide\n"
+        "wavelength) and the probe position on every channel of the band.\n"
+        "\n");
+    p.sink = buffer_sink(p.bytes, sizeof p.bytes - 1);
+    put(p.sink,
+        "Classic form: with no option, cwcalc DIAMETER CHANNEL prints the classic report. It "
+        "reads the number that begins each argument (90mm is 90), knows the 2.4 GHz channels ");
+    put_runs(p.sink, runs_of(classic_plan_channels(Band::ghz_2_4), 0.0, Covering::every_channel));
+    put(p.sink, " and the 5 GHz channels ");
+    put_runs(p.sink, runs_of(classic_plan_channels(Band::ghz_5), 0.0, Covering::every_channel));
+    put(p.sink, ", and writes everything, errors too, to standard output.");
+    p.bytes[p.sink.length] = '\0';
+    put_wrapped(out, p.bytes, 0, 0);
+    put(out,
+        "\n"
+        "Exit status:\n"
+        "  0  the report, this help or the version was printed\n"
+        "  1  classic form: usage text, invalid channel, or output not written;\n"
+        "     options form: output or template file not written (the reason is on\n"
+        "     standard error)\n"
+        "  2  options form: a wrong option or argument, or a template that one page\n"
+        "     cannot show (the reason is on standard error, nothing on standard output)\n");
+}
+
+void print_channel_list(Sink& out, bool json) {
+    if (json) {
+        put(out, "{\n  \"bands\": [");
+    }
+    for (std::size_t b = 0; b < BAND_PLANS.size(); ++b) {
+        const BandPlan& plan = BAND_PLANS[b];
+        if (json) {
+            put(out, "%s\n    {\"band\": \"%s\", \"suggested_channel\": %d, \"channels\": [",
+                b == 0 ? "" : ",", plan.name, plan.suggested_channel);
+        }
+        std::size_t i = 0;
+        for (const ChannelEntry& entry : plan.channels) {
+            if (json) {
+                put(out, "%s\n      {\"channel\": %d, \"frequency_mhz\": %.17g}", i++ == 0 ? "" : ",",
+                    entry.channel, entry.mhz);
+            } else {
+                put(out, "%s\t%d\t%.17g\n", plan.name, entry.channel, entry.mhz);
+            }
+        }
+        if (json) {
+            put(out, "\n    ]}");
+        }
+    }
+    if (json) {
+        put(out, "\n  ]\n}\n");
+    }
+}
+
+}  // namespace cwcalc

@@ -1,0 +1,116 @@
+#include "report/words.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace cwcalc {
+
+const char* mode_in_words(Mode mode) {
+    switch (mode) {
+        case Mode::too_narrow:
+            return "too narrow";
+        case Mode::single:
+            return "single mode";
+        case Mode::multimode:
+            return "multimode";
+    }
+    return "?";
+}
+
+void put_list(Sink& out, const char* const* words, std::size_t count, const char* last_joint) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const char* joint = i == 0 ? "" : i + 1 == count ? last_joint : ", ";
+        put(out, "%s%s", joint, words[i]);
+    }
+}
+
+namespace {
+
+bool within(const ChannelRun& run, std::int32_t number) {
+    return number > run.first && number < run.last;
+}
+
+bool has_singles_within(const ChannelRuns& runs, const ChannelRun& run) {
+    for (std::size_t i = 0; i < runs.single_count; ++i) {
+        if (within(run, runs.singles[i])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The singles that lie within the run's span: " with 34, 38 and 42".
+void put_singles_within(Sink& out, const ChannelRuns& runs, const ChannelRun& run) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < runs.single_count; ++i) {
+        count += within(run, runs.singles[i]) ? 1U : 0U;
+    }
+    std::size_t written = 0;
+    for (std::size_t i = 0; i < runs.single_count; ++i) {
+        if (within(run, runs.singles[i])) {
+            ++written;
+            const char* joint = written == 1 ? " with " : written == count ? " and " : ", ";
+            put(out, "%s%d", joint, runs.singles[i]);
+        }
+    }
+}
+
+bool outside_every_run(const ChannelRuns& runs, std::int32_t number) {
+    for (std::size_t r = 0; r < runs.run_count; ++r) {
+        if (within(runs.runs[r], number)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether runs i and i + 1 are said together: "52 to 64 and 100 to 144 in
+// steps of 4".
+bool joins_next(const ChannelRuns& runs, std::size_t i) {
+    return i + 1 < runs.run_count && runs.runs[i].step == runs.runs[i + 1].step &&
+           !has_singles_within(runs, runs.runs[i]) &&
+           !has_singles_within(runs, runs.runs[i + 1]);
+}
+
+}  // namespace
+
+void put_runs(Sink& out, const ChannelRuns& runs) {
+    // Clauses in ascending order: a group of runs of one step, or a single
+    // number outside every run; "; " between clauses.
+    std::size_t single = 0;
+    bool first_clause = true;
+    const auto put_singles_before = [&](std::int32_t limit) {
+        for (; single < runs.single_count && runs.singles[single] < limit; ++single) {
+            if (outside_every_run(runs, runs.singles[single])) {
+                put(out, "%s%d", first_clause ? "" : "; ", runs.singles[single]);
+                first_clause = false;
+            }
+        }
+    };
+    for (std::size_t i = 0; i < runs.run_count;) {
+        put_singles_before(runs.runs[i].first);
+        put(out, "%s", first_clause ? "" : "; ");
+        first_clause = false;
+        std::size_t end = i;
+        while (joins_next(runs, end)) {
+            ++end;
+        }
+        for (std::size_t k = i; k <= end; ++k) {
+            const char* joint = k == i ? "" : k == end ? " and " : ", ";
+            put(out, "%s%d to %d", joint, runs.runs[k].first, runs.runs[k].last);
+        }
+        if (runs.runs[end].step != 1) {
+            put(out, " in steps of %d", runs.runs[end].step);
+        }
+        put_singles_within(out, runs, runs.runs[end]);
+        i = end + 1;
+    }
+    put_singles_before(INT32_MAX);
+    // A number equal to INT32_MAX is no channel of any plan.
+}
+
+void put_plan(Sink& out, Band band) {
+    put_runs(out, runs_of(plan_channels(band), 0.0, Covering::every_channel));
+}
+
+}  // namespace cwcalc

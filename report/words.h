@@ -1,0 +1,31 @@
+// Wording shared by the outputs: numbers as they are shown, verdicts and
+// channel plans in words.
+#pragma once
+
+#include <cmath>
+
+#include "channels/channels.h"
+#include "report/report.h"
+#include "waveguide/waveguide.h"
+
+namespace cwcalc {
+
+// The sign of a NaN carries no meaning and depends on the processor (the
+// square root of a negative number gives -nan on x86, nan on ARM), so every
+// NaN is printed without it and a too-narrow can reads the same everywhere.
+inline double shown(double value) { return std::isnan(value) ? std::fabs(value) : value; }
+
+// The verdict's name in words: "too narrow", "single mode" or "multimode".
+const char* mode_in_words(Mode mode);
+
+// Channel numbers in words: "1 to 14", "32 to 64 in steps of 4 with 34, 38,
+// 42 and 46; 100 to 144 and 149 to 177 in steps of 4".
+void put_runs(Sink& out, const ChannelRuns& runs);
+
+// The band's current plan in words, every channel.
+void put_plan(Sink& out, Band band);
+
+// Writes words separated by ", " with " or " (or " and ") before the last.
+void put_list(Sink& out, const char* const* words, std::size_t count, const char* last_joint);
+
+}  // namespace cwcalc

@@ -1,0 +1,270 @@
+// The outputs, in process: each formats a Design into a buffer.
+#include "report/report.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "design/design.h"
+#include "sample_reports.h"
+
+namespace {
+
+// What an output writes into a sink, as text.
+std::string written(const std::function<void(cwcalc::Sink&)>& print) {
+    static char bytes[256 * 1024];
+    cwcalc::Sink sink = cwcalc::buffer_sink(bytes, sizeof bytes);
+    print(sink);
+    EXPECT_FALSE(sink.overflowed);
+    return std::string(bytes, sink.length);
+}
+
+std::string written(void (*print)(cwcalc::Sink&, const cwcalc::Design&), const cwcalc::Design& d) {
+    return written([&](cwcalc::Sink& sink) { print(sink, d); });
+}
+
+// The classic report for a can and a channel number of the classic plan.
+std::string report(double diameter_mm, std::int32_t channel, double frequency_mhz) {
+    const cwcalc::Band band = channel < 15 ? cwcalc::Band::ghz_2_4 : cwcalc::Band::ghz_5;
+    return written(cwcalc::print_classic_report,
+                   cwcalc::classic_design(diameter_mm, {band, channel, frequency_mhz}));
+}
+
+using cwcalc_test::REPORT_50MM_CH1;
+using cwcalc_test::REPORT_76MM_CH36;
+using cwcalc_test::REPORT_90MM_CH6;
+
+TEST(Report, MatchesTheReferenceReportsByteForByte) {
+    EXPECT_EQ(report(90.0, 6, 2437.0), REPORT_90MM_CH6);
+    EXPECT_EQ(report(76.2, 36, 5180.0), REPORT_76MM_CH36);
+    EXPECT_EQ(report(50.0, 1, 2412.0), REPORT_50MM_CH1);
+}
+
+// The part after the probe length: the band block.
+std::string band_block(const std::string& text) { return text.substr(text.find("Probe Length")); }
+
+TEST(Report, BandBlockDependsOnlyOnTheBand) {
+    const std::string block_2g4 = band_block(report(90.0, 6, 2437.0));
+    for (std::int32_t channel = 1; channel <= 14; ++channel) {
+        const std::string text = report(90.0, channel, 2437.0);
+        EXPECT_EQ(band_block(text), block_2g4) << channel;
+    }
+    const std::string block_5g = band_block(report(90.0, 36, 5180.0));
+    for (std::int32_t channel : {15, 34, 64, 149, 161}) {
+        EXPECT_EQ(band_block(report(90.0, channel, 5180.0)), block_5g) << channel;
+    }
+    EXPECT_NE(block_5g.find("probe pos (Ch161)"), std::string::npos);
+    EXPECT_EQ(block_5g.find("difference"), std::string::npos);
+}
+
+TEST(Report, ZeroAndNegativeCansAreReportedNotRejected) {
+    const std::string zero = report(0.0, 1, 2412.0);
+    EXPECT_NE(zero.find("TE11 Cutoff (MHz): inf\n"), std::string::npos);
+    EXPECT_NE(zero.find("Guide Wavelength (mm): nan (nan in)\n"), std::string::npos);
+    const std::string negative_zero = report(-0.0, 1, 2412.0);
+    EXPECT_NE(negative_zero.find("Waveguide diameter: -0.000000 mm (-0.000000 in)\n"),
+              std::string::npos);
+    EXPECT_NE(negative_zero.find("TM01 Cutoff (MHz): -inf\n"), std::string::npos);
+    // The cutoff enters squared, so a negative can guides like a positive one.
+    const std::string negative = report(-90.0, 6, 2437.0);
+    EXPECT_NE(negative.find("TE11 Cutoff (MHz): -1952.204489\n"), std::string::npos);
+    EXPECT_EQ(band_block(negative), band_block(report(90.0, 6, 2437.0)));
+}
+
+// The options form's text for a design.
+std::string text_report(const cwcalc::Design& d) { return written(cwcalc::print_text_report, d); }
+
+TEST(TextReport, BeginsWithTheClassicLinesOfTheCan) {
+    // Up to the probe length the options form prints the classic lines.
+    const std::string text =
+        text_report(cwcalc::plan_design(90.0, {cwcalc::Band::ghz_2_4, 6, 2437.0}));
+    const std::string classic = REPORT_90MM_CH6;
+    const std::size_t end = classic.find("\n\nprobe pos");
+    EXPECT_EQ(text.substr(0, end), classic.substr(0, end));
+    const std::string bare = text_report(cwcalc::frequency_design(90.0, 2450.0));
+    EXPECT_NE(
+        bare.find("Waveguide diameter: 90.000000 mm (3.543307 in)\nFrequency: 2450.000000 MHz\n"),
+        std::string::npos);
+    EXPECT_EQ(bare.find("Probe to back for every"), std::string::npos);
+}
+
+TEST(TextReport, VerdictAnswersInWords) {
+    struct Case {
+        double diameter_mm;
+        double frequency_mhz;
+        std::vector<std::string> lines;  // each must appear
+        std::vector<std::string> absent;
+    };
+    const Case cases[] = {
+        {90.0,
+         2437.0,
+         {"Verdict: single mode: only TE11 propagates, as it should.\n",
+          "  2437.00 MHz is 484.80 MHz (24.8 %) above the TE11 cutoff\n",
+          "  and 112.84 MHz (4.4 %) below the TM01 cutoff.\n",
+          "Single-mode diameter at 2437.00 MHz: 72.10 to 94.17 mm (2.838 to 3.707 in)\n",
+          "Minimum can length (3/4 guide wavelength): 154.14 mm (6.068 in)\n"},
+         {"Near the TE11 cutoff"}},
+        {76.2,
+         5180.0,
+         {"Verdict: multimode: TM01 propagates too, so the can is wider than ideal;\n"
+          "  a can narrower than 44.30 mm carries only TE11.\n",
+          "and 2168.38 MHz (72.0 %) above the TM01 cutoff.\n"},
+         {}},
+        {50.0,
+         2412.0,
+         {"Verdict: too narrow: the can does not carry 2412.00 MHz at all;\n"
+          "  use a can wider than 72.84 mm.\n",
+          "  2412.00 MHz is 1101.97 MHz (31.4 %) below the TE11 cutoff\n",
+          "Minimum can length (3/4 guide wavelength): nan mm (nan in)\n"},
+         {"Near the TE11 cutoff"}},
+        // 10 % above the cutoff diameter: 1 mm of diameter moves the probe
+        // by 4.56 mm.
+        {80.0,
+         2412.0,
+         {"Verdict: single mode",
+          "  Near the TE11 cutoff the probe position changes fast with "
+          "the diameter:\n  4.56 mm per mm of diameter."},
+         {}},
+    };
+    for (const Case& c : cases) {
+        const std::string text =
+            text_report(cwcalc::frequency_design(c.diameter_mm, c.frequency_mhz));
+        for (const std::string& line : c.lines) {
+            EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
+        }
+        for (const std::string& line : c.absent) {
+            EXPECT_EQ(text.find(line), std::string::npos) << line << "\nin:\n" << text;
+        }
+    }
+}
+
+TEST(TextReport, ListsEveryChannelOfTheBandCompactly) {
+    const std::string text =
+        text_report(cwcalc::plan_design(90.0, {cwcalc::Band::ghz_2_4, 6, 2437.0}));
+    EXPECT_NE(text.find("\nProbe to back for every 2.4 GHz channel (channel: mm):\n"
+                        "     1:   52.91       2:   52.59       3:   52.28       4:   51.98\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("    13:   49.42      14:   48.80\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Single-mode diameter for every 2.4 GHz channel: 72.84 to 92.39 mm"),
+              std::string::npos);
+}
+
+// --- The drilling template ---------------------------------------------------
+
+// The numbers of an attribute of the element with the given id.
+double attribute(const std::string& svg, const std::string& id, const std::string& name) {
+    const std::regex element("<[a-z]+ id=\"" + id + "\"[^>]*>");
+    std::smatch match;
+    if (!std::regex_search(svg, match, element)) {
+        ADD_FAILURE() << "no element " << id;
+        return std::nan("");
+    }
+    const std::string tag = match.str();
+    const std::regex value(" " + name + "=\"([-0-9.]+)\"");
+    std::smatch number;
+    if (!std::regex_search(tag, number, value)) {
+        ADD_FAILURE() << id << " has no " << name;
+        return std::nan("");
+    }
+    return std::stod(number[1]);
+}
+
+double line_length(const std::string& svg, const std::string& id) {
+    return std::hypot(attribute(svg, id, "x2") - attribute(svg, id, "x1"),
+                      attribute(svg, id, "y2") - attribute(svg, id, "y1"));
+}
+
+std::string template_svg(const cwcalc::Design& d, double hole_mm) {
+    return written([&](cwcalc::Sink& sink) { cwcalc::print_template_svg(sink, d, hole_mm); });
+}
+
+TEST(DrillingTemplate, DistancesOnThePageAreTheDesignsFigures) {
+    struct Case {
+        cwcalc::Design design;
+        double hole_mm;
+    };
+    const Case cases[] = {
+        {cwcalc::plan_design(90.0, {cwcalc::Band::ghz_2_4, 6, 2437.0}), 0.0},
+        {cwcalc::plan_design(38.0, {cwcalc::Band::ghz_5, 100, 5500.0}), 12.7},
+        {cwcalc::plan_design(31.0, {cwcalc::Band::ghz_6, 233, 7115.0}), 0.0},
+        {cwcalc::frequency_design(160.0, 1420.405), 20.0},
+        // 5 mm above its cutoff diameter: the hole is 123 mm from the back.
+        {cwcalc::plan_design(77.84, {cwcalc::Band::ghz_2_4, 1, 2412.0}), 0.0},
+    };
+    for (const Case& c : cases) {
+        const cwcalc::CanFigures& can = c.design.can;
+        ASSERT_EQ(cwcalc::template_fits(c.design, c.hole_mm).code, cwcalc::ErrorCode::none)
+            << can.diameter_mm;
+        const std::string svg = template_svg(c.design, c.hole_mm);
+        // One user unit is one millimetre, and nothing is transformed.
+        EXPECT_NE(svg.find("width=\"180mm\" height=\"250mm\" viewBox=\"0 0 180 250\""),
+                  std::string::npos);
+        EXPECT_EQ(svg.find("transform"), std::string::npos);
+        // The reference edge is horizontal; the hole stands probe-to-back
+        // below it, within the strip.
+        const double edge_y = attribute(svg, "back-edge", "y1");
+        EXPECT_EQ(edge_y, attribute(svg, "back-edge", "y2"));
+        EXPECT_NEAR(attribute(svg, "hole", "cy") - edge_y, can.probe_to_back_mm, 0.01)
+            << can.diameter_mm;
+        EXPECT_GT(attribute(svg, "hole", "cx"), attribute(svg, "back-edge", "x1"));
+        EXPECT_LT(attribute(svg, "hole", "cx"), attribute(svg, "back-edge", "x2"));
+        EXPECT_NEAR(attribute(svg, "hole", "r") * 2.0,
+                    c.hole_mm > 0.0 ? c.hole_mm : cwcalc::PILOT_HOLE_MM, 0.001);
+        EXPECT_NEAR(line_length(svg, "probe-gauge"), can.probe_length_mm, 0.01);
+        EXPECT_NEAR(line_length(svg, "scale"), 100.0, 1e-9);
+        // Every coordinate stays on the page.
+        const std::regex coordinate(" (?:x|y|x1|y1|x2|y2|cx|cy)=\"([-0-9.]+)\"");
+        for (std::sregex_iterator it(svg.begin(), svg.end(), coordinate), end; it != end; ++it) {
+            const double value = std::stod((*it)[1]);
+            EXPECT_GE(value, 0.0);
+            EXPECT_LE(value, 250.0);
+        }
+    }
+}
+
+TEST(DrillingTemplate, StripMeetsItselfWhereTheCircumferenceFits) {
+    // A 38 mm can is 119.38 mm round: the strip ends meet; 90 mm is too
+    // long for the page.
+    const std::string small =
+        template_svg(cwcalc::plan_design(38.0, {cwcalc::Band::ghz_5, 100, 5500.0}), 0.0);
+    EXPECT_NEAR(attribute(small, "strip-end", "x1") - attribute(small, "strip-start", "x1"),
+                3.14159265358979 * 38.0, 0.01);
+    EXPECT_NEAR(attribute(small, "min-can-length", "y1") - attribute(small, "back-edge", "y1"),
+                cwcalc::plan_design(38.0, {cwcalc::Band::ghz_5, 100, 5500.0}).can.min_can_length_mm,
+                0.01);
+    const std::string large =
+        template_svg(cwcalc::plan_design(90.0, {cwcalc::Band::ghz_2_4, 6, 2437.0}), 0.0);
+    EXPECT_EQ(large.find("strip-end"), std::string::npos);
+    EXPECT_NE(large.find("of the can's 282.7 mm circumference"), std::string::npos);
+    EXPECT_NE(large.find("print at 100 % (no fit to page)"), std::string::npos);
+    EXPECT_NE(large.find("Verdict: single mode"), std::string::npos);
+}
+
+TEST(DrillingTemplate, RefusesWhatOnePageCannotShow) {
+    struct Case {
+        cwcalc::Design design;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {cwcalc::plan_design(50.0, {cwcalc::Band::ghz_2_4, 1, 2412.0}),
+         "cwcalc: the can is too narrow for 2412.00 MHz, so there is no hole to drill; use a can "
+         "wider than 72.84 mm\n"},
+        {cwcalc::plan_design(72.9, {cwcalc::Band::ghz_2_4, 1, 2412.0}),
+         "cwcalc: the probe stands 789.05 mm from the back, more than the 144.5 mm a template "
+         "page shows; the can is close to its cutoff: use a wider can\n"},
+    };
+    for (const Case& c : cases) {
+        const cwcalc::Error error = cwcalc::template_fits(c.design, 0.0);
+        EXPECT_EQ(cwcalc::exit_status(error.code), 2);
+        EXPECT_EQ(written([&](cwcalc::Sink& sink) { cwcalc::print_error(sink, error); }), c.reason);
+    }
+}
+
+}  // namespace
