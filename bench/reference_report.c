@@ -19,7 +19,7 @@ static double guide(double f, double c) {
 int main(int argc, char** argv) {
     double d = 0.0, f = 0.0;
     int ch = 0, i;
-    printf("Quorvane Circular Waveguide Calculator V1.1 (%s %s)\n\n", __DATE__, __TIME__);
+    printf("Quorvane Circular Waveguide Calculator V%s (%s %s)\n\n", CWCALC_VERSION, __DATE__, __TIME__);
     if (argc != 3) {
         printf("Usage: %s diameter channel\n", argv[0]);
         return 1;

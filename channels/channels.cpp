@@ -73,12 +73,13 @@ ChannelList classic_report_channels(Band band) {
 }
 
 const BandPlan& band_plan(Band band) {
-    for (const BandPlan& plan : BAND_PLANS) {
-        if (plan.band == band) {
-            return plan;
-        }
+    const BandPlan* found =
+        std::find_if(BAND_PLANS.begin(), BAND_PLANS.end(),
+                     [band](const BandPlan& plan) { return plan.band == band; });
+    if (found == BAND_PLANS.end()) {
+        return BAND_PLANS.front();  // every Band has an entry
     }
-    return BAND_PLANS[0];  // every Band has an entry
+    return *found;
 }
 
 ChannelList classic_plan_channels(Band band) {
@@ -187,7 +188,8 @@ bool take_run(Numbers& n, ChannelRuns& runs) {
             const std::int32_t step = n.value[j] - n.value[i];
             if (length > best_length) {
                 best_length = length;
-                best = {n.value[i], n.value[i] + step * static_cast<std::int32_t>(length - 1), step};
+                best = {n.value[i], n.value[i] + step * static_cast<std::int32_t>(length - 1),
+                        step};
             }
         }
     }

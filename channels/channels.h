@@ -133,7 +133,7 @@ inline constexpr std::array<ChannelEntry, 60> plan_6g{{
 // the rule most of its centres follow.
 struct BandPlan {
     Band band;
-    const char* name;     // "2.4", "5" or "6": what --band takes, in GHz
+    const char* name;      // "2.4", "5" or "6": what --band takes, in GHz
     ChannelList channels;  // ascending by channel number
     // Centre = start_mhz + 5 MHz × channel, except where the table says
     // otherwise (2.4 GHz channel 14, 6 GHz channel 2).

@@ -3,6 +3,7 @@
 // standard error known.
 #include "cli/driver.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -22,7 +23,7 @@ namespace {
 constexpr const char* DEFAULT_INVOCATION_NAME = "cwcalc";
 
 // Room for a drilling template before it goes to its file.
-constexpr std::size_t FILE_BYTES = 64 * 1024;
+constexpr std::size_t FILE_BYTES = std::size_t{64} * 1024;
 
 // Whether everything written to out reached it (a full disk, a closed
 // stdout and the like are found here at the latest).
@@ -71,17 +72,17 @@ int run_classic(int argc, const char* const* argv, std::FILE* out) {
 
 // Writes the template to its file; the error says why it could not be.
 Error write_template(const char* path, const Design& design, double hole_mm) {
-    static char bytes[FILE_BYTES];
-    Sink svg = buffer_sink(bytes, sizeof bytes);
+    static std::array<char, FILE_BYTES> bytes;
+    Sink svg = buffer_sink(bytes.data(), bytes.size());
     print_template_svg(svg, design, hole_mm);
     static FileResult result;
-    result = svg.overflowed ? file_error(ENOBUFS) : write_file(path, bytes, svg.length);
+    result = svg.overflowed ? file_error(ENOBUFS) : write_file(path, bytes.data(), svg.length);
     Error error;
     if (result.system_error != 0) {
         error.code = result.system_error == EISDIR ? ErrorCode::template_is_directory
                                                    : ErrorCode::template_not_written;
         error.subject = path;
-        error.reason = result.reason;
+        error.reason = result.reason.data();
     }
     return error;
 }
@@ -142,7 +143,7 @@ int run_options(int argc, char** argv, std::FILE* out, std::FILE* err) {
         why = file_error(errno != 0 ? errno : EIO);
         Error error;
         error.code = ErrorCode::output_not_written;
-        error.reason = why.reason;
+        error.reason = why.reason.data();
         return fail(err, error);
     }
     return status;

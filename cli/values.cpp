@@ -64,8 +64,8 @@ Value read_frequency_mhz(const char* text) {
         return refused(ErrorCode::frequency_not_a_number, "--mhz=", text);
     }
     if (*number_end != '\0') {
-        return refused(decimal_fault(number_end, ErrorCode::frequency_not_a_number), "--mhz=",
-                       text);
+        return refused(decimal_fault(number_end, ErrorCode::frequency_not_a_number),
+                       "--mhz=", text);
     }
     const double frequency_mhz = decimal_to_double(text);
     if (!(frequency_mhz > 0.0) || !std::isfinite(frequency_mhz)) {

@@ -11,7 +11,7 @@ namespace cwcalc {
 
 // A number read from an argument, or why it is none (error.code not none).
 struct Value {
-    double value;
+    double value = 0.0;
     Error error;
 };
 

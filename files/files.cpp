@@ -1,5 +1,6 @@
 #include "files/files.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,11 +9,12 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
-#include <limits.h>
-#include <signal.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <climits>
+#include <csignal>
+#include <cstdlib>
 #endif
 
 namespace cwcalc {
@@ -21,7 +23,7 @@ FileResult file_error(int system_error) {
     FileResult result{system_error, {}};
     if (system_error != 0) {
         // The program has one thread.
-        std::snprintf(result.reason, sizeof result.reason, "%s",
+        std::snprintf(result.reason.data(), result.reason.size(), "%s",
                       std::strerror(system_error));  // NOLINT(concurrency-mt-unsafe)
     }
     return result;
@@ -33,7 +35,7 @@ namespace {
 
 // A path with room for the longest the system takes.
 struct Path {
-    char text[PATH_MAX];
+    std::array<char, PATH_MAX> text;
 };
 
 // The folder part of path ("." when it has none), into folder; false when
@@ -41,43 +43,43 @@ struct Path {
 bool folder_of(const char* path, Path& folder) {
     const char* slash = std::strrchr(path, '/');
     if (slash == nullptr) {
-        std::snprintf(folder.text, sizeof folder.text, ".");
+        std::snprintf(folder.text.data(), folder.text.size(), ".");
         return true;
     }
     const auto length = static_cast<int>(slash == path ? 1 : slash - path);
-    return std::snprintf(folder.text, sizeof folder.text, "%.*s", length, path) <
-           static_cast<int>(sizeof folder.text);
+    return std::snprintf(folder.text.data(), folder.text.size(), "%.*s", length, path) <
+           static_cast<int>(folder.text.size());
 }
 
 // The file that path finally leads to, through any chain of symbolic links
 // (it need not exist), into target; an errno value on failure.
 int follow_links(const char* path, Path& target) {
-    if (std::snprintf(target.text, sizeof target.text, "%s", path) >=
-        static_cast<int>(sizeof target.text)) {
+    if (std::snprintf(target.text.data(), target.text.size(), "%s", path) >=
+        static_cast<int>(target.text.size())) {
         return ENAMETOOLONG;
     }
     // As many links as the system itself follows before ELOOP.
     constexpr int MAX_LINKS = 40;
     for (int links = 0; links <= MAX_LINKS; ++links) {
         struct stat status {};
-        if (lstat(target.text, &status) != 0 || !S_ISLNK(status.st_mode)) {
+        if (lstat(target.text.data(), &status) != 0 || !S_ISLNK(status.st_mode)) {
             return 0;
         }
-        Path link;
-        const ssize_t length = readlink(target.text, link.text, sizeof link.text - 1);
+        Path link{};
+        const ssize_t length = readlink(target.text.data(), link.text.data(), link.text.size() - 1);
         if (length < 0) {
             return errno;
         }
-        link.text[length] = '\0';
+        link.text[static_cast<std::size_t>(length)] = '\0';
         if (link.text[0] == '/') {
             target = link;
             continue;
         }
         // A relative link is read from the link's own folder.
-        Path folder;
-        if (!folder_of(target.text, folder) ||
-            std::snprintf(target.text, sizeof target.text, "%s/%s", folder.text, link.text) >=
-                static_cast<int>(sizeof target.text)) {
+        Path folder{};
+        if (!folder_of(target.text.data(), folder) ||
+            std::snprintf(target.text.data(), target.text.size(), "%s/%s", folder.text.data(),
+                          link.text.data()) >= static_cast<int>(target.text.size())) {
             return ENAMETOOLONG;
         }
     }
@@ -135,16 +137,15 @@ int sync_folder(const char* folder) {
 
 // A new or regular file: through a temporary file and a rename. existing
 // is the file's status, or nullptr for a new file.
-int replace(const char* target, const struct stat* existing, const char* bytes,
-            std::size_t size) {
-    Path folder;
-    Path temporary;
+int replace(const char* target, const struct stat* existing, const char* bytes, std::size_t size) {
+    Path folder{};
+    Path temporary{};
     if (!folder_of(target, folder) ||
-        std::snprintf(temporary.text, sizeof temporary.text, "%s/.cwcalc-XXXXXX", folder.text) >=
-            static_cast<int>(sizeof temporary.text)) {
+        std::snprintf(temporary.text.data(), temporary.text.size(), "%s/.cwcalc-XXXXXX",
+                      folder.text.data()) >= static_cast<int>(temporary.text.size())) {
         return ENAMETOOLONG;
     }
-    const int fd = mkstemp(temporary.text);
+    const int fd = mkstemp(temporary.text.data());
     if (fd < 0) {
         return errno;
     }
@@ -171,41 +172,41 @@ int replace(const char* target, const struct stat* existing, const char* bytes,
     if (close(fd) != 0 && error == 0) {
         error = errno;
     }
-    if (error == 0 && std::rename(temporary.text, target) != 0) {
+    if (error == 0 && std::rename(temporary.text.data(), target) != 0) {
         error = errno;
     }
     if (error != 0) {
-        unlink(temporary.text);
+        unlink(temporary.text.data());
         return error;
     }
-    return sync_folder(folder.text);
+    return sync_folder(folder.text.data());
 }
 
 int write_to(const char* path, const char* bytes, std::size_t size) {
-    Path target;
+    Path target{};
     const int error = follow_links(path, target);
     if (error != 0) {
         return error;
     }
     struct stat status {};
-    if (stat(target.text, &status) != 0) {
+    if (stat(target.text.data(), &status) != 0) {
         if (errno != ENOENT) {
             return errno;
         }
         // A name that ends in '/' names a folder, and there is none.
-        const std::size_t length = std::strlen(target.text);
+        const std::size_t length = std::strlen(target.text.data());
         if (length > 0 && target.text[length - 1] == '/') {
             return EISDIR;
         }
-        return replace(target.text, nullptr, bytes, size);
+        return replace(target.text.data(), nullptr, bytes, size);
     }
     if (S_ISDIR(status.st_mode)) {
         return EISDIR;
     }
     if (!S_ISREG(status.st_mode)) {
-        return write_in_place(target.text, bytes, size);
+        return write_in_place(target.text.data(), bytes, size);
     }
-    return replace(target.text, &status, bytes, size);
+    return replace(target.text.data(), &status, bytes, size);
 }
 
 }  // namespace
@@ -231,24 +232,24 @@ namespace {
 constexpr int WIDE_PATH = 32768;
 
 struct WidePath {
-    wchar_t text[WIDE_PATH];
+    std::array<wchar_t, WIDE_PATH> text;
 };
 
 // The system's words for a Windows error code, in UTF-8 without the final
 // full stop and line end.
 FileResult windows_error(DWORD code, int system_error) {
     FileResult result{system_error, {}};
-    wchar_t words[200];
+    std::array<wchar_t, 200> words{};
     const DWORD length =
-        FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-                       0, words, sizeof words / sizeof words[0], nullptr);
+        FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                       words.data(), static_cast<DWORD>(words.size()), nullptr);
     if (length == 0 ||
-        WideCharToMultiByte(CP_UTF8, 0, words, -1, result.reason, sizeof result.reason, nullptr,
-                            nullptr) == 0) {
-        std::snprintf(result.reason, sizeof result.reason, "error %lu",
+        WideCharToMultiByte(CP_UTF8, 0, words.data(), -1, result.reason.data(),
+                            static_cast<int>(result.reason.size()), nullptr, nullptr) == 0) {
+        std::snprintf(result.reason.data(), result.reason.size(), "error %lu",
                       static_cast<unsigned long>(code));
     }
-    std::size_t end = std::strlen(result.reason);
+    std::size_t end = std::strlen(result.reason.data());
     while (end > 0 && (result.reason[end - 1] == '\n' || result.reason[end - 1] == '\r' ||
                        result.reason[end - 1] == '.' || result.reason[end - 1] == ' ')) {
         result.reason[--end] = '\0';
@@ -281,9 +282,9 @@ HANDLE create_temporary(const WidePath& folder, WidePath& temporary) {
                               (static_cast<unsigned long long>(GetCurrentProcessId()) << 32U);
     for (int attempt = 0; attempt < 100; ++attempt) {
         seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-        _snwprintf(temporary.text, WIDE_PATH, L"%ls.cwcalc-%06llx", folder.text,
+        _snwprintf(temporary.text.data(), WIDE_PATH, L"%ls.cwcalc-%06llx", folder.text.data(),
                    (seed >> 40U) & 0xffffffULL);
-        HANDLE file = CreateFileW(temporary.text, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        HANDLE file = CreateFileW(temporary.text.data(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) {
             return file;
@@ -298,16 +299,22 @@ FileResult write_file(const char* path, const char* bytes, std::size_t size) {
     static WidePath wide;
     static WidePath folder;
     static WidePath temporary;
-    if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, wide.text, WIDE_PATH) == 0) {
+    if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, wide.text.data(), WIDE_PATH) ==
+        0) {
         return last_error();
     }
-    const DWORD attributes = GetFileAttributesW(wide.text);
+    const DWORD attributes = GetFileAttributesW(wide.text.data());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return file_error(EISDIR);
     }
+    // A read-only file is not replaced, as Windows' own tools refuse it.
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        return windows_error(ERROR_ACCESS_DENIED, EACCES);
+    }
     // A device (NUL, CON, a serial port) or a pipe is written in place.
-    HANDLE existing = CreateFileW(wide.text, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE existing =
+        CreateFileW(wide.text.data(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, 0, nullptr);
     if (existing != INVALID_HANDLE_VALUE) {
         if (GetFileType(existing) != FILE_TYPE_DISK) {
             const bool ok = write_all(existing, bytes, size);
@@ -324,7 +331,7 @@ FileResult write_file(const char* path, const char* bytes, std::size_t size) {
             cut = i + 1;
         }
     }
-    wcsncpy(folder.text, wide.text, cut);
+    wcsncpy(folder.text.data(), wide.text.data(), cut);
     folder.text[cut] = L'\0';
     HANDLE file = create_temporary(folder, temporary);
     if (file == INVALID_HANDLE_VALUE) {
@@ -336,13 +343,13 @@ FileResult write_file(const char* path, const char* bytes, std::size_t size) {
         ok = false;
         result = last_error();
     }
-    if (ok && MoveFileExW(temporary.text, wide.text,
+    if (ok && MoveFileExW(temporary.text.data(), wide.text.data(),
                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
         ok = false;
         result = last_error();
     }
     if (!ok) {
-        DeleteFileW(temporary.text);
+        DeleteFileW(temporary.text.data());
     }
     return result;
 }

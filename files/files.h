@@ -1,6 +1,7 @@
 // Writing a file the way the system's own tools do.
 #pragma once
 
+#include <array>
 #include <cstddef>
 
 namespace cwcalc {
@@ -10,7 +11,7 @@ namespace cwcalc {
 // reason holds the system's own words for it.
 struct FileResult {
     int system_error;
-    char reason[200];
+    std::array<char, 200> reason;
 };
 
 // Writes size bytes to the file at path (UTF-8), as cp, install and an

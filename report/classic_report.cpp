@@ -3,8 +3,8 @@
 // and the probe position across the band.
 #include <cstdio>
 
-#include "report/words.h"
 #include "report/report.h"
+#include "report/words.h"
 
 namespace cwcalc {
 
@@ -20,14 +20,13 @@ void print_can_lines(Sink& out, const Design& design) {
     put(out, "TE11 Cutoff (MHz): %lf\n", can.te11_cutoff_mhz);
     put(out, "TM01 Cutoff (MHz): %lf\n", can.tm01_cutoff_mhz);
     put(out, "Guide Wavelength (mm): %lf (%lf in)\n", shown(can.guide_wavelength_mm),
-                 shown(can.guide_wavelength_in));
+        shown(can.guide_wavelength_in));
     put(out, "Operating wavelength (mm): %lf (%lf in)\n", can.operating_wavelength_mm,
-                 can.operating_wavelength_in);
+        can.operating_wavelength_in);
     put(out, "\n");
     put(out, "1/4 Guide Wavelength (probe to back) (mm): %lf (%lf in)\n",
-                 shown(can.probe_to_back_mm), shown(can.probe_to_back_in));
-    put(out, "Probe Length (mm): %lf (%lf in)\n", can.probe_length_mm,
-                 can.probe_length_in);
+        shown(can.probe_to_back_mm), shown(can.probe_to_back_in));
+    put(out, "Probe Length (mm): %lf (%lf in)\n", can.probe_length_mm, can.probe_length_in);
 }
 
 void print_classic_report(Sink& out, const Design& design) {
@@ -35,12 +34,10 @@ void print_classic_report(Sink& out, const Design& design) {
     put(out, "\n");
     for (std::size_t i = 0; i < design.position_count; ++i) {
         const BandPosition& position = design.positions[i];
-        put(out, "probe pos (Ch%d): %lf\n", position.channel,
-                     shown(position.probe_to_back_mm));
+        put(out, "probe pos (Ch%d): %lf\n", position.channel, shown(position.probe_to_back_mm));
     }
     if (design.channel && design.channel->band == Band::ghz_2_4) {
-        put(out, "difference between Ch1-Ch11 (mm): %lf\n",
-                     shown(design.classic_spread_mm));
+        put(out, "difference between Ch1-Ch11 (mm): %lf\n", shown(design.classic_spread_mm));
     }
 }
 

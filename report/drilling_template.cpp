@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "report/words.h"
 #include "report/report.h"
+#include "report/words.h"
 
 namespace cwcalc {
 namespace {
@@ -75,8 +75,8 @@ Layout layout_of(const Design& design, double hole_mm) {
 void print_line(Sink& out, const char* id, double x1, double y1, double x2, double y2,
                 const char* style) {
     put(out, "  <line%s%s%s x1=\"%.3f\" y1=\"%.3f\" x2=\"%.3f\" y2=\"%.3f\" %s/>\n",
-                 id != nullptr ? " id=\"" : "", id != nullptr ? id : "", id != nullptr ? "\"" : "",
-                 x1, y1, x2, y2, style);
+        id != nullptr ? " id=\"" : "", id != nullptr ? id : "", id != nullptr ? "\"" : "", x1, y1,
+        x2, y2, style);
 }
 
 constexpr const char* THIN = R"(stroke="#000" stroke-width="0.3" stroke-linecap="butt")";
@@ -87,9 +87,9 @@ constexpr const char* DASHED =
 // A line of text is opened, its words written by the caller, then closed.
 void open_text(Sink& out, double x_mm, double y_mm, const char* weight = "normal") {
     put(out,
-                 "  <text x=\"%.3f\" y=\"%.3f\" font-family=\"sans-serif\" font-size=\"%.1f\" "
-                 "font-weight=\"%s\">",
-                 x_mm, y_mm, TEXT_SIZE_MM, weight);
+        "  <text x=\"%.3f\" y=\"%.3f\" font-family=\"sans-serif\" font-size=\"%.1f\" "
+        "font-weight=\"%s\">",
+        x_mm, y_mm, TEXT_SIZE_MM, weight);
 }
 
 void close_text(Sink& out) { put(out, "</text>\n"); }
@@ -101,33 +101,30 @@ void print_words(Sink& out, const Design& design, const Layout& l) {
     close_text(out);
     open_text(out, LEFT_MM, 14.0);
     if (design.channel) {
-        put(out,
-                     "Can: %.2f mm inner diameter (%.3f in), channel %d (%.0f MHz, %s GHz band)",
-                     can.diameter_mm, can.diameter_in, design.channel->number, can.frequency_mhz,
-                     band_name(design.channel->band));
+        put(out, "Can: %.2f mm inner diameter (%.3f in), channel %d (%.0f MHz, %s GHz band)",
+            can.diameter_mm, can.diameter_in, design.channel->number, can.frequency_mhz,
+            band_name(design.channel->band));
     } else {
         put(out, "Can: %.2f mm inner diameter (%.3f in), %.3f MHz", can.diameter_mm,
-                     can.diameter_in, can.frequency_mhz);
+            can.diameter_in, can.frequency_mhz);
     }
     close_text(out);
     open_text(out, LEFT_MM, 20.0);
     put(out, "Probe to back: %.2f mm, from the closed back to the centre of the hole",
-                 can.probe_to_back_mm);
+        can.probe_to_back_mm);
     close_text(out);
     open_text(out, LEFT_MM, 26.0);
     put(out, "Probe length: %.2f mm, from the inner wall to the tip", can.probe_length_mm);
     close_text(out);
     open_text(out, LEFT_MM, 32.0);
     put(out, "Verdict: %s; hole %.1f mm%s", mode_in_words(can.mode), l.hole_mm,
-                 l.pilot ? " (pilot: drill it out to fit the socket)" : "");
+        l.pilot ? " (pilot: drill it out to fit the socket)" : "");
     close_text(out);
     open_text(out, LEFT_MM, 38.0);
-    put(
-        out, "Check the scale bar with a ruler. Wrap the strip with its top edge on the closed");
+    put(out, "Check the scale bar with a ruler. Wrap the strip with its top edge on the closed");
     close_text(out);
     open_text(out, LEFT_MM, 44.0);
-    put(out,
-                 "back, punch the cross, drill, fit the socket, cut the probe against the gauge.");
+    put(out, "back, punch the cross, drill, fit the socket, cut the probe against the gauge.");
     close_text(out);
 }
 
@@ -136,8 +133,7 @@ void print_strip(Sink& out, const Design& design, const Layout& l) {
     const double right = LEFT_MM + l.strip_width_mm;
     const double bottom = EDGE_Y_MM + l.strip_length_mm;
     // The cut line round the strip, then the reference edge over its top.
-    put(
-        out, "  <rect x=\"%.3f\" y=\"%.3f\" width=\"%.3f\" height=\"%.3f\" fill=\"none\" %s/>\n",
+    put(out, "  <rect x=\"%.3f\" y=\"%.3f\" width=\"%.3f\" height=\"%.3f\" fill=\"none\" %s/>\n",
         left, EDGE_Y_MM, l.strip_width_mm, l.strip_length_mm, DASHED);
     print_line(out, "back-edge", left, EDGE_Y_MM, right, EDGE_Y_MM, THICK);
     open_text(out, left, EDGE_Y_MM - 2.0);
@@ -150,12 +146,12 @@ void print_strip(Sink& out, const Design& design, const Layout& l) {
         print_line(out, "strip-end", right, EDGE_Y_MM, right, bottom, THICK);
         open_text(out, left + 1.5, bottom - 2.0);
         put(out, "the ends meet on a %.2f mm can (%.2f mm round)", design.can.diameter_mm,
-                     l.strip_width_mm);
+            l.strip_width_mm);
         close_text(out);
     } else {
         open_text(out, left + 1.5, bottom - 2.0);
-        put(out, "the strip covers %.1f of the can's %.1f mm circumference",
-                     l.strip_width_mm, PI * design.can.diameter_mm);
+        put(out, "the strip covers %.1f of the can's %.1f mm circumference", l.strip_width_mm,
+            PI * design.can.diameter_mm);
         close_text(out);
     }
     const double min_length_mm = design.can.min_can_length_mm;
@@ -172,9 +168,8 @@ void print_strip(Sink& out, const Design& design, const Layout& l) {
                THIN);
     print_line(out, nullptr, l.hole_x_mm, l.hole_y_mm - arm_mm, l.hole_x_mm, l.hole_y_mm + arm_mm,
                THIN);
-    put(out,
-                 "  <circle id=\"hole\" cx=\"%.3f\" cy=\"%.3f\" r=\"%.3f\" fill=\"none\" %s/>\n",
-                 l.hole_x_mm, l.hole_y_mm, l.hole_mm / 2.0, THIN);
+    put(out, "  <circle id=\"hole\" cx=\"%.3f\" cy=\"%.3f\" r=\"%.3f\" fill=\"none\" %s/>\n",
+        l.hole_x_mm, l.hole_y_mm, l.hole_mm / 2.0, THIN);
 }
 
 void print_gauge_and_scale(Sink& out, const Design& design, const Layout& l) {
@@ -221,11 +216,11 @@ Error template_fits(const Design& design, double hole_mm) {
 void print_template_svg(Sink& out, const Design& design, double hole_mm) {
     const Layout l = layout_of(design, hole_mm);
     put(out,
-                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                 "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0fmm\" height=\"%.0fmm\" "
-                 "viewBox=\"0 0 %.0f %.0f\">\n"
-                 "  <title>cwcalc drilling template</title>\n",
-                 PAGE_WIDTH_MM, PAGE_HEIGHT_MM, PAGE_WIDTH_MM, PAGE_HEIGHT_MM);
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0fmm\" height=\"%.0fmm\" "
+        "viewBox=\"0 0 %.0f %.0f\">\n"
+        "  <title>cwcalc drilling template</title>\n",
+        PAGE_WIDTH_MM, PAGE_HEIGHT_MM, PAGE_WIDTH_MM, PAGE_HEIGHT_MM);
     print_words(out, design, l);
     print_strip(out, design, l);
     print_gauge_and_scale(out, design, l);

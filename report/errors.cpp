@@ -1,6 +1,9 @@
 // Every message the options form prints for a failure, and its exit status:
 // one table, one row per ErrorCode.
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <iterator>
 
 #include "channels/channels.h"
 #include "report/report.h"
@@ -11,14 +14,14 @@ namespace {
 
 // What fills the places between a row's texts.
 enum class Fill {
-    none,             // text alone
-    figures,          // text, figures[0], rest, figures[1], last
-    band_plan,        // text, the band's name, rest, its plan in words
-    band_names,       // text, "2.4, 5 or 6", rest
-    example_channels, // text, a channel of each band without a name ("6 or 36"), rest
-    default_bands,    // text, then each band without a name with its plan, rest
-    max_hole,         // text, MAX_HOLE_MM, rest
-    system_error,     // text, the system's words for why a write failed
+    none,              // text alone
+    figures,           // text, figures[0], rest, figures[1], last
+    band_plan,         // text, the band's name, rest, its plan in words
+    band_names,        // text, "2.4, 5 or 6", rest
+    example_channels,  // text, a channel of each band without a name ("6 or 36"), rest
+    default_bands,     // text, then each band without a name with its plan, rest
+    max_hole,          // text, MAX_HOLE_MM, rest
+    system_error,      // text, the system's words for why a write failed
 };
 
 struct Wording {
@@ -28,105 +31,223 @@ struct Wording {
     const char* text;  // after the option and subject
     const char* rest;
     const char* last;
-    int decimals[2];  // of figures[0] and figures[1]
+    std::array<int, 2> decimals;  // of figures[0] and figures[1]
 };
 
-constexpr Wording WORDINGS[] = {
+constexpr std::array<Wording, 32> WORDINGS{{
     {ErrorCode::none, 0, Fill::none, "", "", "", {0, 0}},
-    {ErrorCode::negative_number, 2, Fill::none, ": DIAMETER, CHANNEL and F are positive numbers",
-     "", "", {0, 0}},
-    {ErrorCode::diameter_not_a_number, 2, Fill::none,
+    {ErrorCode::negative_number,
+     2,
+     Fill::none,
+     ": DIAMETER, CHANNEL and F are positive numbers",
+     "",
+     "",
+     {0, 0}},
+    {ErrorCode::diameter_not_a_number,
+     2,
+     Fill::none,
      ": DIAMETER must be the can's inner diameter, a number such as 90 or 76.2, in mm unless "
      "followed by cm or in",
-     "", "", {0, 0}},
+     "",
+     "",
+     {0, 0}},
     {ErrorCode::decimal_comma, 2, Fill::none, ": use '.' as the decimal point", "", "", {0, 0}},
-    {ErrorCode::exponent, 2, Fill::none, ": write the number without an exponent", "", "",
+    {ErrorCode::exponent, 2, Fill::none, ": write the number without an exponent", "", "", {0, 0}},
+    {ErrorCode::unit_unknown,
+     2,
+     Fill::none,
+     ": the unit must be mm (the default), cm or in",
+     "",
+     "",
      {0, 0}},
-    {ErrorCode::unit_unknown, 2, Fill::none, ": the unit must be mm (the default), cm or in", "",
-     "", {0, 0}},
-    {ErrorCode::diameter_not_positive, 2, Fill::none, ": the diameter must be greater than 0", "",
-     "", {0, 0}},
-    {ErrorCode::diameter_too_large, 2, Fill::none, ": the diameter is too large to compute with",
-     "", "", {0, 0}},
-    {ErrorCode::frequency_not_a_number, 2, Fill::none,
-     ": F must be a frequency in MHz, a number such as 2450 or 1420.405", "", "", {0, 0}},
-    {ErrorCode::frequency_not_positive, 2, Fill::none,
-     ": the frequency must be greater than 0 and finite", "", "", {0, 0}},
-    {ErrorCode::hole_out_of_range, 2, Fill::max_hole,
-     ": the hole must be a diameter in mm, more than 0 and at most ", "", "", {0, 0}},
-    {ErrorCode::hole_without_template, 2, Fill::none,
-     ": --hole sizes the hole on the template; give --template=FILE too", "", "", {0, 0}},
-    {ErrorCode::template_and_json, 2, Fill::none,
-     ": --template=- and --json both write to standard output; give --template a file name", "",
-     "", {0, 0}},
-    {ErrorCode::template_name_empty, 2, Fill::none, ": give a file name, or - for standard output",
-     "", "", {0, 0}},
+    {ErrorCode::diameter_not_positive,
+     2,
+     Fill::none,
+     ": the diameter must be greater than 0",
+     "",
+     "",
+     {0, 0}},
+    {ErrorCode::diameter_too_large,
+     2,
+     Fill::none,
+     ": the diameter is too large to compute with",
+     "",
+     "",
+     {0, 0}},
+    {ErrorCode::frequency_not_a_number,
+     2,
+     Fill::none,
+     ": F must be a frequency in MHz, a number such as 2450 or 1420.405",
+     "",
+     "",
+     {0, 0}},
+    {ErrorCode::frequency_not_positive,
+     2,
+     Fill::none,
+     ": the frequency must be greater than 0 and finite",
+     "",
+     "",
+     {0, 0}},
+    {ErrorCode::hole_out_of_range,
+     2,
+     Fill::max_hole,
+     ": the hole must be a diameter in mm, more than 0 and at most ",
+     "",
+     "",
+     {0, 0}},
+    {ErrorCode::hole_without_template,
+     2,
+     Fill::none,
+     ": --hole sizes the hole on the template; give --template=FILE too",
+     "",
+     "",
+     {0, 0}},
+    {ErrorCode::template_and_json,
+     2,
+     Fill::none,
+     ": --template=- and --json both write to standard output; give --template a file name",
+     "",
+     "",
+     {0, 0}},
+    {ErrorCode::template_name_empty,
+     2,
+     Fill::none,
+     ": give a file name, or - for standard output",
+     "",
+     "",
+     {0, 0}},
     {ErrorCode::band_unknown, 2, Fill::band_names, ": the band must be ", " (GHz)", "", {0, 0}},
-    {ErrorCode::band_and_mhz, 2, Fill::none,
-     ": --band and --mhz exclude each other (--mhz gives the frequency itself)", "", "", {0, 0}},
-    {ErrorCode::channel_not_a_number, 2, Fill::example_channels,
-     ": CHANNEL must be a whole channel number, such as ", "", "", {0, 0}},
-    {ErrorCode::channel_not_in_band, 2, Fill::band_plan, " is not a ", " GHz channel; channels are ",
-     "", {0, 0}},
-    {ErrorCode::channel_not_in_default_bands, 2, Fill::default_bands, " is not a ", "", "",
+    {ErrorCode::band_and_mhz,
+     2,
+     Fill::none,
+     ": --band and --mhz exclude each other (--mhz gives the frequency itself)",
+     "",
+     "",
      {0, 0}},
-    {ErrorCode::option_needs_value, 2, Fill::none, " needs a value; see 'cwcalc --help'", "", "",
+    {ErrorCode::channel_not_a_number,
+     2,
+     Fill::example_channels,
+     ": CHANNEL must be a whole channel number, such as ",
+     "",
+     "",
      {0, 0}},
-    {ErrorCode::option_unknown, 2, Fill::none, ": unknown or ambiguous option; see 'cwcalc --help'",
-     "", "", {0, 0}},
-    {ErrorCode::option_unknown_letter, 2, Fill::none, ": unknown option; see 'cwcalc --help'", "",
-     "", {0, 0}},
-    {ErrorCode::option_takes_no_value, 2, Fill::none, ": this option takes no value", "", "",
+    {ErrorCode::channel_not_in_band,
+     2,
+     Fill::band_plan,
+     " is not a ",
+     " GHz channel; channels are ",
+     "",
      {0, 0}},
-    {ErrorCode::missing_diameter, 2, Fill::none, "missing DIAMETER; see 'cwcalc --help'", "", "",
+    {ErrorCode::channel_not_in_default_bands, 2, Fill::default_bands, " is not a ", "", "", {0, 0}},
+    {ErrorCode::option_needs_value,
+     2,
+     Fill::none,
+     " needs a value; see 'cwcalc --help'",
+     "",
+     "",
      {0, 0}},
-    {ErrorCode::missing_channel, 2, Fill::none,
-     "missing CHANNEL after the diameter (or give --mhz=F)", "", "", {0, 0}},
-    {ErrorCode::extra_argument, 2, Fill::none,
-     ": one argument too many: the options form takes DIAMETER and CHANNEL", "", "", {0, 0}},
-    {ErrorCode::extra_argument_with_mhz, 2, Fill::none,
-     ": one argument too many: with --mhz only DIAMETER follows", "", "", {0, 0}},
-    {ErrorCode::template_too_narrow, 2, Fill::figures, "the can is too narrow for ",
-     " MHz, so there is no hole to drill; use a can wider than ", " mm", {2, 2}},
-    {ErrorCode::template_hole_too_far, 2, Fill::figures, "the probe stands ",
+    {ErrorCode::option_unknown,
+     2,
+     Fill::none,
+     ": unknown or ambiguous option; see 'cwcalc --help'",
+     "",
+     "",
+     {0, 0}},
+    {ErrorCode::option_unknown_letter,
+     2,
+     Fill::none,
+     ": unknown option; see 'cwcalc --help'",
+     "",
+     "",
+     {0, 0}},
+    {ErrorCode::option_takes_no_value,
+     2,
+     Fill::none,
+     ": this option takes no value",
+     "",
+     "",
+     {0, 0}},
+    {ErrorCode::missing_diameter,
+     2,
+     Fill::none,
+     "missing DIAMETER; see 'cwcalc --help'",
+     "",
+     "",
+     {0, 0}},
+    {ErrorCode::missing_channel,
+     2,
+     Fill::none,
+     "missing CHANNEL after the diameter (or give --mhz=F)",
+     "",
+     "",
+     {0, 0}},
+    {ErrorCode::extra_argument,
+     2,
+     Fill::none,
+     ": one argument too many: the options form takes DIAMETER and CHANNEL",
+     "",
+     "",
+     {0, 0}},
+    {ErrorCode::extra_argument_with_mhz,
+     2,
+     Fill::none,
+     ": one argument too many: with --mhz only DIAMETER follows",
+     "",
+     "",
+     {0, 0}},
+    {ErrorCode::template_too_narrow,
+     2,
+     Fill::figures,
+     "the can is too narrow for ",
+     " MHz, so there is no hole to drill; use a can wider than ",
+     " mm",
+     {2, 2}},
+    {ErrorCode::template_hole_too_far,
+     2,
+     Fill::figures,
+     "the probe stands ",
      " mm from the back, more than the ",
-     " mm a template page shows; the can is close to its cutoff: use a wider can", {2, 1}},
-    {ErrorCode::output_not_written, 1, Fill::system_error, "cannot write the output: ", "", "",
+     " mm a template page shows; the can is close to its cutoff: use a wider can",
+     {2, 1}},
+    {ErrorCode::output_not_written,
+     1,
+     Fill::system_error,
+     "cannot write the output: ",
+     "",
+     "",
      {0, 0}},
-    {ErrorCode::template_not_written, 1, Fill::system_error, ": cannot write the template: ", "",
-     "", {0, 0}},
+    {ErrorCode::template_not_written,
+     1,
+     Fill::system_error,
+     ": cannot write the template: ",
+     "",
+     "",
+     {0, 0}},
     {ErrorCode::template_is_directory, 1, Fill::none, ": is a directory", "", "", {0, 0}},
-};
+}};
 
 const Wording& wording(ErrorCode code) {
-    for (const Wording& w : WORDINGS) {
-        if (w.code == code) {
-            return w;
-        }
+    const Wording* found = std::find_if(WORDINGS.begin(), WORDINGS.end(),
+                                        [code](const Wording& w) { return w.code == code; });
+    if (found == WORDINGS.end()) {
+        return WORDINGS[0];
     }
-    return WORDINGS[0];
+    return *found;
 }
 
 void put_default_bands(Sink& err) {
-    const char* names[BANDS_WITHOUT_NAME.size()];
     for (std::size_t i = 0; i < BANDS_WITHOUT_NAME.size(); ++i) {
-        names[i] = band_name(BANDS_WITHOUT_NAME[i]);
-    }
-    for (std::size_t i = 0; i < BANDS_WITHOUT_NAME.size(); ++i) {
-        put(err, "%s%s GHz", i == 0 ? "" : " or ", names[i]);
+        put(err, "%s%s GHz", i == 0 ? "" : " or ", band_name(BANDS_WITHOUT_NAME[i]));
     }
     put(err, " channel; ");
     for (std::size_t i = 0; i < BANDS_WITHOUT_NAME.size(); ++i) {
-        put(err, "%s%s GHz channels are ", i == 0 ? "" : ", ", names[i]);
+        put(err, "%s%s GHz channels are ", i == 0 ? "" : ", ", band_name(BANDS_WITHOUT_NAME[i]));
         put_plan(err, BANDS_WITHOUT_NAME[i]);
     }
     // The bands only --band reaches.
     for (const BandPlan& plan : BAND_PLANS) {
-        bool named_only = true;
-        for (const Band band : BANDS_WITHOUT_NAME) {
-            named_only = named_only && band != plan.band;
-        }
-        if (named_only) {
+        if (std::find(BANDS_WITHOUT_NAME.begin(), BANDS_WITHOUT_NAME.end(), plan.band) ==
+            BANDS_WITHOUT_NAME.end()) {
             put(err, " (--band=%s for %s GHz)", plan.name, plan.name);
         }
     }
@@ -144,15 +265,10 @@ void put_fill(Sink& err, const Error& error, const Wording& w) {
             put(err, "%s%s", band_name(error.band), w.rest);
             put_plan(err, error.band);
             break;
-        case Fill::band_names: {
-            const char* names[BAND_PLANS.size()];
-            for (std::size_t i = 0; i < BAND_PLANS.size(); ++i) {
-                names[i] = BAND_PLANS[i].name;
-            }
-            put_list(err, names, BAND_PLANS.size(), " or ");
+        case Fill::band_names:
+            put_band_names(err);
             put(err, "%s", w.rest);
             break;
-        }
         case Fill::example_channels:
             for (std::size_t i = 0; i < BANDS_WITHOUT_NAME.size(); ++i) {
                 put(err, "%s%d", i == 0 ? "" : " or ",
@@ -181,8 +297,8 @@ void print_error(Sink& err, const Error& error) {
     if (error.subject != nullptr) {
         put_quoted(err, error.subject);
     } else if (error.letter != '\0') {
-        const char option[] = {'-', error.letter, '\0'};
-        put_quoted(err, option);
+        const std::array<char, 3> option{'-', error.letter, '\0'};
+        put_quoted(err, option.data());
     }
     put(err, "%s", w.text);
     put_fill(err, error, w);

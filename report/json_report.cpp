@@ -1,10 +1,12 @@
 // The design as one JSON object, for scripts. Every number is written with
 // 17 significant digits, which reads back as the same double; a NaN or an
 // infinity, which JSON cannot write, is null.
+#include <array>
 #include <cmath>
 #include <cstdio>
 
 #include "report/report.h"
+#include "report/words.h"
 
 namespace cwcalc {
 namespace {
@@ -44,7 +46,7 @@ void print_json_report(Sink& out, const Design& design) {
     print_member(out, "diameter_in", can.diameter_in);
     if (design.channel) {
         put(out, "  \"channel\": %d,\n  \"band\": \"%s\",\n", design.channel->number,
-                     band_name(design.channel->band));
+            band_name(design.channel->band));
     } else {
         put(out, "  \"channel\": null,\n  \"band\": null,\n");
     }
@@ -57,6 +59,13 @@ void print_json_report(Sink& out, const Design& design) {
     print_member(out, "probe_length_mm", can.probe_length_mm);
     print_member(out, "min_can_length_mm", can.min_can_length_mm);
     put(out, "  \"mode\": \"%s\",\n", mode_name(can.mode));
+    // The verdict in words, as the text prints it, lines joined by \n.
+    std::array<char, 1024> verdict{};
+    Sink words = buffer_sink(verdict.data(), verdict.size());
+    put_verdict(words, can, "\n");
+    put(out, R"(  "verdict": ")");
+    put_json_string(out, verdict.data(), words.length);
+    put(out, "\",\n");
     put(out, "  \"single_mode_diameter_mm\": [");
     print_number(out, can.single_mode_min_mm);
     put(out, ", ");
@@ -65,7 +74,7 @@ void print_json_report(Sink& out, const Design& design) {
     for (std::size_t i = 0; i < design.position_count; ++i) {
         const BandPosition& position = design.positions[i];
         put(out, "%s\n    {\"channel\": %d, \"frequency_mhz\": ", i == 0 ? "" : ",",
-                     position.channel);
+            position.channel);
         print_number(out, position.frequency_mhz);
         put(out, ", \"probe_to_back_mm\": ");
         print_number(out, position.probe_to_back_mm);

@@ -1,5 +1,6 @@
 // What the program says about itself: the banner, the version, the classic
 // usage text, the options form's help and the channel list.
+#include <array>
 #include <cstddef>
 #include <cstring>
 
@@ -49,17 +50,24 @@ void put_wrapped(Sink& out, const char* text, std::size_t column, std::size_t in
 constexpr std::size_t PARAGRAPH_BYTES = 1024;
 
 struct Paragraph {
-    char bytes[PARAGRAPH_BYTES];
+    std::array<char, PARAGRAPH_BYTES> bytes{};
     Sink sink;
 };
+
+// Starts a paragraph afresh; its text ends up NUL-terminated by end().
+void begin(Paragraph& p) { p.sink = buffer_sink(p.bytes.data(), p.bytes.size() - 1); }
+const char* end(Paragraph& p) {
+    p.bytes[p.sink.length] = '\0';
+    return p.bytes.data();
+}
 
 void put_option_lines(Sink& out) {
     for (const OptionSpec& option : OPTIONS) {
         if (option.long_name == nullptr) {
             break;
         }
-        char left[64];
-        Sink sink = buffer_sink(left, sizeof left);
+        std::array<char, 64> left{};
+        Sink sink = buffer_sink(left.data(), left.size());
         if (option.short_name != '\0') {
             put(sink, "  -%c, ", option.short_name);
         } else {
@@ -67,7 +75,7 @@ void put_option_lines(Sink& out) {
         }
         put(sink, "--%s%s%s", option.long_name, option.argument != nullptr ? "=" : "",
             option.argument != nullptr ? option.argument : "");
-        put(out, "%.*s", static_cast<int>(sink.length), left);
+        put(out, "%.*s", static_cast<int>(sink.length), left.data());
         if (sink.length + 2 > DESCRIPTION_COLUMN) {
             put(out, "\n%*s", static_cast<int>(DESCRIPTION_COLUMN), "");
         } else {
@@ -89,13 +97,14 @@ void put_option_lines(Sink& out) {
 void put_plan_line(Sink& out, const BandPlan& plan) {
     // The band's name in a column of its own.
     constexpr std::size_t NAME_COLUMN = 11;
-    char name[32];
-    Sink name_sink = buffer_sink(name, sizeof name);
+    std::array<char, 32> name{};
+    Sink name_sink = buffer_sink(name.data(), name.size());
     put(name_sink, "  %s GHz", plan.name);
-    put(out, "%.*s%*s", static_cast<int>(name_sink.length), name,
+    put(out, "%.*s%*s", static_cast<int>(name_sink.length), name.data(),
         static_cast<int>(NAME_COLUMN - name_sink.length), "");
-    char bytes[PARAGRAPH_BYTES];
-    Sink line = buffer_sink(bytes, sizeof bytes - 1);
+    Paragraph p{};
+    begin(p);
+    Sink& line = p.sink;
     put(line, "at %.0f + 5n MHz: ", plan.start_mhz);
     put_runs(line, runs_of(plan.channels, plan.start_mhz, Covering::by_rule));
     for (const ChannelEntry& entry : plan.channels) {
@@ -103,8 +112,7 @@ void put_plan_line(Sink& out, const BandPlan& plan) {
             put(line, "; %d at %.0f MHz", entry.channel, entry.mhz);
         }
     }
-    bytes[line.length] = '\0';
-    put_wrapped(out, bytes, NAME_COLUMN, NAME_COLUMN);
+    put_wrapped(out, end(p), NAME_COLUMN, NAME_COLUMN);
 }
 
 }  // namespace
@@ -148,23 +156,18 @@ void print_help(Sink& out) {
     put_option_lines(out);
 
     put(out, "\nChannel plans (20 MHz channels; BAND is ");
-    const char* names[BAND_PLANS.size()];
-    for (std::size_t i = 0; i < BAND_PLANS.size(); ++i) {
-        names[i] = BAND_PLANS[i].name;
-    }
-    put_list(out, names, BAND_PLANS.size(), " or ");
+    put_band_names(out);
     put(out, "):\n");
     for (const BandPlan& plan : BAND_PLANS) {
         put_plan_line(out, plan);
     }
     Paragraph p{};
-    p.sink = buffer_sink(p.bytes, sizeof p.bytes - 1);
+    begin(p);
     put(p.sink, "Without --band, ");
     put_plan(p.sink, BANDS_WITHOUT_NAME[0]);
     put(p.sink, " are %s GHz and any other channel is %s GHz.", band_name(BANDS_WITHOUT_NAME[0]),
         band_name(BANDS_WITHOUT_NAME[1]));
-    p.bytes[p.sink.length] = '\0';
-    put_wrapped(out, p.bytes, 0, 0);
+    put_wrapped(out, end(p), 0, 0);
 
     put(out,
         "\n"
@@ -172,7 +175,7 @@ void print_help(Sink& out) {
         "the single-mode diameter range, the minimum can length (3/4 guide\n"
         "wavelength) and the probe position on every channel of the band.\n"
         "\n");
-    p.sink = buffer_sink(p.bytes, sizeof p.bytes - 1);
+    begin(p);
     put(p.sink,
         "Classic form: with no option, cwcalc DIAMETER CHANNEL prints the classic report. It "
         "reads the number that begins each argument (90mm is 90), knows the 2.4 GHz channels ");
@@ -180,8 +183,7 @@ void print_help(Sink& out) {
     put(p.sink, " and the 5 GHz channels ");
     put_runs(p.sink, runs_of(classic_plan_channels(Band::ghz_5), 0.0, Covering::every_channel));
     put(p.sink, ", and writes everything, errors too, to standard output.");
-    p.bytes[p.sink.length] = '\0';
-    put_wrapped(out, p.bytes, 0, 0);
+    put_wrapped(out, end(p), 0, 0);
     put(out,
         "\n"
         "Exit status:\n"
@@ -206,8 +208,8 @@ void print_channel_list(Sink& out, bool json) {
         std::size_t i = 0;
         for (const ChannelEntry& entry : plan.channels) {
             if (json) {
-                put(out, "%s\n      {\"channel\": %d, \"frequency_mhz\": %.17g}", i++ == 0 ? "" : ",",
-                    entry.channel, entry.mhz);
+                put(out, "%s\n      {\"channel\": %d, \"frequency_mhz\": %.17g}",
+                    i++ == 0 ? "" : ",", entry.channel, entry.mhz);
             } else {
                 put(out, "%s\t%d\t%.17g\n", plan.name, entry.channel, entry.mhz);
             }

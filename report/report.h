@@ -10,11 +10,12 @@
 #include "channels/channels.h"
 #include "design/design.h"
 
+// Lets the compiler check put's format against its arguments.
 #if defined(__GNUC__) || defined(__clang__)
-#define CWCALC_PRINTF(format_index, first_arg) \
+#define CWCALC_PRINTF(format_index, first_arg) /* NOLINT(cppcoreguidelines-macro-usage) */ \
     __attribute__((format(printf, format_index, first_arg)))
 #else
-#define CWCALC_PRINTF(format_index, first_arg)
+#define CWCALC_PRINTF(format_index, first_arg)  // NOLINT(cppcoreguidelines-macro-usage)
 #endif
 
 namespace cwcalc {
@@ -151,12 +152,12 @@ enum class ErrorCode {
 // A failure and the pieces its sentence needs.
 struct Error {
     ErrorCode code = ErrorCode::none;
-    const char* option = "";        // written before the subject: "--mhz=" and the like
-    const char* subject = nullptr;  // the user's text the message repeats, or none
-    char letter = '\0';             // option_unknown_letter: the letter given
-    Band band = Band::ghz_2_4;      // channel_not_in_band
+    const char* option = "";          // written before the subject: "--mhz=" and the like
+    const char* subject = nullptr;    // the user's text the message repeats, or none
+    char letter = '\0';               // option_unknown_letter: the letter given
+    Band band = Band::ghz_2_4;        // channel_not_in_band
     std::array<double, 2> figures{};  // the template's: MHz and mm, as the sentence says
-    const char* reason = "";        // a failed write: the system's words for why
+    const char* reason = "";          // a failed write: the system's words for why
 };
 
 // The exit status that ends a run with the error: 2 for a refusal, 1 for a

@@ -1,4 +1,6 @@
 // Sinks, and the quoting of user text in messages.
+#include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +23,10 @@ Sink buffer_sink(char* bytes, std::size_t capacity) {
     return sink;
 }
 
+// A printf-style writer: the C library does the formatting, and va_list is
+// how it takes the arguments.
+// NOLINTBEGIN(cert-dcl50-cpp,cppcoreguidelines-pro-bounds-array-to-pointer-decay)
+// NOLINTBEGIN(clang-analyzer-valist.Uninitialized)
 void put(Sink& sink, const char* format, ...) {
     std::va_list args;
     va_start(args, format);
@@ -39,6 +45,8 @@ void put(Sink& sink, const char* format, ...) {
     }
     va_end(args);
 }
+// NOLINTEND(clang-analyzer-valist.Uninitialized)
+// NOLINTEND(cert-dcl50-cpp,cppcoreguidelines-pro-bounds-array-to-pointer-decay)
 
 namespace {
 
@@ -90,22 +98,19 @@ struct Range {
 // controls and DEL, and the invisible format characters (Unicode category
 // Cf, the bidirectional controls among them) with the line and paragraph
 // separators.
-constexpr Range HIDDEN[] = {
+constexpr std::array<Range, 23> HIDDEN{{
     {0x0000, 0x001f},   {0x007f, 0x009f},   {0x00ad, 0x00ad},   {0x0600, 0x0605},
     {0x061c, 0x061c},   {0x06dd, 0x06dd},   {0x070f, 0x070f},   {0x0890, 0x0891},
     {0x08e2, 0x08e2},   {0x180e, 0x180e},   {0x200b, 0x200f},   {0x2028, 0x202e},
     {0x2060, 0x2064},   {0x2066, 0x206f},   {0xfeff, 0xfeff},   {0xfff9, 0xfffb},
     {0x110bd, 0x110bd}, {0x110cd, 0x110cd}, {0x13430, 0x1343f}, {0x1bca0, 0x1bca3},
     {0x1d173, 0x1d17a}, {0xe0001, 0xe0001}, {0xe0020, 0xe007f},
-};
+}};
 
 bool is_hidden(std::uint32_t code_point) {
-    for (const Range& range : HIDDEN) {
-        if (code_point >= range.first && code_point <= range.last) {
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(HIDDEN.begin(), HIDDEN.end(), [code_point](const Range& range) {
+        return code_point >= range.first && code_point <= range.last;
+    });
 }
 
 bool needs_escapes(const unsigned char* text) {
@@ -122,9 +127,9 @@ bool needs_escapes(const unsigned char* text) {
 // The escape for a C0 control or DEL, as the shell reads it inside $'...'.
 void put_control(Sink& sink, unsigned char byte) {
     constexpr const char* NAMED = "\a\b\t\n\v\f\r";
-    constexpr const char* LETTERS = "abtnvfr";
     const char* named = byte != 0 ? std::strchr(NAMED, byte) : nullptr;
     if (named != nullptr) {
+        constexpr const char* LETTERS = "abtnvfr";
         put(sink, "\\%c", LETTERS[named - NAMED]);
     } else {
         put(sink, "\\%03o", static_cast<unsigned>(byte));
@@ -134,7 +139,7 @@ void put_control(Sink& sink, unsigned char byte) {
 }  // namespace
 
 void put_quoted(Sink& sink, const char* text) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);  // NOLINT: bytes of text
     if (!needs_escapes(bytes)) {
         put(sink, "%s", text);
         return;
@@ -151,7 +156,7 @@ void put_quoted(Sink& sink, const char* text) {
         } else if (*p == '\'' || *p == '\\') {
             put(sink, "\\%c", *p);
         } else {
-            put(sink, "%.*s", static_cast<int>(c.length), reinterpret_cast<const char*>(p));
+            put(sink, "%.*s", static_cast<int>(c.length), text + (p - bytes));
         }
         p += c.length;
     }

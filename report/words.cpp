@@ -17,10 +17,25 @@ const char* mode_in_words(Mode mode) {
     return "?";
 }
 
-void put_list(Sink& out, const char* const* words, std::size_t count, const char* last_joint) {
-    for (std::size_t i = 0; i < count; ++i) {
-        const char* joint = i == 0 ? "" : i + 1 == count ? last_joint : ", ";
-        put(out, "%s%s", joint, words[i]);
+void put_band_names(Sink& out) {
+    for (std::size_t i = 0; i < BAND_PLANS.size(); ++i) {
+        const char* joint = i == 0 ? "" : i + 1 == BAND_PLANS.size() ? " or " : ", ";
+        put(out, "%s%s", joint, BAND_PLANS[i].name);
+    }
+}
+
+void put_json_string(Sink& out, const char* text, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '"' || c == '\\') {
+            put(out, "\\%c", c);
+        } else if (c == '\n') {
+            put(out, "\\n");
+        } else if (c < 0x20) {
+            put(out, "\\u%04x", c);
+        } else {
+            put(out, "%c", c);
+        }
     }
 }
 
@@ -68,15 +83,31 @@ bool outside_every_run(const ChannelRuns& runs, std::int32_t number) {
 // steps of 4".
 bool joins_next(const ChannelRuns& runs, std::size_t i) {
     return i + 1 < runs.run_count && runs.runs[i].step == runs.runs[i + 1].step &&
-           !has_singles_within(runs, runs.runs[i]) &&
-           !has_singles_within(runs, runs.runs[i + 1]);
+           !has_singles_within(runs, runs.runs[i]) && !has_singles_within(runs, runs.runs[i + 1]);
+}
+
+}  // namespace
+
+namespace {
+
+// Runs first to last, said together: "52 to 64, 100 to 144 and 149 to 177
+// in steps of 4", with any singles within the last one's span.
+void put_group(Sink& out, const ChannelRuns& runs, std::size_t first, std::size_t last) {
+    for (std::size_t k = first; k <= last; ++k) {
+        const char* joint = k == first ? "" : k == last ? " and " : ", ";
+        put(out, "%s%d to %d", joint, runs.runs[k].first, runs.runs[k].last);
+    }
+    if (runs.runs[last].step != 1) {
+        put(out, " in steps of %d", runs.runs[last].step);
+    }
+    put_singles_within(out, runs, runs.runs[last]);
 }
 
 }  // namespace
 
 void put_runs(Sink& out, const ChannelRuns& runs) {
-    // Clauses in ascending order: a group of runs of one step, or a single
-    // number outside every run; "; " between clauses.
+    // Clauses in ascending order, "; " between them: a group of runs of one
+    // step, or a single number outside every run.
     std::size_t single = 0;
     bool first_clause = true;
     const auto put_singles_before = [&](std::int32_t limit) {
@@ -91,22 +122,14 @@ void put_runs(Sink& out, const ChannelRuns& runs) {
         put_singles_before(runs.runs[i].first);
         put(out, "%s", first_clause ? "" : "; ");
         first_clause = false;
-        std::size_t end = i;
-        while (joins_next(runs, end)) {
-            ++end;
+        std::size_t last = i;
+        while (joins_next(runs, last)) {
+            ++last;
         }
-        for (std::size_t k = i; k <= end; ++k) {
-            const char* joint = k == i ? "" : k == end ? " and " : ", ";
-            put(out, "%s%d to %d", joint, runs.runs[k].first, runs.runs[k].last);
-        }
-        if (runs.runs[end].step != 1) {
-            put(out, " in steps of %d", runs.runs[end].step);
-        }
-        put_singles_within(out, runs, runs.runs[end]);
-        i = end + 1;
+        put_group(out, runs, i, last);
+        i = last + 1;
     }
-    put_singles_before(INT32_MAX);
-    // A number equal to INT32_MAX is no channel of any plan.
+    put_singles_before(INT32_MAX);  // no plan has channel INT32_MAX
 }
 
 void put_plan(Sink& out, Band band) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 
 #include "channels/channels.h"
 #include "report/report.h"
@@ -18,6 +19,14 @@ inline double shown(double value) { return std::isnan(value) ? std::fabs(value) 
 // The verdict's name in words: "too narrow", "single mode" or "multimode".
 const char* mode_in_words(Mode mode);
 
+// The verdict on the can in words: whether it carries the frequency and
+// how far it stands from each cutoff, lines joined by line_break.
+void put_verdict(Sink& out, const CanFigures& can, const char* line_break);
+
+// Writes text as the inside of a JSON string (quotes, backslashes and
+// control characters escaped).
+void put_json_string(Sink& out, const char* text, std::size_t length);
+
 // Channel numbers in words: "1 to 14", "32 to 64 in steps of 4 with 34, 38,
 // 42 and 46; 100 to 144 and 149 to 177 in steps of 4".
 void put_runs(Sink& out, const ChannelRuns& runs);
@@ -25,7 +34,7 @@ void put_runs(Sink& out, const ChannelRuns& runs);
 // The band's current plan in words, every channel.
 void put_plan(Sink& out, Band band);
 
-// Writes words separated by ", " with " or " (or " and ") before the last.
-void put_list(Sink& out, const char* const* words, std::size_t count, const char* last_joint);
+// Every band's name, as --band takes it: "2.4, 5 or 6".
+void put_band_names(Sink& out);
 
 }  // namespace cwcalc

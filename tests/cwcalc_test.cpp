@@ -14,7 +14,9 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -338,6 +340,62 @@ TEST(Executable, HostileArgumentsGetTheDocumentedOutcome) {
     }
 }
 
+// --- Golden outputs ------------------------------------------------------------
+
+// The text with the banner's and --version's build date and time masked, as
+// scripts/update-golden masks them.
+std::string masked(const std::string& text) {
+    const std::regex banner(
+        "(Quorvane Circular Waveguide Calculator V[^ ]+) \\([A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4} "
+        "[0-9]{2}:[0-9]{2}:[0-9]{2}\\)");
+    const std::regex version(
+        "(cwcalc [^ ]+) \\(built [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}\\)");
+    std::string result;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (std::regex_match(line, banner)) {
+            line = std::regex_replace(line, banner, "$1 (BUILD DATE)");
+        } else if (std::regex_match(line, version)) {
+            line = std::regex_replace(line, version, "$1 (built BUILD DATE)");
+        }
+        result += line + "\n";
+    }
+    return result;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST(Golden, EveryPinnedOutputIsPrintedByteForByte) {
+    std::ifstream list(CWCALC_GOLDEN_DIR "/cases.list");
+    ASSERT_TRUE(list.is_open()) << CWCALC_GOLDEN_DIR;
+    int cases = 0;
+    for (std::string line; std::getline(list, line);) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos;
+             start = tab + 1) {
+            fields.push_back(line.substr(start, tab - start));
+        }
+        fields.push_back(line.substr(start));
+        const std::string name = fields[0];
+        const Outcome outcome = run({fields.begin() + 1, fields.end()});
+        const std::string actual = "status " + std::to_string(outcome.status) + "\n--- stdout\n" +
+                                   masked(outcome.out) + "--- stderr\n" + outcome.err;
+        EXPECT_EQ(actual, read_file(CWCALC_GOLDEN_DIR "/" + name + ".txt"))
+            << name << ": if the change is meant, run scripts/update-golden and read the diff";
+        ++cases;
+    }
+    EXPECT_GT(cases, 0);
+}
+
 // --- The options form ------------------------------------------------------
 
 TEST(OptionsForm, HelpAndVersionGoToStdoutWithStatusZero) {
@@ -358,7 +416,8 @@ TEST(OptionsForm, HelpAndVersionGoToStdoutWithStatusZero) {
     EXPECT_EQ(run({"90", "6", "--help"}).out, run({"--help"}).out);
 
     const std::regex version(
-        "cwcalc " + version_pattern() + " \\(built [A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}\\)\n");
+        "cwcalc " + version_pattern() +
+        " \\(built [A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}\\)\n");
     for (const char* option : {"--version", "-V"}) {
         const Outcome outcome = run({option});
         EXPECT_TRUE(std::regex_match(outcome.out, version)) << outcome.out;
@@ -543,11 +602,12 @@ TEST(OptionsForm, JsonHoldsTheExactFiguresUnderTheAgreedKeys) {
         keys.push_back(item.key());
     }
     std::sort(keys.begin(), keys.end());
-    EXPECT_EQ(keys, (std::vector<std::string>{
-                        "band", "band_positions", "channel", "diameter_in", "diameter_mm",
-                        "frequency_mhz", "guide_wavelength_mm", "min_can_length_mm", "mode",
-                        "operating_wavelength_mm", "probe_length_mm", "probe_to_back_mm",
-                        "single_mode_diameter_mm", "te11_cutoff_mhz", "tm01_cutoff_mhz"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{
+                  "band", "band_positions", "channel", "diameter_in", "diameter_mm",
+                  "frequency_mhz", "guide_wavelength_mm", "min_can_length_mm", "mode",
+                  "operating_wavelength_mm", "probe_length_mm", "probe_to_back_mm",
+                  "single_mode_diameter_mm", "te11_cutoff_mhz", "tm01_cutoff_mhz", "verdict"}));
 
     // Every number reads back as the double the calculator computed.
     const cwcalc::Design d = cwcalc::plan_design(90.0, {cwcalc::Band::ghz_2_4, 6, 2437.0});

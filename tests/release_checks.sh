@@ -73,7 +73,7 @@ package)
     grep -qx 'probe pos (Ch161): 14.068336' <<<"$report" ||
       fail "the packaged cwcalc does not print the report"
   fi
-  echo "packages: $(cd "$work/out" && ls ./*.deb ./*.tar.gz 2>/dev/null | tr '\n' ' ')"
+  echo "packages: $(cd "$work/out" && printf '%s ' ./*.deb ./*.tar.gz)"
   ;;
 lintian)
   # A package as a packager would build it: in its own tree, with a real

@@ -16,9 +16,12 @@ need node nodejs
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 page_dir="$build_dir/web-page"
-cmake -S "$source_dir" -B "$page_dir" -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/toolchains/web.cmake" \
+if ! { cmake -S "$source_dir" -B "$page_dir" -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/toolchains/web.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >"$page_dir.log" 2>&1 &&
-  cmake --build "$page_dir" --parallel >>"$page_dir.log" 2>&1 || { cat "$page_dir.log"; exit 1; }
+  cmake --build "$page_dir" --parallel >>"$page_dir.log" 2>&1; }; then
+  cat "$page_dir.log"
+  exit 1
+fi
 
 case $mode in
 node)

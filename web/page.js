@@ -5,8 +5,8 @@
   "use strict";
   const $ = (id) => document.getElementById(id);
   const SVG = "http://www.w3.org/2000/svg";
-  // A channel every plan has, to ask the program for the band's channels.
-  const FIRST_CHANNEL = { "2.4": "1", "5": "36", "6": "1" };
+  // Every band and its channels, as the program lists them.
+  let bands = [];
   let generation = 0;
 
   // The command-line arguments for the inputs, before the output option.
@@ -26,26 +26,32 @@
     return value === null ? "none" : value.toFixed(digits === undefined ? 2 : digits) + " mm";
   }
 
-  async function fillChannels() {
-    const band = $("band").value;
-    const result = await window.cwcalcRun(["--json", "--band=" + band, "100", FIRST_CHANNEL[band]]);
-    const plan = JSON.parse(result.stdout).band_positions;
-    const select = $("channel");
-    const wanted = band === "2.4" ? "6" : band === "5" ? "36" : "5";
-    select.replaceChildren(...plan.map((p) => {
+  async function fillBands() {
+    const result = await window.cwcalcRun(["--list-channels", "--json"]);
+    bands = JSON.parse(result.stdout).bands;
+    $("band").replaceChildren(...bands.map((b, i) => {
       const option = document.createElement("option");
-      option.value = String(p.channel);
-      option.textContent = p.channel + " (" + p.frequency_mhz + " MHz)";
-      option.selected = option.value === wanted;
+      option.value = b.band;
+      option.textContent = b.band + " GHz";
+      option.selected = i === 0;
       return option;
     }));
   }
 
-  function showVerdict(json, text) {
+  function fillChannels() {
+    const band = bands.find((b) => b.band === $("band").value);
+    $("channel").replaceChildren(...band.channels.map((c) => {
+      const option = document.createElement("option");
+      option.value = String(c.channel);
+      option.textContent = c.channel + " (" + c.frequency_mhz + " MHz)";
+      option.selected = c.channel === band.suggested_channel;
+      return option;
+    }));
+  }
+
+  function showVerdict(json) {
     const verdict = $("verdict");
-    const start = text.indexOf("Verdict: ");
-    const end = text.indexOf("\nSingle-mode diameter at", start);
-    verdict.textContent = text.slice(start, end).replace(/\n  /g, "\n");
+    verdict.textContent = "Verdict: " + json.verdict;
     verdict.className = "verdict " + { "single": "single", "multimode": "multimode", "too narrow": "narrow" }[json.mode];
   }
 
@@ -111,7 +117,7 @@
     $("result").hidden = json.status !== 0;
     if (json.status !== 0) return;
     const figures = JSON.parse(json.stdout);
-    showVerdict(figures, text.stdout);
+    showVerdict(figures);
     $("probe-to-back").textContent = mm(figures.probe_to_back_mm);
     $("probe-length").textContent = mm(figures.probe_length_mm);
     const [low, high] = figures.single_mode_diameter_mm;
@@ -133,11 +139,12 @@
   }
 
   async function start() {
-    await fillChannels();
+    await fillBands();
+    fillChannels();
     for (const id of ["diameter", "unit", "channel", "mhz"]) {
       $(id).addEventListener("input", update);
     }
-    $("band").addEventListener("input", async () => { await fillChannels(); update(); });
+    $("band").addEventListener("input", () => { fillChannels(); update(); });
     for (const radio of document.querySelectorAll('input[name="by"]')) {
       radio.addEventListener("change", () => {
         $("by-channel").hidden = byFrequency();

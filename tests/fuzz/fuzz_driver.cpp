@@ -11,6 +11,7 @@
 
 #include "cli/arguments.h"
 #include "cli/driver.h"
+#include "report/version.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ bool writes_a_file(const std::string& arg) {
     return equals == std::string::npos || arg.compare(equals, std::string::npos, "=-") != 0;
 }
 
-constexpr const char* BANNER_START = "Quorvane Circular Waveguide Calculator V1.1 (";
+constexpr const char* BANNER_START = "Quorvane Circular Waveguide Calculator V" CWCALC_VERSION " (";
 
 void require(bool condition, const char* what, const std::string& out) {
     if (!condition) {

@@ -119,7 +119,7 @@ async function main() {
   const browser = await launchChromium();
   try {
     const { page } = await openPage(browser, { width: 1280, height: 900 });
-    const cases = portabilityCases();
+    const cases = portabilityCases(native);
     const results = await page.evaluate(async (all) => {
       const out = [];
       for (const args of all) out.push(await window.cwcalcRun(args));

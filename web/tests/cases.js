@@ -6,9 +6,10 @@ const path = require("path");
 
 const root = path.resolve(__dirname, "../..");
 
-// Every argument vector of scripts/portability-cases, as arrays.
-function portabilityCases() {
-  const text = execFileSync(path.join(root, "scripts/portability-cases"), { encoding: "utf8" });
+// Every argument vector of scripts/portability-cases, as arrays; the
+// channels come from the console program.
+function portabilityCases(executable) {
+  const text = execFileSync(path.join(root, "scripts/portability-cases"), [executable], { encoding: "utf8" });
   return text.split("\n").filter((line) => line !== "").map((line) => line.split("\t"));
 }
 

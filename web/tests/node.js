@@ -10,7 +10,7 @@ const { runWith } = require("../run.js");
 async function main() {
   const [modulePath, native] = process.argv.slice(2);
   const createCwcalc = require(path.resolve(modulePath));
-  const cases = portabilityCases();
+  const cases = portabilityCases(native);
   const problems = [];
   for (const args of cases) {
     const page = await runWith(createCwcalc, args);
