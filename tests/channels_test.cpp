@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -135,6 +136,63 @@ TEST(CurrentPlans, FindChannelKnowsOnlyItsBandsChannels) {
             EXPECT_EQ(found->band, c.band);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// --- Plans as runs, for words ---------------------------------------------------
+
+std::string runs_text(const cwcalc::ChannelRuns& r) {
+    std::string text;
+    for (std::size_t i = 0; i < r.run_count; ++i) {
+        text += std::to_string(r.runs[i].first) + "-" + std::to_string(r.runs[i].last) + "/" +
+                std::to_string(r.runs[i].step) + " ";
+    }
+    text += "singles";
+    for (std::size_t i = 0; i < r.single_count; ++i) {
+        text += " " + std::to_string(r.singles[i]);
+    }
+    return text;
+}
+
+TEST(ChannelRuns, EachPlanAsArithmeticRuns) {
+    using cwcalc::Covering;
+    struct Case {
+        cwcalc::ChannelList channels;
+        double start_mhz;
+        Covering covering;
+        std::string runs;  // worked out from the plans' definitions by hand
+    };
+    const Case cases[] = {
+        {cwcalc::plan_channels(Band::ghz_2_4), 2407.0, Covering::every_channel, "1-14/1 singles"},
+        {cwcalc::plan_channels(Band::ghz_2_4), 2407.0, Covering::by_rule, "1-13/1 singles"},
+        {cwcalc::plan_channels(Band::ghz_2_4), 2407.0, Covering::exceptions, "singles 14"},
+        // 32 to 48 in steps of 2 and 32 to 64 in steps of 4 are nine long
+        // each: the smaller step is found first.
+        {cwcalc::plan_channels(Band::ghz_5), 5000.0, Covering::every_channel,
+         "32-48/2 52-64/4 100-144/4 149-177/4 singles"},
+        {cwcalc::plan_channels(Band::ghz_6), 5950.0, Covering::every_channel, "1-233/4 singles 2"},
+        {cwcalc::plan_channels(Band::ghz_6), 5950.0, Covering::exceptions, "singles 2"},
+        {cwcalc::classic_plan_channels(Band::ghz_5), 0.0, Covering::every_channel,
+         "34-48/2 52-64/4 149-161/4 singles"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(runs_text(cwcalc::runs_of(c.channels, c.start_mhz, c.covering)), c.runs);
+    }
+}
+
+TEST(Bands, NamedAsUsersWriteThem) {
+    EXPECT_EQ(cwcalc::band_named("2.4"), Band::ghz_2_4);
+    EXPECT_EQ(cwcalc::band_named("5"), Band::ghz_5);
+    EXPECT_EQ(cwcalc::band_named("6"), Band::ghz_6);
+    EXPECT_FALSE(cwcalc::band_named("7"));
+    EXPECT_FALSE(cwcalc::band_named(""));
+    // Without a band, 1 to 14 are 2.4 GHz and the rest 5 GHz (6 GHz has 1).
+    EXPECT_EQ(cwcalc::find_channel_any_band(1)->band, Band::ghz_2_4);
+    EXPECT_EQ(cwcalc::find_channel_any_band(36)->band, Band::ghz_5);
+    EXPECT_FALSE(cwcalc::find_channel_any_band(233));
 }
 
 }  // namespace

@@ -91,8 +91,9 @@ Outcome run_argv(const std::vector<std::string>& argv, Stdout mode = Stdout::Pip
         if (file_size_limit >= 0) {
             const rlimit limit{static_cast<rlim_t>(file_size_limit),
                                static_cast<rlim_t>(file_size_limit)};
+            // SIGXFSZ keeps its default action: the program itself must
+            // turn a write past the limit into an error.
             setrlimit(RLIMIT_FSIZE, &limit);
-            signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
         }
         if (mode == Stdout::Pipe) {
             dup2(out_pipe[1], 1);
@@ -820,6 +821,72 @@ TEST(Template, BadTemplateOptionsAreRefused) {
         EXPECT_EQ(outcome.out, "");
         EXPECT_EQ(outcome.status, 2);
     }
+}
+
+// --- Hostile text in messages, and a synced file ---------------------------------
+
+TEST(HostileText, NamesAndArgumentsAreShownHarmlessly) {
+    struct Case {
+        std::vector<std::string> argv;
+        std::string err;       // what stderr must be
+        std::string out_part;  // what stdout must hold
+    };
+    const std::string greek = "/nonexistent/\xce\xba\xce\xbf\xcf\x85\xcf\x84\xce\xaf.svg";
+    const Case cases[] = {
+        // The classic usage line with an invocation name that would drive
+        // the terminal, and one that is plain Greek.
+        {{"cw\x1b[2Jcalc"}, "", "Usage: $'cw\\033[2Jcalc' diameter channel\n"},
+        {{"\xce\xba\xce\xbf\xcf\x85\xcf\x84\xce\xaf"},
+         "",
+         "Usage: \xce\xba\xce\xbf\xcf\x85\xcf\x84\xce\xaf diameter channel\n"},
+        // A file name that reads backwards, and a Greek one shown as typed.
+        {{"cwcalc",
+          "--template=/nonexistent/gvs\xe2\x80\xae"
+          "exe.svg",
+          "90", "6"},
+         "cwcalc: $'/nonexistent/gvs\\u202Eexe.svg': cannot write the template: No such file or "
+         "directory\n",
+         ""},
+        {{"cwcalc", "--template=" + greek, "90", "6"},
+         "cwcalc: " + greek + ": cannot write the template: No such file or directory\n",
+         ""},
+        // An argument with a C1 control and one that is not UTF-8.
+        {{"cwcalc", "--check", "90\xc2\x9b", "6"},
+         "cwcalc: $'90\\u009B': the unit must be mm (the default), cm or in\n",
+         ""},
+        {{"cwcalc", "--band=\xff", "90", "6"},
+         "cwcalc: --band=$'\\377': the band must be 2.4, 5 or 6 (GHz)\n",
+         ""},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = run_argv(c.argv);
+        EXPECT_EQ(outcome.err, c.err) << c.argv[0];
+        EXPECT_NE(outcome.out.find(c.out_part), std::string::npos) << outcome.out;
+    }
+}
+
+TEST(Template, TheFileAndItsFolderAreSyncedAroundTheRename) {
+    if (std::system("command -v strace >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "strace is not installed (Debian: strace)";
+    }
+    const Folder folder;
+    const std::string log = folder / "trace.log";
+    const std::string command = "strace -f -o " + log +
+                                " -e trace=fsync,fdatasync,rename,renameat,renameat2 " CWCALC_EXE
+                                " --template=" +
+                                (folder / "can.svg") + " 90 6 >" + (folder / "out.txt");
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string trace = file_text(log);
+    const std::size_t file_sync = trace.find("fsync(");
+    const std::size_t rename = trace.find("rename");
+    ASSERT_NE(file_sync, std::string::npos) << trace;
+    ASSERT_NE(rename, std::string::npos) << trace;
+    EXPECT_LT(file_sync, rename) << trace;
+    EXPECT_NE(trace.find("fsync(", rename), std::string::npos) << "no sync of the folder:\n"
+                                                               << trace;
+    EXPECT_NE(trace.find(".cwcalc-"), std::string::npos) << trace;
+    unlink(log.c_str());
+    unlink((folder / "out.txt").c_str());
 }
 
 }  // namespace

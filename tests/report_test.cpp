@@ -268,3 +268,130 @@ TEST(DrillingTemplate, RefusesWhatOnePageCannotShow) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- Quoting user text in messages -------------------------------------------
+
+std::string quoted(const std::string& text) {
+    return written([&](cwcalc::Sink& sink) { cwcalc::put_quoted(sink, text.c_str()); });
+}
+
+TEST(Quoting, PrintableTextStaysAndEverythingElseIsAVisibleEscape) {
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"90", "90"},
+        {"can.svg", "can.svg"},
+        {"it's a \\ can", "it's a \\ can"},  // nothing to hide: as typed
+        {"\xce\xba\xce\xbf\xcf\x85\xcf\x84\xce\xaf.svg",
+         "\xce\xba\xce\xbf\xcf\x85\xcf\x84\xce\xaf.svg"},
+        {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},  // U+1F600 is printable
+        {"9\x1b[31m0", "$'9\\033[31m0'"},          // ESC drives a terminal
+        {"a\nb\tc\rd", "$'a\\nb\\tc\\rd'"},
+        {"\x7f", "$'\\177'"},
+        {"\x01", "$'\\001'"},
+        {"it's\n", "$'it\\'s\\n'"},  // quote and backslash escaped
+        {"a\\\x1b", "$'a\\\\\\033'"},
+        {"\xc2\x9b"
+         "31m",
+         "$'\\u009B31m'"},  // C1 CSI
+        {"gvs\xe2\x80\xae"
+         "exe.svg",
+         "$'gvs\\u202Eexe.svg'"},  // right-to-left override
+        {"a\xe2\x80\x8e"
+         "b",
+         "$'a\\u200Eb'"},  // left-to-right mark
+        {"a\xe2\x81\xa6"
+         "b",
+         "$'a\\u2066b'"},  // left-to-right isolate
+        {"\xef\xbb\xbf"
+         "90",
+         "$'\\uFEFF90'"},  // byte order mark
+        {"9\xe2\x80\x8b"
+         "0",
+         "$'9\\u200B0'"},                        // zero width space
+        {"\xc2\xad", "$'\\u00AD'"},              // soft hyphen
+        {"\xf3\xa0\x81\x81", "$'\\U000E0041'"},  // tag letter
+        {"\xff"
+         "90",
+         "$'\\37790'"},                                   // not UTF-8
+        {"\xc0\xaf", "$'\\300\\257'"},                    // overlong '/'
+        {"\xed\xa0\x80", "$'\\355\\240\\200'"},           // a surrogate
+        {"\xe2\x82", "$'\\342\\202'"},                    // cut short
+        {"\xf4\x90\x80\x80", "$'\\364\\220\\200\\200'"},  // beyond U+10FFFF
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(quoted(c.text), c.shown) << c.shown;
+    }
+}
+
+// --- Every error has its words and status ------------------------------------
+
+TEST(Errors, EachCodeIsOneLineWithItsStatus) {
+    using cwcalc::ErrorCode;
+    struct Case {
+        ErrorCode code;
+        int status;
+    };
+    const Case cases[] = {
+        {ErrorCode::none, 0},
+        {ErrorCode::negative_number, 2},
+        {ErrorCode::unit_unknown, 2},
+        {ErrorCode::channel_not_in_band, 2},
+        {ErrorCode::channel_not_in_default_bands, 2},
+        {ErrorCode::missing_diameter, 2},
+        {ErrorCode::template_too_narrow, 2},
+        {ErrorCode::template_hole_too_far, 2},
+        {ErrorCode::output_not_written, 1},
+        {ErrorCode::template_not_written, 1},
+        {ErrorCode::template_is_directory, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cwcalc::exit_status(c.code), c.status) << static_cast<int>(c.code);
+    }
+    // Every code from the first to the last is worded, on one line.
+    for (int code = 1; code <= static_cast<int>(ErrorCode::template_is_directory); ++code) {
+        cwcalc::Error error;
+        error.code = static_cast<ErrorCode>(code);
+        error.subject = "x";
+        const std::string text =
+            written([&](cwcalc::Sink& sink) { cwcalc::print_error(sink, error); });
+        EXPECT_EQ(text.rfind("cwcalc: ", 0), 0U) << code;
+        EXPECT_GT(text.size(), std::string("cwcalc: x\n").size()) << code << ": no words";
+        EXPECT_EQ(text.find('\n'), text.size() - 1) << code;
+        EXPECT_NE(cwcalc::exit_status(error.code), 0) << code;
+    }
+}
+
+TEST(Errors, TheSubjectIsQuotedAndFiguresRounded) {
+    cwcalc::Error error;
+    error.code = cwcalc::ErrorCode::template_not_written;
+    error.subject =
+        "gvs\xe2\x80\xae"
+        "exe.svg";
+    error.reason = "Read-only file system";
+    EXPECT_EQ(written([&](cwcalc::Sink& sink) { cwcalc::print_error(sink, error); }),
+              "cwcalc: $'gvs\\u202Eexe.svg': cannot write the template: Read-only file system\n");
+    error = {};
+    error.code = cwcalc::ErrorCode::option_unknown_letter;
+    error.letter = '\x1b';
+    EXPECT_EQ(written([&](cwcalc::Sink& sink) { cwcalc::print_error(sink, error); }),
+              "cwcalc: $'-\\033': unknown option; see 'cwcalc --help'\n");
+}
+
+// --- A buffer that is too small ----------------------------------------------
+
+TEST(Sink, ABufferTooSmallSaysSoAndKeepsWhatFits) {
+    char bytes[8];
+    cwcalc::Sink sink = cwcalc::buffer_sink(bytes, sizeof bytes);
+    cwcalc::put(sink, "%s", "1234567");
+    EXPECT_FALSE(sink.overflowed);
+    EXPECT_EQ(std::string(bytes, sink.length), "1234567");
+    cwcalc::put(sink, "%d", 8);
+    EXPECT_TRUE(sink.overflowed);
+}
+
+}  // namespace
