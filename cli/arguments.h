@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "channels/channels.h"
+#include "design/design.h"
 #include "report/report.h"
 
 namespace cwcalc {
@@ -37,7 +38,7 @@ enum class Output { text, json };
 struct Request {
     Verb verb = Verb::report;
     Output output = Output::text;
-    double diameter_mm = 0.0;             // positive and finite
+    Can can;                              // inner diameter, wall, tolerance
     std::optional<Channel> channel;       // empty with --mhz
     double frequency_mhz = 0.0;           // the channel's, or --mhz's; positive and finite
     const char* template_path = nullptr;  // --template: a file name, "-" for stdout, or none

@@ -88,9 +88,8 @@ Error write_template(const char* path, const Design& design, double hole_mm) {
 }
 
 int run_report(const Request& request, std::FILE* out, std::FILE* err) {
-    const Design design = request.channel
-                              ? plan_design(request.diameter_mm, *request.channel)
-                              : frequency_design(request.diameter_mm, request.frequency_mhz);
+    const Design design = request.channel ? plan_design(request.can, *request.channel)
+                                          : frequency_design(request.can, request.frequency_mhz);
     Sink sink = file_sink(out);
     const char* path = request.template_path;
     if (path != nullptr) {

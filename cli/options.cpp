@@ -44,6 +44,10 @@ constexpr int value_of(std::size_t index) {
 constexpr int value_of(const char* name) { return value_of(option_index(name)); }
 
 constexpr int OPT_BAND = value_of("band");
+constexpr int OPT_OUTER = value_of("outer");
+constexpr int OPT_CIRCUMFERENCE = value_of("circumference");
+constexpr int OPT_WALL = value_of("wall");
+constexpr int OPT_TOLERANCE = value_of("tolerance");
 constexpr int OPT_MHZ = value_of("mhz");
 constexpr int OPT_JSON = value_of("json");
 constexpr int OPT_CHECK = value_of("check");
@@ -134,6 +138,10 @@ struct Flags {
     const char* mhz_text = nullptr;
     const char* template_path = nullptr;
     const char* hole_text = nullptr;
+    const char* outer_text = nullptr;
+    const char* circumference_text = nullptr;
+    const char* wall_text = nullptr;
+    const char* tolerance_text = nullptr;
 };
 
 // The options on the command line, or the refusal of one. On return
@@ -162,6 +170,14 @@ Error read_flags(int argc, char** argv, Flags& flags,
             flags.template_path = optarg;
         } else if (c == OPT_HOLE) {
             flags.hole_text = optarg;
+        } else if (c == OPT_OUTER) {
+            flags.outer_text = optarg;
+        } else if (c == OPT_CIRCUMFERENCE) {
+            flags.circumference_text = optarg;
+        } else if (c == OPT_WALL) {
+            flags.wall_text = optarg;
+        } else if (c == OPT_TOLERANCE) {
+            flags.tolerance_text = optarg;
         } else if (c == OPT_JSON) {
             flags.output = Output::json;
         } else if (c == OPT_LIST_CHANNELS) {
@@ -203,42 +219,113 @@ Error read_template_flags(const Flags& flags, Request& request) {
     return {};
 }
 
-// The arguments after the options: DIAMETER and CHANNEL, or DIAMETER alone
-// with --mhz.
+// The can from the outside: --outer or --circumference with the wall.
+Error read_outside(const Flags& flags, Can& can) {
+    const bool by_outer = flags.outer_text != nullptr;
+    const char* option = by_outer ? "--outer=" : "--circumference=";
+    const char* text = by_outer ? flags.outer_text : flags.circumference_text;
+    const Value measured = read_length_option_mm(text, option);
+    if (measured.error.code != ErrorCode::none) {
+        return measured.error;
+    }
+    const double outer_mm = by_outer ? measured.value : outer_from_circumference_mm(measured.value);
+    if (can.wall_mm * 2.0 >= outer_mm && !can.wall_assumed) {
+        return refusal(ErrorCode::wall_out_of_range, "--wall=", flags.wall_text);
+    }
+    can.measured = by_outer ? Measured::outer : Measured::circumference;
+    can.measured_mm = measured.value;
+    can.inner_mm = inner_from_outer_mm(outer_mm, can.wall_mm);
+    if (!(can.inner_mm >= MIN_DIAMETER_MM && can.inner_mm <= MAX_DIAMETER_MM)) {
+        return refusal(ErrorCode::inner_out_of_range, option, text);
+    }
+    return {};
+}
+
+// The can: its inner diameter (DIAMETER, or worked out from the outside),
+// its wall and its tolerance. Takes DIAMETER from the arguments when it is
+// there; positional is left at the first argument after it.
+Error read_can(char** argv, const Flags& flags, int& positional, Can& can) {
+    if (flags.outer_text != nullptr && flags.circumference_text != nullptr) {
+        return refusal(ErrorCode::outer_and_circumference,
+                       "--circumference=", flags.circumference_text);
+    }
+    if (flags.wall_text != nullptr) {
+        const Value wall = read_length_option_mm(flags.wall_text, "--wall=");
+        if (wall.error.code != ErrorCode::none) {
+            return wall.error;
+        }
+        can.wall_mm = wall.value;
+        can.wall_assumed = false;
+    }
+    const bool outside = flags.outer_text != nullptr || flags.circumference_text != nullptr;
+    if (outside) {
+        const Error error = read_outside(flags, can);
+        if (error.code != ErrorCode::none) {
+            return error;
+        }
+    } else {
+        const Value diameter = read_diameter_mm(argv[positional]);
+        if (diameter.error.code != ErrorCode::none) {
+            return diameter.error;
+        }
+        can.inner_mm = diameter.value;
+        ++positional;
+    }
+    if (flags.tolerance_text != nullptr) {
+        const Value tolerance = read_length_option_mm(flags.tolerance_text, "--tolerance=");
+        if (tolerance.error.code != ErrorCode::none) {
+            return tolerance.error;
+        }
+        if (!(tolerance.value > 0.0 && tolerance.value < can.inner_mm)) {
+            return refusal(ErrorCode::tolerance_out_of_range, "--tolerance=", flags.tolerance_text);
+        }
+        can.tolerance_mm = tolerance.value;
+    }
+    return {};
+}
+
+// The arguments after the options: DIAMETER (unless the can is measured
+// from outside) and CHANNEL (unless --mhz gives the frequency).
 Error read_positional(int argc, char** argv, const Flags& flags, Request& request) {
     std::optional<Band> band;
     if (flags.band_text != nullptr && flags.mhz_text != nullptr) {
         return refusal(ErrorCode::band_and_mhz, "--band=", flags.band_text);
     }
     if (flags.band_text != nullptr) {
-        band = band_named(flags.band_text);
+        band = read_band(flags.band_text);
         if (!band) {
             return refusal(ErrorCode::band_unknown, "--band=", flags.band_text);
         }
     }
-    const int positional = argc - optind;
-    if (positional == 0) {
+    const bool outside = flags.outer_text != nullptr || flags.circumference_text != nullptr;
+    const int given = argc - optind;
+    const int wanted = (outside ? 0 : 1) + (flags.mhz_text != nullptr ? 0 : 1);
+    if (given == 0 && !outside) {
         return refusal(ErrorCode::missing_diameter);
     }
-    const int wanted = flags.mhz_text != nullptr ? 1 : 2;
-    if (positional > wanted) {
-        return refusal(wanted == 1 ? ErrorCode::extra_argument_with_mhz : ErrorCode::extra_argument,
+    if (outside && given > wanted) {
+        // A number where the can's diameter would stand, besides --outer.
+        return refusal(ErrorCode::diameter_and_outer, "", argv[optind]);
+    }
+    if (given > wanted) {
+        return refusal(flags.mhz_text != nullptr ? ErrorCode::extra_argument_with_mhz
+                                                 : ErrorCode::extra_argument,
                        "", argv[optind + wanted]);
     }
-    const Value diameter = read_diameter_mm(argv[optind]);
-    if (diameter.error.code != ErrorCode::none) {
-        return diameter.error;
+    int positional = optind;
+    const Error can_error = read_can(argv, flags, positional, request.can);
+    if (can_error.code != ErrorCode::none) {
+        return can_error;
     }
-    request.diameter_mm = diameter.value;
     if (flags.mhz_text != nullptr) {
         const Value frequency = read_frequency_mhz(flags.mhz_text);
         request.frequency_mhz = frequency.value;
         return frequency.error;
     }
-    if (positional < 2) {
+    if (positional >= argc) {
         return refusal(ErrorCode::missing_channel);
     }
-    const ChannelOrError channel = read_channel(argv[optind + 1], band);
+    const ChannelOrError channel = read_channel(argv[positional], band);
     request.channel = channel.channel;
     request.frequency_mhz = channel.channel ? channel.channel->mhz : 0.0;
     return channel.error;

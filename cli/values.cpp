@@ -1,7 +1,10 @@
 #include "cli/values.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "cli/decimal.h"
@@ -11,78 +14,178 @@ namespace cwcalc {
 namespace {
 
 Value refused(ErrorCode code, const char* option, const char* text) {
-    Value value{0.0, {}};
+    Value value;
     value.error.code = code;
     value.error.option = option;
     value.error.subject = text;
     return value;
 }
 
-Value accepted(double number) { return {number, {}}; }
+Value accepted(double number) {
+    Value value;
+    value.value = number;
+    return value;
+}
 
-// Why a text that should be a plain decimal number is not one, beyond "not a
-// number": a comma for a point, or an exponent.
-ErrorCode decimal_fault(const char* rest, ErrorCode otherwise) {
-    if (*rest == ',') {
-        return ErrorCode::decimal_comma;
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether text is word in any case ("MM", "Cm").
+bool same_letters(const char* text, const char* word) {
+    for (; *word != '\0'; ++text, ++word) {
+        if (lower(*text) != *word) {
+            return false;
+        }
     }
-    if ((*rest == 'e' || *rest == 'E') &&
+    return *text == '\0';
+}
+
+// The scale of a unit to mm: "" and mm 1, cm 10, in 25.4, in any case; 0
+// for anything else.
+double unit_scale(const char* unit) {
+    if (*unit == '\0' || same_letters(unit, "mm")) {
+        return 1.0;
+    }
+    if (same_letters(unit, "cm")) {
+        return 10.0;
+    }
+    return same_letters(unit, "in") ? MM_PER_INCH : 0.0;
+}
+
+// Room for the text a refusal suggests instead ("76.2" for "76,2").
+constexpr std::size_t SUGGESTION_BYTES = 64;
+
+// The text as the user most likely meant it: spaces removed and a comma
+// made a point; empty when that changes nothing or is too long to show.
+const char* suggestion_for(const char* text) {
+    static std::array<std::array<char, SUGGESTION_BYTES>, 4> suggestions{};
+    static std::size_t next = 0;
+    std::array<char, SUGGESTION_BYTES>& out = suggestions[next++ % suggestions.size()];
+    std::size_t length = 0;
+    bool changed = false;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p == ' ') {
+            changed = true;
+            continue;
+        }
+        if (length + 1 == out.size()) {
+            return nullptr;
+        }
+        changed = changed || *p == ',';
+        out[length++] = *p == ',' ? '.' : *p;
+    }
+    out[length] = '\0';
+    return changed ? out.data() : nullptr;
+}
+
+// A number and its optional unit; scale 0 when the unit is unknown, and
+// number_end nullptr when no number begins the text.
+struct Reading {
+    const char* number_end;
+    double scale;
+};
+
+Reading reading_of(const char* text, bool with_unit) {
+    const char* number_end = decimal_digits_end(text);
+    if (number_end == nullptr) {
+        return {nullptr, 0.0};
+    }
+    return {number_end, with_unit ? unit_scale(number_end) : (*number_end == '\0' ? 1.0 : 0.0)};
+}
+
+// Why a text with the given reading is no number of the grammar: the
+// suggestion that would be ("write 76.2"), an exponent, or otherwise.
+Value refusal_of(const char* text, const char* option, Reading r, bool with_unit,
+                 ErrorCode otherwise) {
+    const char* suggestion = suggestion_for(text);
+    if (suggestion != nullptr) {
+        const Reading suggested = reading_of(suggestion, with_unit);
+        if (suggested.number_end != nullptr && suggested.scale > 0.0) {
+            Value value = refused(ErrorCode::write_instead, option, text);
+            value.error.suggestion = suggestion;
+            return value;
+        }
+    }
+    const char* rest = r.number_end;
+    if (rest != nullptr && (*rest == 'e' || *rest == 'E') &&
         (is_decimal_digit(rest[1]) || rest[1] == '+' || rest[1] == '-')) {
-        return ErrorCode::exponent;
+        return refused(ErrorCode::exponent, option, text);
     }
-    return otherwise;
+    if (rest != nullptr && with_unit) {
+        return refused(ErrorCode::unit_unknown, option, text);
+    }
+    return refused(otherwise, option, text);
+}
+
+// A length in mm: a plain decimal number with an optional unit; NaN-free
+// and not negative (the caller checks its range).
+Value read_length_mm(const char* text, const char* option, ErrorCode not_a_number) {
+    const Reading r = reading_of(text, true);
+    if (r.number_end == nullptr || !(r.scale > 0.0)) {
+        return refusal_of(text, option, r, true, not_a_number);
+    }
+    return accepted(decimal_to_double(text) * r.scale);
+}
+
+Value in_range(Value length, double low, double high, ErrorCode out_of_range, const char* option,
+               const char* text) {
+    if (length.error.code != ErrorCode::none) {
+        return length;
+    }
+    if (!(length.value >= low && length.value <= high)) {
+        return refused(out_of_range, option, text);
+    }
+    return length;
 }
 
 }  // namespace
 
-Value read_diameter_mm(const char* text) {
-    const char* number_end = decimal_digits_end(text);
-    if (number_end == nullptr) {
-        return refused(ErrorCode::diameter_not_a_number, "", text);
-    }
-    double scale = 1.0;  // mm, written or not
-    if (std::strcmp(number_end, "cm") == 0) {
-        scale = 10.0;
-    } else if (std::strcmp(number_end, "in") == 0) {
-        scale = MM_PER_INCH;
-    } else if (*number_end != '\0' && std::strcmp(number_end, "mm") != 0) {
-        return refused(decimal_fault(number_end, ErrorCode::unit_unknown), "", text);
-    }
-    const double diameter_mm = decimal_to_double(text) * scale;
-    if (!(diameter_mm > 0.0)) {
-        return refused(ErrorCode::diameter_not_positive, "", text);
-    }
-    if (!std::isfinite(diameter_mm)) {
-        return refused(ErrorCode::diameter_too_large, "", text);
-    }
-    return accepted(diameter_mm);
+Value read_diameter_mm(const char* text, const char* option) {
+    return in_range(read_length_mm(text, option, ErrorCode::diameter_not_a_number), MIN_DIAMETER_MM,
+                    MAX_DIAMETER_MM, ErrorCode::diameter_out_of_range, option, text);
+}
+
+Value read_length_option_mm(const char* text, const char* option) {
+    return read_length_mm(text, option, ErrorCode::length_not_a_number);
 }
 
 Value read_frequency_mhz(const char* text) {
-    const char* number_end = decimal_digits_end(text);
-    if (number_end == nullptr) {
-        return refused(ErrorCode::frequency_not_a_number, "--mhz=", text);
+    constexpr const char* OPTION = "--mhz=";
+    const Reading r = reading_of(text, false);
+    if (r.number_end == nullptr || !(r.scale > 0.0)) {
+        return refusal_of(text, OPTION, r, false, ErrorCode::frequency_not_a_number);
     }
-    if (*number_end != '\0') {
-        return refused(decimal_fault(number_end, ErrorCode::frequency_not_a_number),
-                       "--mhz=", text);
-    }
-    const double frequency_mhz = decimal_to_double(text);
-    if (!(frequency_mhz > 0.0) || !std::isfinite(frequency_mhz)) {
-        return refused(ErrorCode::frequency_not_positive, "--mhz=", text);
-    }
-    return accepted(frequency_mhz);
+    const Value frequency = accepted(decimal_to_double(text));
+    return in_range(frequency, MIN_FREQUENCY_MHZ, MAX_FREQUENCY_MHZ,
+                    ErrorCode::frequency_out_of_range, OPTION, text);
 }
 
 Value read_hole_mm(const char* text) {
-    const char* number_end = decimal_digits_end(text);
-    const bool unit_ok =
-        number_end != nullptr && (*number_end == '\0' || std::strcmp(number_end, "mm") == 0);
-    const double hole_mm = unit_ok ? decimal_to_double(text) : 0.0;
-    if (!(hole_mm > 0.0 && hole_mm <= MAX_HOLE_MM)) {
-        return refused(ErrorCode::hole_out_of_range, "--hole=", text);
+    constexpr const char* OPTION = "--hole=";
+    const Value hole = read_length_mm(text, OPTION, ErrorCode::hole_out_of_range);
+    if (hole.error.code == ErrorCode::none && !(hole.value > 0.0 && hole.value <= MAX_HOLE_MM)) {
+        return refused(ErrorCode::hole_out_of_range, OPTION, text);
     }
-    return accepted(hole_mm);
+    return hole;
+}
+
+std::optional<Band> read_band(const char* text) {
+    // "5", "5GHz", "5ghz", "5g", "2.4GHz", "6G": the band's name and
+    // perhaps its unit, in any case.
+    constexpr std::size_t ROOM = 16;
+    std::array<char, ROOM> name{};
+    const std::size_t length = std::strlen(text);
+    std::size_t keep = length;
+    if (length > 3 && same_letters(text + length - 3, "ghz")) {
+        keep = length - 3;
+    } else if (length > 1 && same_letters(text + length - 1, "g")) {
+        keep = length - 1;
+    }
+    if (keep + 1 > name.size()) {
+        return std::nullopt;
+    }
+    std::memcpy(name.data(), text, keep);
+    name[keep] = '\0';
+    return band_named(name.data());
 }
 
 ChannelOrError read_channel(const char* text, std::optional<Band> band) {

@@ -1,5 +1,6 @@
-// The values the options form reads: the diameter, the frequency, the hole
-// and the channel, each with its own strict grammar.
+// The values the options form reads, each with its own strict grammar:
+// a plain decimal number ("." its only point, no sign, no exponent), for a
+// length with an optional unit (mm, cm or in, in any case).
 #pragma once
 
 #include <optional>
@@ -21,16 +22,25 @@ struct ChannelOrError {
     Error error;
 };
 
-// The inner diameter in mm from a plain decimal number and an optional unit
-// (mm, cm, in): positive and finite.
-Value read_diameter_mm(const char* text);
+// A can's diameter in mm from a length; from MIN_DIAMETER_MM to
+// MAX_DIAMETER_MM. option is written before the text in a refusal.
+Value read_diameter_mm(const char* text, const char* option = "");
 
-// The frequency in MHz given to --mhz, a plain decimal number: positive and
-// finite.
+// Any other length in mm (--outer, --circumference, --wall, --tolerance),
+// not negative; its range is the caller's to check.
+Value read_length_option_mm(const char* text, const char* option);
+
+// The frequency in MHz given to --mhz: from MIN_FREQUENCY_MHZ to
+// MAX_FREQUENCY_MHZ.
 Value read_frequency_mhz(const char* text);
 
-// The hole in mm given to --hole: more than 0 and at most MAX_HOLE_MM.
+// The hole in mm given to --hole, a length: more than 0 and at most
+// MAX_HOLE_MM.
 Value read_hole_mm(const char* text);
+
+// The band named by text: its name, perhaps followed by GHz or G in any
+// case ("5", "5GHz", "2.4ghz", "6G"); empty for no band.
+std::optional<Band> read_band(const char* text);
 
 // The channel in the band's plan, or without a band in the first plan of
 // BANDS_WITHOUT_NAME that has it.

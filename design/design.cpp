@@ -1,5 +1,6 @@
 #include "design/design.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace cwcalc {
@@ -7,12 +8,48 @@ namespace {
 
 constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 
+constexpr double PI = 3.14159265358979323846;
+
 Design bare_design(double diameter_mm, double frequency_mhz) {
     Design d{};
     d.can = can_figures(diameter_mm, frequency_mhz);
     d.classic_spread_mm = NOT_A_NUMBER;
     d.band_single_mode_min_mm = NOT_A_NUMBER;
     d.band_single_mode_max_mm = NOT_A_NUMBER;
+    d.band_recommended_min_mm = NOT_A_NUMBER;
+    d.band_recommended_max_mm = NOT_A_NUMBER;
+    d.measured.inner_mm = diameter_mm;
+    d.outer_diameter_mm = diameter_mm + 2.0 * ASSUMED_WALL_MM;
+    return d;
+}
+
+// The verdicts from a to b, in the order a widening can meets them.
+void verdicts_between(Verdict a, Verdict b, ToleranceRange& range) {
+    range.verdict_count = 0;
+    for (int v = static_cast<int>(a); v <= static_cast<int>(b); ++v) {
+        range.verdicts[range.verdict_count++] = static_cast<Verdict>(v);
+    }
+}
+
+// The can as measured, and what its tolerance gives at this frequency.
+Design measured_design(const Can& can, double frequency_mhz) {
+    Design d = bare_design(can.inner_mm, frequency_mhz);
+    d.measured = can;
+    d.outer_diameter_mm = can.inner_mm + 2.0 * can.wall_mm;
+    if (can.tolerance_mm > 0.0) {
+        ToleranceRange range{};
+        range.low_mm = can.inner_mm - can.tolerance_mm;
+        range.high_mm = can.inner_mm + can.tolerance_mm;
+        const CanFigures low = can_figures(range.low_mm, frequency_mhz);
+        const CanFigures high = can_figures(range.high_mm, frequency_mhz);
+        // The verdict grows with the diameter, so the range holds every
+        // verdict between those at its ends.
+        verdicts_between(verdict_of(low), verdict_of(high), range);
+        const bool carries = low.mode != Mode::too_narrow;
+        range.probe_to_back_low_mm = carries ? high.probe_to_back_mm : NOT_A_NUMBER;
+        range.probe_to_back_high_mm = carries ? low.probe_to_back_mm : NOT_A_NUMBER;
+        d.tolerance = range;
+    }
     return d;
 }
 
@@ -39,6 +76,44 @@ void band_window(Design& d, ChannelList plan) {
     d.band_single_mode_max_mm = tm01_cutoff_diameter_mm(highest_mhz);
 }
 
+// The recommended diameters for the band, and the parts of it that one can
+// serves: from the lowest channel up, a part takes channels while one
+// diameter is still recommended for all of them. The plans are ascending
+// by channel and by frequency but for single channels (2.4 GHz 14, 6 GHz
+// 2), so each part's lowest and highest frequencies are looked for.
+void band_parts(Design& d, ChannelList plan) {
+    const ChannelEntry* part_start = begin(plan);
+    double lowest_mhz = part_start->mhz;
+    double highest_mhz = part_start->mhz;
+    for (const ChannelEntry* entry = begin(plan);; ++entry) {
+        const bool at_end = entry == end(plan);
+        const double low = at_end ? lowest_mhz : std::min(lowest_mhz, entry->mhz);
+        const double high = at_end ? highest_mhz : std::max(highest_mhz, entry->mhz);
+        if (!at_end &&
+            NEAR_CUTOFF_RATIO * te11_cutoff_diameter_mm(low) <= tm01_cutoff_diameter_mm(high)) {
+            lowest_mhz = low;
+            highest_mhz = high;
+            continue;
+        }
+        if (d.band_part_count < MAX_BAND_PARTS) {
+            d.band_parts[d.band_part_count++] = {
+                part_start->channel, (entry - 1)->channel,
+                NEAR_CUTOFF_RATIO * te11_cutoff_diameter_mm(lowest_mhz),
+                tm01_cutoff_diameter_mm(highest_mhz)};
+        }
+        if (at_end) {
+            break;
+        }
+        part_start = entry;
+        lowest_mhz = entry->mhz;
+        highest_mhz = entry->mhz;
+    }
+    if (d.band_part_count == 1) {
+        d.band_recommended_min_mm = d.band_parts[0].recommended_min_mm;
+        d.band_recommended_max_mm = d.band_parts[0].recommended_max_mm;
+    }
+}
+
 }  // namespace
 
 Design classic_design(double diameter_mm, const Channel& channel) {
@@ -52,16 +127,45 @@ Design classic_design(double diameter_mm, const Channel& channel) {
     return d;
 }
 
-Design plan_design(double diameter_mm, const Channel& channel) {
-    Design d = bare_design(diameter_mm, channel.mhz);
+Design plan_design(const Can& can, const Channel& channel) {
+    Design d = measured_design(can, channel.mhz);
     d.channel = channel;
     list_positions(d, plan_channels(channel.band));
     band_window(d, plan_channels(channel.band));
+    band_parts(d, plan_channels(channel.band));
     return d;
 }
 
-Design frequency_design(double diameter_mm, double frequency_mhz) {
-    return bare_design(diameter_mm, frequency_mhz);
+Design frequency_design(const Can& can, double frequency_mhz) {
+    return measured_design(can, frequency_mhz);
+}
+
+Design plan_design(double inner_mm, const Channel& channel) {
+    Can can;
+    can.inner_mm = inner_mm;
+    return plan_design(can, channel);
+}
+
+Design frequency_design(double inner_mm, double frequency_mhz) {
+    Can can;
+    can.inner_mm = inner_mm;
+    return frequency_design(can, frequency_mhz);
+}
+
+double inner_from_outer_mm(double outer_mm, double wall_mm) { return outer_mm - 2.0 * wall_mm; }
+
+double outer_from_circumference_mm(double circumference_mm) { return circumference_mm / PI; }
+
+Verdict verdict_of(const CanFigures& f) {
+    switch (f.mode) {
+        case Mode::too_narrow:
+            return Verdict::too_narrow;
+        case Mode::single:
+            return f.near_cutoff ? Verdict::near_cutoff : Verdict::single;
+        case Mode::multimode:
+            break;
+    }
+    return Verdict::multimode;
 }
 
 }  // namespace cwcalc

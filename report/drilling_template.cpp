@@ -3,9 +3,9 @@
 // its top edge on the closed back, and centre-punches through.
 //
 // Page layout, in mm from the top left corner:
-//   text lines              y 8 to 44
-//   the strip               from the reference edge at y 56 down, as wide
-//                           as the can's circumference where that fits
+//   text lines              y 8 to 50
+//   the strip               from the reference edge at y 60 down, as wide
+//                           as the can's outer circumference where that fits
 //   probe gauge             y 222
 //   scale bar (100 mm)      y 240
 // No element carries a transform, so every coordinate in the file is a
@@ -25,7 +25,7 @@ constexpr double PI = 3.14159265358979323846;
 constexpr double PAGE_WIDTH_MM = 180.0;
 constexpr double PAGE_HEIGHT_MM = 250.0;
 constexpr double LEFT_MM = 5.0;
-constexpr double EDGE_Y_MM = 56.0;
+constexpr double EDGE_Y_MM = 60.0;
 // The strip may reach down to here; below it stand the gauge and the scale.
 constexpr double STRIP_BOTTOM_MM = 208.0;
 constexpr double STRIP_MAX_WIDTH_MM = PAGE_WIDTH_MM - 2.0 * LEFT_MM;
@@ -60,7 +60,8 @@ Layout layout_of(const Design& design, double hole_mm) {
     Layout l{};
     l.pilot = !(hole_mm > 0.0);
     l.hole_mm = l.pilot ? PILOT_HOLE_MM : hole_mm;
-    const double circumference_mm = PI * can.diameter_mm;
+    // The paper goes round the outside of the can.
+    const double circumference_mm = PI * design.outer_diameter_mm;
     l.wraps_round = circumference_mm <= STRIP_MAX_WIDTH_MM;
     l.strip_width_mm = l.wraps_round ? circumference_mm : STRIP_MAX_WIDTH_MM;
     l.hole_reach_mm = can.probe_to_back_mm + l.hole_mm / 2.0 + HOLE_CLEARANCE_MM;
@@ -100,13 +101,13 @@ void print_words(Sink& out, const Design& design, const Layout& l) {
     put(out, "cwcalc drilling template: print at 100 %% (no fit to page)");
     close_text(out);
     open_text(out, LEFT_MM, 14.0);
+    put(out, "Can: %.2f mm inner diameter (%.3f in), ", can.diameter_mm, can.diameter_in);
     if (design.channel) {
-        put(out, "Can: %.2f mm inner diameter (%.3f in), channel %d (%.0f MHz, %s GHz band)",
-            can.diameter_mm, can.diameter_in, design.channel->number, can.frequency_mhz,
+        put(out, "channel %d (%.0f MHz, %s GHz band)", design.channel->number, can.frequency_mhz,
             band_name(design.channel->band));
     } else {
-        put(out, "Can: %.2f mm inner diameter (%.3f in), %.3f MHz", can.diameter_mm,
-            can.diameter_in, can.frequency_mhz);
+        put_mhz(out, can.frequency_mhz);
+        put(out, " MHz");
     }
     close_text(out);
     open_text(out, LEFT_MM, 20.0);
@@ -117,13 +118,19 @@ void print_words(Sink& out, const Design& design, const Layout& l) {
     put(out, "Probe length: %.2f mm, from the inner wall to the tip", can.probe_length_mm);
     close_text(out);
     open_text(out, LEFT_MM, 32.0);
-    put(out, "Verdict: %s; hole %.1f mm%s", mode_in_words(can.mode), l.hole_mm,
+    put(out, "Verdict: %s; hole %.1f mm%s", verdict_in_words(verdict_of(can)), l.hole_mm,
         l.pilot ? " (pilot: drill it out to fit the socket)" : "");
     close_text(out);
-    open_text(out, LEFT_MM, 38.0);
-    put(out, "Check the scale bar with a ruler. Wrap the strip with its top edge on the closed");
+    open_text(out, LEFT_MM, 38.0, can.near_cutoff ? "bold" : "normal");
+    put(out, "The can must be at least %.1f mm long.", can.min_can_length_mm);
+    if (can.near_cutoff) {
+        put(out, " Near the TE11 cutoff: measure the can carefully.");
+    }
     close_text(out);
     open_text(out, LEFT_MM, 44.0);
+    put(out, "Check the scale bar with a ruler. Wrap the strip with its top edge on the closed");
+    close_text(out);
+    open_text(out, LEFT_MM, 50.0);
     put(out, "back, punch the cross, drill, fit the socket, cut the probe against the gauge.");
     close_text(out);
 }
@@ -145,13 +152,13 @@ void print_strip(Sink& out, const Design& design, const Layout& l) {
         print_line(out, "strip-start", left, EDGE_Y_MM, left, bottom, THICK);
         print_line(out, "strip-end", right, EDGE_Y_MM, right, bottom, THICK);
         open_text(out, left + 1.5, bottom - 2.0);
-        put(out, "the ends meet on a %.2f mm can (%.2f mm round)", design.can.diameter_mm,
-            l.strip_width_mm);
+        put(out, "the ends meet round a can %.1f mm round outside (%.2f mm across, wall %.2f mm)",
+            l.strip_width_mm, design.outer_diameter_mm, design.measured.wall_mm);
         close_text(out);
     } else {
         open_text(out, left + 1.5, bottom - 2.0);
-        put(out, "the strip covers %.1f of the can's %.1f mm circumference", l.strip_width_mm,
-            PI * design.can.diameter_mm);
+        put(out, "the strip covers %.1f of the can's %.1f mm outer circumference", l.strip_width_mm,
+            PI * design.outer_diameter_mm);
         close_text(out);
     }
     const double min_length_mm = design.can.min_can_length_mm;
@@ -205,8 +212,17 @@ Error template_fits(const Design& design, double hole_mm) {
     if (can.mode == Mode::too_narrow) {
         error.code = ErrorCode::template_too_narrow;
         error.figures = {can.frequency_mhz, can.single_mode_min_mm};
+    } else if (l.hole_mm > can.diameter_mm / 2.0) {
+        error.code = ErrorCode::template_hole_too_wide;
+        error.figures = {l.hole_mm, can.diameter_mm};
+    } else if (can.probe_to_back_mm - l.hole_mm / 2.0 < 0.0) {
+        error.code = ErrorCode::template_hole_past_back;
+        error.figures = {l.hole_mm, can.probe_to_back_mm};
     } else if (!(l.hole_reach_mm <= STRIP_MAX_LENGTH_MM)) {
-        error.code = ErrorCode::template_hole_too_far;
+        // Near cutoff a wider can helps; otherwise the frequency is low and
+        // the page is too short.
+        error.code =
+            can.near_cutoff ? ErrorCode::template_hole_too_far : ErrorCode::template_page_too_short;
         error.figures = {can.probe_to_back_mm,
                          STRIP_MAX_LENGTH_MM - HOLE_CLEARANCE_MM - l.hole_mm / 2.0};
     }

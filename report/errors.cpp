@@ -21,6 +21,7 @@ enum class Fill {
     example_channels,  // text, a channel of each band without a name ("6 or 36"), rest
     default_bands,     // text, then each band without a name with its plan, rest
     max_hole,          // text, MAX_HOLE_MM, rest
+    suggestion,        // text, what to type instead
     system_error,      // text, the system's words for why a write failed
 };
 
@@ -34,7 +35,7 @@ struct Wording {
     std::array<int, 2> decimals;  // of figures[0] and figures[1]
 };
 
-constexpr std::array<Wording, 32> WORDINGS{{
+constexpr std::array<Wording, 40> WORDINGS{{
     {ErrorCode::none, 0, Fill::none, "", "", "", {0, 0}},
     {ErrorCode::negative_number,
      2,
@@ -51,7 +52,14 @@ constexpr std::array<Wording, 32> WORDINGS{{
      "",
      "",
      {0, 0}},
-    {ErrorCode::decimal_comma, 2, Fill::none, ": use '.' as the decimal point", "", "", {0, 0}},
+    {ErrorCode::length_not_a_number,
+     2,
+     Fill::none,
+     ": give a length, a number such as 0.5, with mm (the default), cm or in",
+     "",
+     "",
+     {0, 0}},
+    {ErrorCode::write_instead, 2, Fill::suggestion, ": write ", "", "", {0, 0}},
     {ErrorCode::exponent, 2, Fill::none, ": write the number without an exponent", "", "", {0, 0}},
     {ErrorCode::unit_unknown,
      2,
@@ -60,17 +68,45 @@ constexpr std::array<Wording, 32> WORDINGS{{
      "",
      "",
      {0, 0}},
-    {ErrorCode::diameter_not_positive,
+    {ErrorCode::diameter_out_of_range,
      2,
      Fill::none,
-     ": the diameter must be greater than 0",
+     ": the diameter must be from 1 mm to 10 m",
      "",
      "",
      {0, 0}},
-    {ErrorCode::diameter_too_large,
+    {ErrorCode::inner_out_of_range,
      2,
      Fill::none,
-     ": the diameter is too large to compute with",
+     ": the can's inner diameter (outer less two walls) must be from 1 mm to 10 m",
+     "",
+     "",
+     {0, 0}},
+    {ErrorCode::wall_out_of_range,
+     2,
+     Fill::none,
+     ": the wall must be less than half the outer diameter",
+     "",
+     "",
+     {0, 0}},
+    {ErrorCode::tolerance_out_of_range,
+     2,
+     Fill::none,
+     ": the tolerance must be more than 0 and less than the diameter",
+     "",
+     "",
+     {0, 0}},
+    {ErrorCode::diameter_and_outer,
+     2,
+     Fill::none,
+     ": give the inner DIAMETER or --outer or --circumference, not both",
+     "",
+     "",
+     {0, 0}},
+    {ErrorCode::outer_and_circumference,
+     2,
+     Fill::none,
+     ": --outer and --circumference exclude each other; give one",
      "",
      "",
      {0, 0}},
@@ -81,18 +117,19 @@ constexpr std::array<Wording, 32> WORDINGS{{
      "",
      "",
      {0, 0}},
-    {ErrorCode::frequency_not_positive,
+    {ErrorCode::frequency_out_of_range,
      2,
      Fill::none,
-     ": the frequency must be greater than 0 and finite",
+     ": the frequency must be from 1 MHz to 1 THz (1000000 MHz)",
      "",
      "",
      {0, 0}},
     {ErrorCode::hole_out_of_range,
      2,
      Fill::max_hole,
-     ": the hole must be a diameter in mm, more than 0 and at most ",
-     "",
+     ": the hole must be a diameter (in mm unless followed by cm or in), more than 0 and at "
+     "most ",
+     " mm",
      "",
      {0, 0}},
     {ErrorCode::hole_without_template,
@@ -209,6 +246,27 @@ constexpr std::array<Wording, 32> WORDINGS{{
      " mm from the back, more than the ",
      " mm a template page shows; the can is close to its cutoff: use a wider can",
      {2, 1}},
+    {ErrorCode::template_page_too_short,
+     2,
+     Fill::figures,
+     "the probe is ",
+     " mm from the back: longer than the page, which shows at most ",
+     " mm; mark it with a tape measure",
+     {1, 1}},
+    {ErrorCode::template_hole_too_wide,
+     2,
+     Fill::figures,
+     "a hole of ",
+     " mm is wider than half the can (",
+     " mm inner diameter); use a smaller socket",
+     {1, 2}},
+    {ErrorCode::template_hole_past_back,
+     2,
+     Fill::figures,
+     "a hole of ",
+     " mm would run past the back of the can: its centre is only ",
+     " mm from the back; use a smaller socket",
+     {1, 2}},
     {ErrorCode::output_not_written,
      1,
      Fill::system_error,
@@ -279,7 +337,10 @@ void put_fill(Sink& err, const Error& error, const Wording& w) {
             put_default_bands(err);
             break;
         case Fill::max_hole:
-            put(err, "%.0f", MAX_HOLE_MM);
+            put(err, "%.0f%s", MAX_HOLE_MM, w.rest);
+            break;
+        case Fill::suggestion:
+            put_quoted(err, error.suggestion);
             break;
         case Fill::system_error:
             put(err, "%s", error.reason);

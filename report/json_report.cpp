@@ -37,6 +37,62 @@ const char* mode_name(Mode mode) {
     return "?";
 }
 
+// "[low, high]": a pair of numbers, or null when either is not a number.
+void print_pair(Sink& out, double low, double high) {
+    if (!std::isfinite(low) || !std::isfinite(high)) {
+        put(out, "null");
+        return;
+    }
+    put(out, "[");
+    print_number(out, low);
+    put(out, ", ");
+    print_number(out, high);
+    put(out, "]");
+}
+
+const char* verdict_name(Verdict verdict) {
+    switch (verdict) {
+        case Verdict::too_narrow:
+            return "too narrow";
+        case Verdict::near_cutoff:
+            return "near cutoff";
+        case Verdict::single:
+            return "single";
+        case Verdict::multimode:
+            return "multimode";
+    }
+    return "?";
+}
+
+void print_tolerance(Sink& out, const Design& design) {
+    if (!design.tolerance) {
+        put(out, "null");
+        return;
+    }
+    const ToleranceRange& t = *design.tolerance;
+    put(out, "{\"diameter_mm\": ");
+    print_pair(out, t.low_mm, t.high_mm);
+    put(out, ", \"modes\": [");
+    for (std::size_t i = 0; i < t.verdict_count; ++i) {
+        put(out, "%s\"%s\"", i == 0 ? "" : ", ", verdict_name(t.verdicts[i]));
+    }
+    put(out, "], \"probe_to_back_mm\": ");
+    print_pair(out, t.probe_to_back_low_mm, t.probe_to_back_high_mm);
+    put(out, "}");
+}
+
+void print_band_parts(Sink& out, const Design& design) {
+    put(out, "[");
+    for (std::size_t i = 0; i < design.band_part_count; ++i) {
+        const BandPart& part = design.band_parts[i];
+        put(out, "%s{\"channels\": [%d, %d], \"diameter_mm\": ", i == 0 ? "" : ", ",
+            part.first_channel, part.last_channel);
+        print_pair(out, part.recommended_min_mm, part.recommended_max_mm);
+        put(out, "}");
+    }
+    put(out, "]");
+}
+
 }  // namespace
 
 void print_json_report(Sink& out, const Design& design) {
@@ -44,6 +100,9 @@ void print_json_report(Sink& out, const Design& design) {
     put(out, "{\n");
     print_member(out, "diameter_mm", can.diameter_mm);
     print_member(out, "diameter_in", can.diameter_in);
+    print_member(out, "outer_diameter_mm", design.outer_diameter_mm);
+    print_member(out, "wall_mm", design.measured.wall_mm);
+    put(out, "  \"wall_assumed\": %s,\n", design.measured.wall_assumed ? "true" : "false");
     if (design.channel) {
         put(out, "  \"channel\": %d,\n  \"band\": \"%s\",\n", design.channel->number,
             band_name(design.channel->band));
@@ -59,6 +118,7 @@ void print_json_report(Sink& out, const Design& design) {
     print_member(out, "probe_length_mm", can.probe_length_mm);
     print_member(out, "min_can_length_mm", can.min_can_length_mm);
     put(out, "  \"mode\": \"%s\",\n", mode_name(can.mode));
+    put(out, "  \"near_cutoff\": %s,\n", can.near_cutoff ? "true" : "false");
     // The verdict in words, as the text prints it, lines joined by \n.
     std::array<char, 1024> verdict{};
     Sink words = buffer_sink(verdict.data(), verdict.size());
@@ -70,7 +130,15 @@ void print_json_report(Sink& out, const Design& design) {
     print_number(out, can.single_mode_min_mm);
     put(out, ", ");
     print_number(out, can.single_mode_max_mm);
-    put(out, "],\n  \"band_positions\": [");
+    put(out, "],\n  \"recommended_diameter_mm\": ");
+    print_pair(out, can.recommended_min_mm, can.recommended_max_mm);
+    put(out, ",\n  \"recommended_band_diameter_mm\": ");
+    print_pair(out, design.band_recommended_min_mm, design.band_recommended_max_mm);
+    put(out, ",\n  \"recommended_band_parts\": ");
+    print_band_parts(out, design);
+    put(out, ",\n  \"tolerance\": ");
+    print_tolerance(out, design);
+    put(out, ",\n  \"band_positions\": [");
     for (std::size_t i = 0; i < design.position_count; ++i) {
         const BandPosition& position = design.positions[i];
         put(out, "%s\n    {\"channel\": %d, \"frequency_mhz\": ", i == 0 ? "" : ",",

@@ -77,8 +77,18 @@ struct OptionSpec {
     Completion completion;
 };
 
-inline constexpr std::array<OptionSpec, 10> OPTIONS{{
+inline constexpr std::array<OptionSpec, 14> OPTIONS{{
     {"band", 'b', "BAND", "read CHANNEL in that band's plan (below)", Completion::band},
+    {"outer", '\0', "LEN", "the can's outer diameter, in place of DIAMETER", Completion::number},
+    {"circumference", '\0', "LEN",
+     "the can's outer circumference (a tape round it), in\nplace of DIAMETER", Completion::number},
+    {"wall", '\0', "LEN",
+     "the wall's thickness (without it, 0.25 mm, a food\ncan's); inner = outer - 2 walls",
+     Completion::number},
+    {"tolerance", '\0', "LEN",
+     "how far the diameter may be off (0.5 for a tape): the\nrange of the probe position and "
+     "every verdict in it",
+     Completion::number},
     {"mhz", '\0', "F", "design for any frequency F in MHz instead of a channel",
      Completion::number},
     {"json", 'j', nullptr, "print one JSON object instead of text", Completion::none},
@@ -88,7 +98,7 @@ inline constexpr std::array<OptionSpec, 10> OPTIONS{{
      "also write a 1:1 drilling template (SVG) to FILE;\n--template=- writes it to standard "
      "output instead of\nthe report",
      Completion::file},
-    {"hole", '\0', "MM",
+    {"hole", '\0', "LEN",
      "the hole to drill for the socket, drawn on the template\n(without it, a 3 mm pilot hole)",
      Completion::number},
     {"list-channels", '\0', nullptr,
@@ -116,13 +126,18 @@ enum class ErrorCode {
     // The options form's arguments (status 2).
     negative_number,
     diameter_not_a_number,
-    decimal_comma,
+    length_not_a_number,
+    write_instead,
     exponent,
     unit_unknown,
-    diameter_not_positive,
-    diameter_too_large,
+    diameter_out_of_range,
+    inner_out_of_range,
+    wall_out_of_range,
+    tolerance_out_of_range,
+    diameter_and_outer,
+    outer_and_circumference,
     frequency_not_a_number,
-    frequency_not_positive,
+    frequency_out_of_range,
     hole_out_of_range,
     hole_without_template,
     template_and_json,
@@ -143,6 +158,9 @@ enum class ErrorCode {
     // A template that one page cannot show (status 2).
     template_too_narrow,
     template_hole_too_far,
+    template_page_too_short,
+    template_hole_too_wide,
+    template_hole_past_back,
     // Output that could not be written (status 1).
     output_not_written,
     template_not_written,
@@ -154,6 +172,7 @@ struct Error {
     ErrorCode code = ErrorCode::none;
     const char* option = "";          // written before the subject: "--mhz=" and the like
     const char* subject = nullptr;    // the user's text the message repeats, or none
+    const char* suggestion = "";      // write_instead: what to type instead
     char letter = '\0';               // option_unknown_letter: the letter given
     Band band = Band::ghz_2_4;        // channel_not_in_band
     std::array<double, 2> figures{};  // the template's: MHz and mm, as the sentence says
@@ -193,9 +212,19 @@ inline constexpr double PILOT_HOLE_MM = 3.0;
 // The largest hole --hole takes, in mm: a socket needs far less.
 inline constexpr double MAX_HOLE_MM = 40.0;
 
+// The cans and frequencies the options form takes: inner diameters from
+// 1 mm to 10 m, frequencies from 1 MHz to 1 THz.
+inline constexpr double MIN_DIAMETER_MM = 1.0;
+inline constexpr double MAX_DIAMETER_MM = 10000.0;
+inline constexpr double MIN_FREQUENCY_MHZ = 1.0;
+inline constexpr double MAX_FREQUENCY_MHZ = 1.0e6;
+
 // Whether one page can show the design's template with a hole of hole_mm
 // (0 for a pilot hole): ErrorCode::none, or template_too_narrow (no hole
-// to drill) or template_hole_too_far (the hole lies beyond the page).
+// to drill), template_hole_too_wide (wider than half the can),
+// template_hole_past_back (its edge beyond the back), template_hole_too_far
+// (a can near cutoff puts the hole beyond the page) or
+// template_page_too_short (a low frequency does).
 Error template_fits(const Design& design, double hole_mm);
 
 // The 1:1 drilling template as an SVG page 180 × 250 mm (one user unit a

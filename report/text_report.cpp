@@ -1,6 +1,8 @@
-// The options form's text: the classic lines, then a builder's block that
-// answers in words whether the can suits the frequency, and the probe
-// position on every channel of the band.
+// The options form's text: the lines of the can, then a builder's block
+// that answers in words whether the can suits the frequency, which cans to
+// choose from, what a tolerance does, and the probe position on every
+// channel of the band. Nothing here prints nan or inf: a figure that does
+// not exist for the can is said in words.
 #include <cmath>
 #include <cstdio>
 
@@ -10,12 +12,11 @@
 namespace cwcalc {
 namespace {
 
-// Above this diameter sensitivity (1 % of diameter moves the probe by more
-// than 3 %, f below about 1.15 × the TE11 cutoff) the can is near cutoff.
-constexpr double NEAR_CUTOFF_SENSITIVITY = 3.0;
-
 // Band positions per line in the compact table.
 constexpr std::size_t POSITIONS_PER_LINE = 4;
+
+// What the text says in place of a guide figure of a can too narrow.
+constexpr const char* NO_GUIDE = "none: the can is too narrow to carry this frequency";
 
 // "484.80 MHz (24.8 %) above the TE11 cutoff" and the like.
 void print_distance(Sink& out, double frequency_mhz, double cutoff_mhz, const char* mode) {
@@ -24,46 +25,91 @@ void print_distance(Sink& out, double frequency_mhz, double cutoff_mhz, const ch
         std::fabs(distance_mhz) / cutoff_mhz * 100.0, distance_mhz > 0.0 ? "above" : "below", mode);
 }
 
-}  // namespace
-
-void put_verdict(Sink& out, const CanFigures& can, const char* line_break) {
-    const char* br = line_break;
-    switch (can.mode) {
-        case Mode::too_narrow:
-            put(out,
-                "too narrow: the can does not carry %.2f MHz at all;%suse a can wider than %.2f "
-                "mm.",
-                can.frequency_mhz, br, can.single_mode_min_mm);
-            break;
-        case Mode::single:
-            put(out, "single mode: only TE11 propagates, as it should.");
-            break;
-        case Mode::multimode:
-            put(out,
-                "multimode: TM01 propagates too, so the can is wider than ideal;%sa can narrower "
-                "than %.2f mm carries only TE11.",
-                br, can.single_mode_max_mm);
-            break;
-    }
-    put(out, "%s%.2f MHz is ", br, can.frequency_mhz);
-    print_distance(out, can.frequency_mhz, can.te11_cutoff_mhz, "TE11");
-    put(out, "%sand ", br);
-    print_distance(out, can.frequency_mhz, can.tm01_cutoff_mhz, "TM01");
-    put(out, ".");
-    if (can.mode != Mode::too_narrow && can.diameter_sensitivity > NEAR_CUTOFF_SENSITIVITY) {
-        put(out,
-            "%sNear the TE11 cutoff the probe position changes fast with the diameter:%s%.2f mm "
-            "per mm of diameter. Measure the can carefully, or use a wider one.",
-            br, br, can.probe_shift_mm_per_diameter_mm);
-    }
-}
-
-namespace {
-
 // "72.10 to 94.17 mm (2.838 to 3.707 in)" and a line end.
 void print_diameter_range(Sink& out, double low_mm, double high_mm) {
     put(out, "%.2f to %.2f mm (%.3f to %.3f in)\n", low_mm, high_mm, low_mm / MM_PER_INCH,
         high_mm / MM_PER_INCH);
+}
+
+// The lines of the can: as the classic report's, with the frequency as
+// typed and words where a guide figure does not exist.
+void print_can_lines_in_words(Sink& out, const Design& design) {
+    const CanFigures& can = design.can;
+    put(out, "Waveguide diameter: %lf mm (%lf in)\n", can.diameter_mm, can.diameter_in);
+    const Can& m = design.measured;
+    if (m.measured != Measured::inner) {
+        put(out, "Measured: %s %.2f mm, wall %.2f mm%s: inner = %s - 2 walls\n",
+            m.measured == Measured::outer ? "outer diameter" : "outer circumference", m.measured_mm,
+            m.wall_mm, m.wall_assumed ? " (assumed: a food can's)" : "",
+            m.measured == Measured::outer ? "outer" : "circumference / pi");
+    }
+    if (design.channel) {
+        put(out, "Channel: %d (%4.0lf MHz)\n", design.channel->number, can.frequency_mhz);
+    } else {
+        put(out, "Frequency: ");
+        put_mhz(out, can.frequency_mhz);
+        put(out, " MHz\n");
+    }
+    put(out, "\n");
+    put(out, "TE11 Cutoff (MHz): %lf\n", can.te11_cutoff_mhz);
+    put(out, "TM01 Cutoff (MHz): %lf\n", can.tm01_cutoff_mhz);
+    if (can.mode == Mode::too_narrow) {
+        put(out, "Guide Wavelength (mm): %s\n", NO_GUIDE);
+    } else {
+        put(out, "Guide Wavelength (mm): %lf (%lf in)\n", can.guide_wavelength_mm,
+            can.guide_wavelength_in);
+    }
+    put(out, "Operating wavelength (mm): %lf (%lf in)\n", can.operating_wavelength_mm,
+        can.operating_wavelength_in);
+    put(out, "\n");
+    if (can.mode == Mode::too_narrow) {
+        put(out, "1/4 Guide Wavelength (probe to back) (mm): %s\n", NO_GUIDE);
+    } else {
+        put(out, "1/4 Guide Wavelength (probe to back) (mm): %lf (%lf in)\n", can.probe_to_back_mm,
+            can.probe_to_back_in);
+    }
+    put(out, "Probe Length (mm): %lf (%lf in)\n", can.probe_length_mm, can.probe_length_in);
+}
+
+// The recommended diameters for the band, or its parts when no can
+// serves all of it.
+void print_band_recommendation(Sink& out, const Design& design) {
+    const char* band = band_name(design.channel->band);
+    if (design.band_part_count == 1) {
+        put(out, "Recommended diameter for every %s GHz channel: ", band);
+        print_diameter_range(out, design.band_recommended_min_mm, design.band_recommended_max_mm);
+        return;
+    }
+    put(out, "No diameter is recommended for every %s GHz channel; one can serves each part:\n",
+        band);
+    for (std::size_t i = 0; i < design.band_part_count; ++i) {
+        const BandPart& part = design.band_parts[i];
+        put(out, "  channels %d to %d: ", part.first_channel, part.last_channel);
+        print_diameter_range(out, part.recommended_min_mm, part.recommended_max_mm);
+    }
+}
+
+// What a diameter that may be off by the tolerance gives.
+void print_tolerance(Sink& out, const Design& design) {
+    const ToleranceRange& t = *design.tolerance;
+    put(out, "With ±%.2f mm (%.2f to %.2f mm): ", design.measured.tolerance_mm, t.low_mm,
+        t.high_mm);
+    if (std::isnan(t.probe_to_back_low_mm)) {
+        put(out, "part of the range is too narrow;\n");
+    } else {
+        put(out, "probe to back %.2f to %.2f mm;\n", t.probe_to_back_low_mm,
+            t.probe_to_back_high_mm);
+    }
+    if (t.verdict_count == 1) {
+        put(out, "  every diameter in the range is %s.\n", verdict_in_words(t.verdicts[0]));
+        return;
+    }
+    put(out, "  this can may be ");
+    for (std::size_t i = 0; i < t.verdict_count; ++i) {
+        const char* joint = i == 0 ? "" : i + 1 == t.verdict_count ? " or " : ", ";
+        put(out, "%s%s", joint, verdict_in_words(t.verdicts[i]));
+    }
+    put(out, ".\n");
 }
 
 void print_builder_block(Sink& out, const Design& design) {
@@ -71,35 +117,97 @@ void print_builder_block(Sink& out, const Design& design) {
     put(out, "\nVerdict: ");
     put_verdict(out, can, "\n  ");
     put(out, "\n");
-    put(out, "Single-mode diameter at %.2f MHz: ", can.frequency_mhz);
+    put(out, "Recommended diameter at ");
+    put_mhz(out, can.frequency_mhz);
+    put(out, " MHz: ");
+    print_diameter_range(out, can.recommended_min_mm, can.recommended_max_mm);
+    if (design.channel) {
+        print_band_recommendation(out, design);
+    }
+    put(out, "Single-mode diameter at ");
+    put_mhz(out, can.frequency_mhz);
+    put(out, " MHz: ");
     print_diameter_range(out, can.single_mode_min_mm, can.single_mode_max_mm);
     if (design.channel) {
         put(out,
             "Single-mode diameter for every %s GHz channel: ", band_name(design.channel->band));
         print_diameter_range(out, design.band_single_mode_min_mm, design.band_single_mode_max_mm);
     }
-    put(out, "Minimum can length (3/4 guide wavelength): %.2f mm (%.3f in)\n",
-        shown(can.min_can_length_mm), shown(can.min_can_length_mm / MM_PER_INCH));
+    if (can.mode == Mode::too_narrow) {
+        put(out, "Minimum can length (3/4 guide wavelength): %s\n", NO_GUIDE);
+    } else {
+        put(out, "Minimum can length (3/4 guide wavelength): %.2f mm (%.3f in)\n",
+            can.min_can_length_mm, can.min_can_length_mm / MM_PER_INCH);
+    }
+    if (design.tolerance) {
+        print_tolerance(out, design);
+    }
 }
 
+// The probe position on every channel the can carries; nothing when it
+// carries none.
 void print_band_positions(Sink& out, const Design& design) {
-    if (!design.channel || design.position_count == 0) {
+    std::size_t carried = 0;
+    for (std::size_t i = 0; i < design.position_count; ++i) {
+        carried += std::isnan(design.positions[i].probe_to_back_mm) ? 0U : 1U;
+    }
+    if (!design.channel || carried == 0) {
         return;
     }
-    put(out, "\nProbe to back for every %s GHz channel (channel: mm):\n",
-        band_name(design.channel->band));
+    put(out, "\nProbe to back for every %s GHz channel%s (channel: mm):\n",
+        band_name(design.channel->band),
+        carried < design.position_count ? " that the can carries" : "");
+    std::size_t shown_count = 0;
     for (std::size_t i = 0; i < design.position_count; ++i) {
         const BandPosition& position = design.positions[i];
-        const bool line_ends = (i + 1) % POSITIONS_PER_LINE == 0 || i + 1 == design.position_count;
-        put(out, "%6d: %7.2f%s", position.channel, shown(position.probe_to_back_mm),
+        if (std::isnan(position.probe_to_back_mm)) {
+            continue;
+        }
+        ++shown_count;
+        const bool line_ends = shown_count % POSITIONS_PER_LINE == 0 || shown_count == carried;
+        put(out, "%6d: %7.2f%s", position.channel, position.probe_to_back_mm,
             line_ends ? "\n" : "  ");
     }
 }
 
 }  // namespace
 
+void put_verdict(Sink& out, const CanFigures& can, const char* line_break) {
+    const char* br = line_break;
+    switch (verdict_of(can)) {
+        case Verdict::too_narrow:
+            put(out, "too narrow: the can does not carry ");
+            put_mhz(out, can.frequency_mhz);
+            put(out, " MHz at all;%suse a can wider than %.2f mm.", br, can.single_mode_min_mm);
+            break;
+        case Verdict::near_cutoff:
+            put(out,
+                "single mode, near the TE11 cutoff: a poor can for this frequency;%sthe probe "
+                "position moves %.2f mm per mm of diameter, so small dents and%stape errors "
+                "matter. A can from %.2f mm is clear of the cutoff.",
+                br, can.probe_shift_mm_per_diameter_mm, br, can.recommended_min_mm);
+            break;
+        case Verdict::single:
+            put(out, "single mode: only TE11 propagates, as it should.");
+            break;
+        case Verdict::multimode:
+            put(out,
+                "multimode: TM01 propagates too, so the can is wider than ideal;%sa can narrower "
+                "than %.2f mm carries only TE11.",
+                br, can.single_mode_max_mm);
+            break;
+    }
+    put(out, "%s", br);
+    put_mhz(out, can.frequency_mhz);
+    put(out, " MHz is ");
+    print_distance(out, can.frequency_mhz, can.te11_cutoff_mhz, "TE11");
+    put(out, "%sand ", br);
+    print_distance(out, can.frequency_mhz, can.tm01_cutoff_mhz, "TM01");
+    put(out, ".");
+}
+
 void print_text_report(Sink& out, const Design& design) {
-    print_can_lines(out, design);
+    print_can_lines_in_words(out, design);
     print_builder_block(out, design);
     print_band_positions(out, design);
 }

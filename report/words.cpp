@@ -1,20 +1,39 @@
 #include "report/words.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 namespace cwcalc {
 
-const char* mode_in_words(Mode mode) {
-    switch (mode) {
-        case Mode::too_narrow:
+const char* verdict_in_words(Verdict verdict) {
+    switch (verdict) {
+        case Verdict::too_narrow:
             return "too narrow";
-        case Mode::single:
+        case Verdict::near_cutoff:
+            return "near the TE11 cutoff";
+        case Verdict::single:
             return "single mode";
-        case Mode::multimode:
+        case Verdict::multimode:
             return "multimode";
     }
     return "?";
+}
+
+void put_mhz(Sink& out, double mhz) {
+    // Seventeen significant digits always read back; a frequency of at most
+    // 1 THz needs far fewer decimals.
+    constexpr int MOST_DECIMALS = 17;
+    std::array<char, 64> text{};
+    for (int decimals = 0; decimals <= MOST_DECIMALS; ++decimals) {
+        std::snprintf(text.data(), text.size(), "%.*f", decimals, mhz);
+        if (std::strtod(text.data(), nullptr) == mhz) {
+            break;
+        }
+    }
+    put(out, "%s", text.data());
 }
 
 void put_band_names(Sink& out) {

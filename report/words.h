@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "channels/channels.h"
+#include "design/design.h"
 #include "report/report.h"
 #include "waveguide/waveguide.h"
 
@@ -16,8 +17,13 @@ namespace cwcalc {
 // NaN is printed without it and a too-narrow can reads the same everywhere.
 inline double shown(double value) { return std::isnan(value) ? std::fabs(value) : value; }
 
-// The verdict's name in words: "too narrow", "single mode" or "multimode".
-const char* mode_in_words(Mode mode);
+// The verdict's name in words: "too narrow", "near the TE11 cutoff",
+// "single mode" or "multimode".
+const char* verdict_in_words(Verdict verdict);
+
+// Writes a frequency in MHz with the fewest decimals that read back as the
+// same double: 1420.405 as typed, 2437 without decimals.
+void put_mhz(Sink& out, double mhz);
 
 // The verdict on the can in words: whether it carries the frequency and
 // how far it stands from each cutoff, lines joined by line_break.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/arguments.h"
+#include "cli/values.h"
 #include "exact_double.h"
 
 namespace {
@@ -130,6 +131,76 @@ TEST(ScanChannel, FindsNoNumberWhereNoneBegins) {
     for (const char* text : cases) {
         EXPECT_FALSE(scan_channel(text).has_value()) << '"' << text << '"';
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Values, LengthsAsAPersonTypesThem) {
+    struct Case {
+        const char* text;
+        double mm;  // 0: refused
+        cwcalc::ErrorCode error;
+    };
+    using cwcalc::ErrorCode;
+    const Case cases[] = {
+        {"90", 90.0, ErrorCode::none},
+        {"90MM", 90.0, ErrorCode::none},
+        {"90mm", 90.0, ErrorCode::none},
+        {"9Cm", 90.0, ErrorCode::none},
+        {"3IN", 76.2, ErrorCode::none},
+        {"0090.0", 90.0, ErrorCode::none},
+        {"1", 1.0, ErrorCode::none},
+        {"10000", 10000.0, ErrorCode::none},
+        {"0.999", 0.0, ErrorCode::diameter_out_of_range},
+        {"10000.01", 0.0, ErrorCode::diameter_out_of_range},
+        {"76,2", 0.0, ErrorCode::write_instead},
+        {"90 mm", 0.0, ErrorCode::write_instead},
+        {"90 ", 0.0, ErrorCode::write_instead},
+        {"9e1", 0.0, ErrorCode::exponent},
+        {"90ft", 0.0, ErrorCode::unit_unknown},
+        {"abc", 0.0, ErrorCode::diameter_not_a_number},
+        {",5", 0.0, ErrorCode::write_instead},
+    };
+    for (const Case& c : cases) {
+        const cwcalc::Value v = cwcalc::read_diameter_mm(c.text);
+        EXPECT_EQ(v.error.code, c.error) << c.text;
+        if (c.error == ErrorCode::none) {
+            EXPECT_NEAR(v.value, c.mm, 1e-12) << c.text;
+        }
+    }
+    EXPECT_STREQ(cwcalc::read_diameter_mm("7 6,2").error.suggestion, "76.2");
+}
+
+TEST(Values, BandsAsAPersonTypesThem) {
+    struct Case {
+        const char* text;
+        std::optional<cwcalc::Band> band;
+    };
+    using cwcalc::Band;
+    const Case cases[] = {
+        {"5", Band::ghz_5},     {"5GHz", Band::ghz_5},   {"5ghz", Band::ghz_5},
+        {"5g", Band::ghz_5},    {"5G", Band::ghz_5},     {"2.4GHz", Band::ghz_2_4},
+        {"2.4", Band::ghz_2_4}, {"6G", Band::ghz_6},     {"6gHz", Band::ghz_6},
+        {"7", std::nullopt},    {"GHz", std::nullopt},   {"5 GHz", std::nullopt},
+        {"", std::nullopt},     {"5GHzz", std::nullopt}, {"2.4GHzGHz", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cwcalc::read_band(c.text), c.band) << c.text;
+    }
+}
+
+TEST(Values, FrequenciesFromOneMegahertzToOneTerahertz) {
+    EXPECT_EQ(cwcalc::read_frequency_mhz("1").value, 1.0);
+    EXPECT_EQ(cwcalc::read_frequency_mhz("1000000").value, 1.0e6);
+    EXPECT_EQ(cwcalc::read_frequency_mhz("0.5").error.code,
+              cwcalc::ErrorCode::frequency_out_of_range);
+    EXPECT_EQ(cwcalc::read_frequency_mhz("1000000.1").error.code,
+              cwcalc::ErrorCode::frequency_out_of_range);
+    EXPECT_EQ(cwcalc::read_frequency_mhz("2450MHz").error.code,
+              cwcalc::ErrorCode::frequency_not_a_number);
+    EXPECT_EQ(cwcalc::read_hole_mm("0.625in").value, 15.875);
 }
 
 }  // namespace

@@ -473,8 +473,8 @@ TEST(OptionsForm, ChannelsBeyondTheClassicPlan) {
         {{"--band=6", "31", "2"}, "Channel: 2 (5935 MHz)\n"},
         {{"--band=6", "31", "233"}, "Channel: 233 (7115 MHz)\n"},
         {{"--band=2.4", "90", "14"}, "Channel: 14 (2484 MHz)\n"},
-        {{"--mhz=1420.405", "160"}, "Frequency: 1420.405000 MHz\n"},
-        {{"--mhz", "10368", "20"}, "Frequency: 10368.000000 MHz\n"},
+        {{"--mhz=1420.405", "160"}, "Frequency: 1420.405 MHz\n"},
+        {{"--mhz", "10368", "20"}, "Frequency: 10368 MHz\n"},
     };
     for (const Case& c : cases) {
         const Outcome outcome = run(c.args);
@@ -507,15 +507,38 @@ TEST(OptionsForm, RefusalsNameTheArgumentOnStderrWithStatusTwo) {
         {{"--check", "90", "six"}, "six: CHANNEL must be a whole channel number, such as 6 or 36"},
         {{"--check", "90", "6.0"}, "6.0: CHANNEL must be a whole channel number, such as 6 or 36"},
         {{"--check", "90", ""}, ": CHANNEL must be a whole channel number, such as 6 or 36"},
-        {{"--check", "76,2", "36"}, "76,2: use '.' as the decimal point"},
+        {{"--check", "76,2", "36"}, "76,2: write 76.2"},
+        {{"--check", "90 ", "6"}, "90 : write 90"},
+        {{"--check", "7 6,2mm", "36"}, "7 6,2mm: write 76.2mm"},
+        {{"--mhz=2450,5", "90"}, "--mhz=2450,5: write 2450.5"},
+        {{"--tolerance=0,5", "90", "6"}, "--tolerance=0,5: write 0.5"},
         {{"--check", "9e1", "6"}, "9e1: write the number without an exponent"},
         {{"--check", "90ft", "6"}, "90ft: the unit must be mm (the default), cm or in"},
-        {{"--check", "90 mm", "6"}, "90 mm: the unit must be mm (the default), cm or in"},
-        {{"--check", "0", "6"}, "0: the diameter must be greater than 0"},
-        {{"--check", "0.000cm", "6"}, "0.000cm: the diameter must be greater than 0"},
+        {{"--check", "90 mm", "6"}, "90 mm: write 90mm"},
+        {{"--check", "90yd", "6"}, "90yd: the unit must be mm (the default), cm or in"},
+        {{"--outer=90.5", "90", "6"},
+         "90: give the inner DIAMETER or --outer or --circumference, "
+         "not both"},
+        {{"--outer=90", "--circumference=283", "6"},
+         "--circumference=283: --outer and --circumference exclude each other; give one"},
+        {{"--outer=10", "--wall=5", "6"},
+         "--wall=5: the wall must be less than half the outer diameter"},
+        {{"--outer=0.4", "6"},
+         "--outer=0.4: the can's inner diameter (outer less two walls) must be from 1 mm to 10 m"},
+        {{"--outer=1.05mm", "--wall=0.05", "6"},
+         "--outer=1.05mm: the can's inner diameter (outer less two walls) must be from 1 mm to "
+         "10 m"},
+        {{"--tolerance=90", "90", "6"},
+         "--tolerance=90: the tolerance must be more than 0 and less than the diameter"},
+        {{"--wall=thin", "90", "6"},
+         "--wall=thin: give a length, a number such as 0.5, with mm (the default), cm or in"},
+        {{"--band=7GHz", "90", "6"}, "--band=7GHz: the band must be 2.4, 5 or 6 (GHz)"},
+        {{"--check", "0", "6"}, "0: the diameter must be from 1 mm to 10 m"},
+        {{"--check", "0.09cm", "6"}, "0.09cm: the diameter must be from 1 mm to 10 m"},
+        {{"--check", "10000.001", "6"}, "10000.001: the diameter must be from 1 mm to 10 m"},
         {{"--check", "-5", "6"}, "-5: DIAMETER, CHANNEL and F are positive numbers"},
         {{"--check", "1" + std::string(400, '0'), "6"},
-         "1" + std::string(400, '0') + ": the diameter is too large to compute with"},
+         "1" + std::string(400, '0') + ": the diameter must be from 1 mm to 10 m"},
         {{"--check", "abc", "6"},
          "abc: DIAMETER must be the can's inner diameter, a number such as 90 or 76.2, in mm "
          "unless followed by cm or in"},
@@ -525,7 +548,11 @@ TEST(OptionsForm, RefusalsNameTheArgumentOnStderrWithStatusTwo) {
         {{"--mhz=abc", "90"},
          "--mhz=abc: F must be a frequency in MHz, a number such as 2450 or 1420.405"},
         {{"--mhz=1e3", "90"}, "--mhz=1e3: write the number without an exponent"},
-        {{"--mhz=0", "90"}, "--mhz=0: the frequency must be greater than 0 and finite"},
+        {{"--mhz=0", "90"}, "--mhz=0: the frequency must be from 1 MHz to 1 THz (1000000 MHz)"},
+        {{"--mhz=0.999", "90"},
+         "--mhz=0.999: the frequency must be from 1 MHz to 1 THz (1000000 MHz)"},
+        {{"--mhz=1000000.5", "90"},
+         "--mhz=1000000.5: the frequency must be from 1 MHz to 1 THz (1000000 MHz)"},
         {{"--mhz=2450", "--band=5", "90"},
          "--band=5: --band and --mhz exclude each other (--mhz gives the frequency itself)"},
         {{"--bogus", "90", "6"}, "--bogus: unknown or ambiguous option; see 'cwcalc --help'"},
@@ -603,12 +630,32 @@ TEST(OptionsForm, JsonHoldsTheExactFiguresUnderTheAgreedKeys) {
         keys.push_back(item.key());
     }
     std::sort(keys.begin(), keys.end());
-    EXPECT_EQ(keys,
-              (std::vector<std::string>{
-                  "band", "band_positions", "channel", "diameter_in", "diameter_mm",
-                  "frequency_mhz", "guide_wavelength_mm", "min_can_length_mm", "mode",
-                  "operating_wavelength_mm", "probe_length_mm", "probe_to_back_mm",
-                  "single_mode_diameter_mm", "te11_cutoff_mhz", "tm01_cutoff_mhz", "verdict"}));
+    std::vector<std::string> expected{"band",
+                                      "band_positions",
+                                      "channel",
+                                      "diameter_in",
+                                      "diameter_mm",
+                                      "frequency_mhz",
+                                      "guide_wavelength_mm",
+                                      "min_can_length_mm",
+                                      "mode",
+                                      "operating_wavelength_mm",
+                                      "probe_length_mm",
+                                      "probe_to_back_mm",
+                                      "single_mode_diameter_mm",
+                                      "te11_cutoff_mhz",
+                                      "tm01_cutoff_mhz",
+                                      "verdict",
+                                      "near_cutoff",
+                                      "outer_diameter_mm",
+                                      "recommended_band_diameter_mm",
+                                      "recommended_band_parts",
+                                      "recommended_diameter_mm",
+                                      "tolerance",
+                                      "wall_assumed",
+                                      "wall_mm"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(keys, expected);
 
     // Every number reads back as the double the calculator computed.
     const cwcalc::Design d = cwcalc::plan_design(90.0, {cwcalc::Band::ghz_2_4, 6, 2437.0});
@@ -760,7 +807,7 @@ TEST(Template, WhatOnePageCannotShowIsRefusedAndNoFileWritten) {
     };
     const Case cases[] = {
         {{"--template=" + path, "72.9", "1"},
-         "cwcalc: the probe stands 789.05 mm from the back, more than the 144.5 mm a template page "
+         "cwcalc: the probe stands 789.05 mm from the back, more than the 140.5 mm a template page "
          "shows; the can is close to its cutoff: use a wider can\n"},
         {{"--template=" + path, "50", "1"},
          "cwcalc: the can is too narrow for 2412.00 MHz, so there is no hole to drill; use a can "
@@ -803,11 +850,17 @@ TEST(Template, BadTemplateOptionsAreRefused) {
     };
     const Case cases[] = {
         {{"--template=-", "--hole=0", "90", "6"},
-         "--hole=0: the hole must be a diameter in mm, more than 0 and at most 40"},
+         "--hole=0: the hole must be a diameter (in mm unless followed by cm or in), more than 0 "
+         "and at most 40 mm"},
         {{"--template=-", "--hole=abc", "90", "6"},
-         "--hole=abc: the hole must be a diameter in mm, more than 0 and at most 40"},
+         "--hole=abc: the hole must be a diameter (in mm unless followed by cm or in), more than "
+         "0 and at most 40 mm"},
         {{"--template=-", "--hole=41", "90", "6"},
-         "--hole=41: the hole must be a diameter in mm, more than 0 and at most 40"},
+         "--hole=41: the hole must be a diameter (in mm unless followed by cm or in), more than 0 "
+         "and at most 40 mm"},
+        {{"--template=-", "--hole=1.6in", "90", "6"},
+         "--hole=1.6in: the hole must be a diameter (in mm unless followed by cm or in), more "
+         "than 0 and at most 40 mm"},
         {{"--hole=12", "90", "6"},
          "--hole=12: --hole sizes the hole on the template; give --template=FILE too"},
         {{"--template=-", "--json", "90", "6"},

@@ -88,9 +88,8 @@ TEST(TextReport, BeginsWithTheClassicLinesOfTheCan) {
     const std::size_t end = classic.find("\n\nprobe pos");
     EXPECT_EQ(text.substr(0, end), classic.substr(0, end));
     const std::string bare = text_report(cwcalc::frequency_design(90.0, 2450.0));
-    EXPECT_NE(
-        bare.find("Waveguide diameter: 90.000000 mm (3.543307 in)\nFrequency: 2450.000000 MHz\n"),
-        std::string::npos);
+    EXPECT_NE(bare.find("Waveguide diameter: 90.000000 mm (3.543307 in)\nFrequency: 2450 MHz\n"),
+              std::string::npos);
     EXPECT_EQ(bare.find("Probe to back for every"), std::string::npos);
 }
 
@@ -105,32 +104,42 @@ TEST(TextReport, VerdictAnswersInWords) {
         {90.0,
          2437.0,
          {"Verdict: single mode: only TE11 propagates, as it should.\n",
-          "  2437.00 MHz is 484.80 MHz (24.8 %) above the TE11 cutoff\n",
+          "  2437 MHz is 484.80 MHz (24.8 %) above the TE11 cutoff\n",
           "  and 112.84 MHz (4.4 %) below the TM01 cutoff.\n",
-          "Single-mode diameter at 2437.00 MHz: 72.10 to 94.17 mm (2.838 to 3.707 in)\n",
+          "Single-mode diameter at 2437 MHz: 72.10 to 94.17 mm (2.838 to 3.707 in)\n",
+          // 1.15 × 72.10 mm, and the TM01 cutoff diameter
+          "Recommended diameter at 2437 MHz: 82.91 to 94.17 mm (3.264 to 3.707 in)\n",
           "Minimum can length (3/4 guide wavelength): 154.14 mm (6.068 in)\n"},
-         {"Near the TE11 cutoff"}},
+         {"near the TE11 cutoff"}},
         {76.2,
          5180.0,
          {"Verdict: multimode: TM01 propagates too, so the can is wider than ideal;\n"
           "  a can narrower than 44.30 mm carries only TE11.\n",
           "and 2168.38 MHz (72.0 %) above the TM01 cutoff.\n"},
          {}},
+        // Too narrow: no figure of the guide exists, and none is printed.
         {50.0,
          2412.0,
-         {"Verdict: too narrow: the can does not carry 2412.00 MHz at all;\n"
+         {"Verdict: too narrow: the can does not carry 2412 MHz at all;\n"
           "  use a can wider than 72.84 mm.\n",
-          "  2412.00 MHz is 1101.97 MHz (31.4 %) below the TE11 cutoff\n",
-          "Minimum can length (3/4 guide wavelength): nan mm (nan in)\n"},
-         {"Near the TE11 cutoff"}},
-        // 10 % above the cutoff diameter: 1 mm of diameter moves the probe
-        // by 4.56 mm.
+          "  2412 MHz is 1101.97 MHz (31.4 %) below the TE11 cutoff\n",
+          "Guide Wavelength (mm): none: the can is too narrow to carry this frequency\n",
+          "Minimum can length (3/4 guide wavelength): none: the can is too narrow to carry this "
+          "frequency\n"},
+         {"nan", "inf", "as it should"}},
+        // 10 % above the cutoff diameter: near cutoff, never "as it should";
+        // 1 mm of diameter moves the probe by 4.56 mm.
         {80.0,
          2412.0,
-         {"Verdict: single mode",
-          "  Near the TE11 cutoff the probe position changes fast with "
-          "the diameter:\n  4.56 mm per mm of diameter."},
-         {}},
+         {"Verdict: single mode, near the TE11 cutoff: a poor can for this frequency;\n"
+          "  the probe position moves 4.56 mm per mm of diameter, so small dents and\n"
+          "  tape errors matter. A can from 83.77 mm is clear of the cutoff.\n"},
+         {"as it should"}},
+        // The frequency as typed: 1420.405 reads back as the same double.
+        {160.0, 1420.405, {"Frequency: 1420.405 MHz\n", "  1420.405 MHz is "}, {"1420.40 "}},
+        // A can 0.01 mm across and a 1 MHz signal in a 10 m pipe.
+        {0.01, 2437.0, {"too narrow"}, {"nan", "inf"}},
+        {10000.0, 1.0, {"too narrow"}, {"nan", "inf"}},
     };
     for (const Case& c : cases) {
         const std::string text =
@@ -142,6 +151,51 @@ TEST(TextReport, VerdictAnswersInWords) {
             EXPECT_EQ(text.find(line), std::string::npos) << line << "\nin:\n" << text;
         }
     }
+}
+
+TEST(TextReport, RecommendsForTheBandOrItsParts) {
+    struct Case {
+        cwcalc::Channel channel;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        // 1.15 × 6917.26 / 2412 × 25.4 = 83.77 mm (channel 1) to
+        // 9034.85 / 2484 × 25.4 = 92.39 mm (channel 14), worked by hand.
+        {{cwcalc::Band::ghz_2_4, 6, 2437.0},
+         {"Recommended diameter for every 2.4 GHz channel: 83.77 to 92.39 mm"}},
+        // 1.15 × 6917.26 / 5160 × 25.4 = 39.16 mm takes channels up to
+        // 9034.85 × 25.4 / 39.16 = 5860 MHz: 169 (5845 MHz), not 173.
+        {{cwcalc::Band::ghz_5, 36, 5180.0},
+         {"No diameter is recommended for every 5 GHz channel; one can serves each part:\n",
+          "  channels 32 to 169: 39.16 to 39.26 mm", "  channels 173 to 177: "}},
+        {{cwcalc::Band::ghz_6, 5, 5975.0},
+         {"No diameter is recommended for every 6 GHz channel",
+          "  channels 1 to 157: ", "  channels 161 to 233: "}},
+    };
+    for (const Case& c : cases) {
+        const std::string text = text_report(cwcalc::plan_design(36.0, c.channel));
+        for (const std::string& line : c.lines) {
+            EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
+        }
+    }
+}
+
+TEST(TextReport, ATooNarrowCanListsOnlyTheChannelsItCarries) {
+    // 72.5 mm carries 2.4 GHz channels from 2 (2417 MHz, cutoff 2423.4 MHz:
+    // no) ... the cutoff is 6917.26 / (72.5 / 25.4) = 2423.40 MHz, so
+    // channels 3 (2422: no) up: 4 to 14.
+    const std::string text =
+        text_report(cwcalc::plan_design(72.5, {cwcalc::Band::ghz_2_4, 6, 2437.0}));
+    EXPECT_NE(text.find("Probe to back for every 2.4 GHz channel that the can carries"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("     3: "), std::string::npos) << text;
+    EXPECT_NE(text.find("     4: "), std::string::npos) << text;
+    // A can that carries none of them has no table at all.
+    const std::string none =
+        text_report(cwcalc::plan_design(60.0, {cwcalc::Band::ghz_2_4, 6, 2437.0}));
+    EXPECT_EQ(none.find("Probe to back for every"), std::string::npos) << none;
+    EXPECT_EQ(none.find("nan"), std::string::npos) << none;
 }
 
 TEST(TextReport, ListsEveryChannelOfTheBandCompactly) {
@@ -230,19 +284,19 @@ TEST(DrillingTemplate, DistancesOnThePageAreTheDesignsFigures) {
 }
 
 TEST(DrillingTemplate, StripMeetsItselfWhereTheCircumferenceFits) {
-    // A 38 mm can is 119.38 mm round: the strip ends meet; 90 mm is too
-    // long for the page.
+    // A 38 mm can with its assumed 0.25 mm wall is pi × 38.5 = 120.95 mm
+    // round outside: the strip ends meet; 90 mm is too long for the page.
     const std::string small =
         template_svg(cwcalc::plan_design(38.0, {cwcalc::Band::ghz_5, 100, 5500.0}), 0.0);
     EXPECT_NEAR(attribute(small, "strip-end", "x1") - attribute(small, "strip-start", "x1"),
-                3.14159265358979 * 38.0, 0.01);
+                120.951, 0.01);
     EXPECT_NEAR(attribute(small, "min-can-length", "y1") - attribute(small, "back-edge", "y1"),
                 cwcalc::plan_design(38.0, {cwcalc::Band::ghz_5, 100, 5500.0}).can.min_can_length_mm,
                 0.01);
     const std::string large =
         template_svg(cwcalc::plan_design(90.0, {cwcalc::Band::ghz_2_4, 6, 2437.0}), 0.0);
     EXPECT_EQ(large.find("strip-end"), std::string::npos);
-    EXPECT_NE(large.find("of the can's 282.7 mm circumference"), std::string::npos);
+    EXPECT_NE(large.find("of the can's 284.3 mm outer circumference"), std::string::npos);
     EXPECT_NE(large.find("print at 100 % (no fit to page)"), std::string::npos);
     EXPECT_NE(large.find("Verdict: single mode"), std::string::npos);
 }
@@ -257,14 +311,78 @@ TEST(DrillingTemplate, RefusesWhatOnePageCannotShow) {
          "cwcalc: the can is too narrow for 2412.00 MHz, so there is no hole to drill; use a can "
          "wider than 72.84 mm\n"},
         {cwcalc::plan_design(72.9, {cwcalc::Band::ghz_2_4, 1, 2412.0}),
-         "cwcalc: the probe stands 789.05 mm from the back, more than the 144.5 mm a template "
+         "cwcalc: the probe stands 789.05 mm from the back, more than the 140.5 mm a template "
          "page shows; the can is close to its cutoff: use a wider can\n"},
+        // Far from cutoff, a low frequency: the page is too short, the can
+        // is fine.
+        {cwcalc::frequency_design(3000.0, 433.0),
+         "cwcalc: the probe is 174.7 mm from the back: longer than the page, which shows at most "
+         "140.5 mm; mark it with a tape measure\n"},
     };
     for (const Case& c : cases) {
         const cwcalc::Error error = cwcalc::template_fits(c.design, 0.0);
+        ASSERT_NE(error.code, cwcalc::ErrorCode::none) << c.reason;
         EXPECT_EQ(cwcalc::exit_status(error.code), 2);
         EXPECT_EQ(written([&](cwcalc::Sink& sink) { cwcalc::print_error(sink, error); }), c.reason);
     }
+}
+
+TEST(DrillingTemplate, AHoleThatDoesNotFitTheCanIsRefused) {
+    struct Case {
+        cwcalc::Design design;
+        double hole_mm;
+        const char* reason;  // empty: it fits
+    };
+    const Case cases[] = {
+        // Half of 41 mm is 20.5 mm.
+        {cwcalc::plan_design(41.0, {cwcalc::Band::ghz_5, 36, 5180.0}), 30.0,
+         "cwcalc: a hole of 30.0 mm is wider than half the can (41.00 mm inner diameter); use a "
+         "smaller socket\n"},
+        {cwcalc::plan_design(41.0, {cwcalc::Band::ghz_5, 36, 5180.0}), 20.5, ""},
+        // The hole's centre is 15.42 mm from the back: a 35 mm hole would
+        // reach 2.1 mm past it, a 30.8 mm one stays on the can.
+        {cwcalc::frequency_design(150.0, 5000.0), 35.0,
+         "cwcalc: a hole of 35.0 mm would run past the back of the can: its centre is only 15.42 "
+         "mm from the back; use a smaller socket\n"},
+        {cwcalc::frequency_design(150.0, 5000.0), 30.8, ""},
+    };
+    for (const Case& c : cases) {
+        const cwcalc::Error error = cwcalc::template_fits(c.design, c.hole_mm);
+        EXPECT_EQ(written([&](cwcalc::Sink& sink) {
+                      if (error.code != cwcalc::ErrorCode::none) cwcalc::print_error(sink, error);
+                  }),
+                  c.reason);
+    }
+}
+
+TEST(DrillingTemplate, TheSheetStatesTheLengthAndWarnsNearCutoff) {
+    // 83 mm on channel 1: the minimum length (170 mm) does not fit on the
+    // strip, but the sheet says it; near cutoff it warns.
+    const std::string svg =
+        template_svg(cwcalc::plan_design(83.0, {cwcalc::Band::ghz_2_4, 1, 2412.0}), 0.0);
+    EXPECT_NE(svg.find("The can must be at least "), std::string::npos);
+    EXPECT_NE(svg.find("Near the TE11 cutoff: measure the can carefully."), std::string::npos);
+    EXPECT_NE(svg.find("Verdict: near the TE11 cutoff;"), std::string::npos);
+    const std::string good =
+        template_svg(cwcalc::plan_design(90.0, {cwcalc::Band::ghz_2_4, 6, 2437.0}), 0.0);
+    EXPECT_NE(good.find("The can must be at least 154.1 mm long."), std::string::npos);
+    EXPECT_EQ(good.find("Near the TE11 cutoff"), std::string::npos);
+    // A can measured outside: 36 mm across with a 0.5 mm wall is 35 mm
+    // inside and pi × 36 = 113.10 mm round.
+    cwcalc::Can can;
+    can.measured = cwcalc::Measured::outer;
+    can.measured_mm = 36.0;
+    can.wall_mm = 0.5;
+    can.wall_assumed = false;
+    can.inner_mm = cwcalc::inner_from_outer_mm(36.0, 0.5);
+    EXPECT_EQ(can.inner_mm, 35.0);
+    const std::string outside =
+        template_svg(cwcalc::plan_design(can, {cwcalc::Band::ghz_5, 36, 5180.0}), 0.0);
+    EXPECT_NEAR(attribute(outside, "strip-end", "x1") - attribute(outside, "strip-start", "x1"),
+                113.097, 0.001);
+    EXPECT_NE(outside.find("the ends meet round a can 113.1 mm round outside (36.00 mm across, "
+                           "wall 0.50 mm)"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -183,3 +183,41 @@ TEST(CanFigures, SingleModeWindowAndSensitivity) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NearCutoff, BelowOnePointOneFiveTimesTheCutoffOnly) {
+    // A 1-inch can: TE11 cutoff 6917.26 MHz, TM01 9034.85 MHz.
+    const double cutoff_mhz = cwcalc::can_figures(25.4, 8000.0).te11_cutoff_mhz;
+    ASSERT_EQ(cutoff_mhz, 6917.26);
+    const double at_mhz = 1.15 * cutoff_mhz;  // 7954.849 MHz
+    struct Case {
+        double frequency_mhz;
+        bool near;
+        cwcalc::Mode mode;
+    };
+    const Case cases[] = {
+        {6917.26, false, cwcalc::Mode::too_narrow},  // at the cutoff: nothing propagates
+        {6917.27, true, cwcalc::Mode::single},
+        {7954.84, true, cwcalc::Mode::single},  // just below 1.15 × cutoff
+        {at_mhz, false, cwcalc::Mode::single},
+        {7954.86, false, cwcalc::Mode::single},  // just above
+        {9034.85, false, cwcalc::Mode::single},
+        {9034.86, false, cwcalc::Mode::multimode},
+    };
+    for (const Case& c : cases) {
+        const cwcalc::CanFigures f = cwcalc::can_figures(25.4, c.frequency_mhz);
+        EXPECT_EQ(f.near_cutoff, c.near) << c.frequency_mhz;
+        EXPECT_EQ(f.mode, c.mode) << c.frequency_mhz;
+    }
+}
+
+TEST(NearCutoff, RecommendedDiametersStartClearOfTheCutoff) {
+    // Worked by hand: 1.15 × 6917.26 / 2412 × 25.4 = 83.770 mm and
+    // 9034.85 / 2412 × 25.4 = 95.143 mm.
+    const cwcalc::CanFigures f = cwcalc::can_figures(90.0, 2412.0);
+    EXPECT_NEAR(f.recommended_min_mm, 83.770, 0.001);
+    EXPECT_NEAR(f.recommended_max_mm, 95.143, 0.001);
+}
+
+}  // namespace

@@ -80,8 +80,11 @@ CanFigures can_figures(double diameter_mm, double frequency_mhz) {
     f.diameter_sensitivity = ratio * ratio;
     f.probe_shift_mm_per_diameter_mm = f.probe_to_back_mm * f.diameter_sensitivity / diameter_mm;
     f.mode = mode_at(frequency_mhz, f.te11_cutoff_mhz, f.tm01_cutoff_mhz);
+    f.near_cutoff = f.mode == Mode::single && frequency_mhz < NEAR_CUTOFF_RATIO * f.te11_cutoff_mhz;
     f.single_mode_min_mm = te11_cutoff_diameter_mm(frequency_mhz);
     f.single_mode_max_mm = tm01_cutoff_diameter_mm(frequency_mhz);
+    f.recommended_min_mm = NEAR_CUTOFF_RATIO * f.single_mode_min_mm;
+    f.recommended_max_mm = f.single_mode_max_mm;
     return f;
 }
 

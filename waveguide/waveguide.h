@@ -31,6 +31,14 @@ inline constexpr double TM01_INCH_MHZ = 9034.85;
 // Speed of light in metres per second, as used for the free-space wavelength.
 inline constexpr double SPEED_OF_LIGHT_M_S = 299792458.0;
 
+// Below this many times the TE11 cutoff a can is near cutoff: its guide
+// wavelength is about twice the free-space one or more, and the probe
+// position moves several mm per mm of diameter, so that a dent or a tape
+// error matters. Rectangular guides are sold for 1.25 to 1.9 times their
+// cutoff for the same reason; for a can, 1.15 still leaves room below the
+// TM01 cutoff (1.31 times the TE11 cutoff).
+inline constexpr double NEAR_CUTOFF_RATIO = 1.15;
+
 // Which modes the can carries at the frequency.
 enum class Mode {
     too_narrow,  // f <= TE11 cutoff: nothing propagates
@@ -66,10 +74,16 @@ struct CanFigures {
     double diameter_sensitivity;            // s, dimensionless; NaN below cutoff
     double probe_shift_mm_per_diameter_mm;  // probe_to_back_mm × s / diameter_mm
     Mode mode;
+    // Single mode, but f below NEAR_CUTOFF_RATIO × the TE11 cutoff.
+    bool near_cutoff;
     // Diameters between which this frequency is single mode: the TE11 and
     // the TM01 cutoff diameters, K / f × 25.4.
     double single_mode_min_mm;
     double single_mode_max_mm;
+    // The diameters to choose from: single mode and clear of the cutoff,
+    // NEAR_CUTOFF_RATIO × single_mode_min_mm to single_mode_max_mm.
+    double recommended_min_mm;
+    double recommended_max_mm;
 };
 
 // TE11 cutoff in MHz; +inf for a zero diameter, negative for a negative one.
