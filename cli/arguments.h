@@ -43,6 +43,8 @@ struct Request {
     double frequency_mhz = 0.0;           // the channel's, or --mhz's; positive and finite
     const char* template_path = nullptr;  // --template: a file name, "-" for stdout, or none
     double hole_mm = 0.0;                 // --hole: the hole to drill, 0 for a pilot hole
+    const char* pattern_path = nullptr;   // --pattern: a file name, "-" for stdout, or none
+    std::optional<DishShape> dish;        // --dish with --fd, --depth or --focal
 };
 
 // A request, or why the command line was refused (error.code not none).

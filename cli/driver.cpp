@@ -15,6 +15,7 @@
 #include "design/design.h"
 #include "files/files.h"
 #include "report/report.h"
+#include "waveguide/waveguide.h"
 
 namespace cwcalc {
 namespace {
@@ -70,41 +71,94 @@ int run_classic(int argc, const char* const* argv, std::FILE* out) {
     return 0;
 }
 
-// Writes the template to its file; the error says why it could not be.
-Error write_template(const char* path, const Design& design, double hole_mm) {
+// What goes to a file: the template or the polar plot.
+enum class Drawing { template_svg, pattern_svg };
+
+void print_drawing(Sink& out, Drawing drawing, const Design& design, double hole_mm) {
+    if (drawing == Drawing::template_svg) {
+        print_template_svg(out, design, hole_mm);
+    } else {
+        print_pattern_svg(out, design);
+    }
+}
+
+// Writes the drawing to its file; the error says why it could not be.
+Error write_drawing(const char* path, Drawing drawing, const Design& design, double hole_mm) {
     static std::array<char, FILE_BYTES> bytes;
     Sink svg = buffer_sink(bytes.data(), bytes.size());
-    print_template_svg(svg, design, hole_mm);
+    print_drawing(svg, drawing, design, hole_mm);
     static FileResult result;
     result = svg.overflowed ? file_error(ENOBUFS) : write_file(path, bytes.data(), svg.length);
     Error error;
     if (result.system_error != 0) {
-        error.code = result.system_error == EISDIR ? ErrorCode::template_is_directory
-                                                   : ErrorCode::template_not_written;
+        const bool plot = drawing == Drawing::pattern_svg;
+        if (result.system_error == EISDIR) {
+            error.code = plot ? ErrorCode::pattern_is_directory : ErrorCode::template_is_directory;
+        } else {
+            error.code = plot ? ErrorCode::pattern_not_written : ErrorCode::template_not_written;
+        }
         error.subject = path;
         error.reason = result.reason.data();
     }
     return error;
 }
 
+// Whether the polar plot can be drawn: the can must radiate.
+Error pattern_fits(const Design& design) {
+    Error error;
+    if (design.radiation) {
+        return error;
+    }
+    if (design.can.mode == Mode::too_narrow) {
+        error.code = ErrorCode::pattern_too_narrow;
+        error.figures = {design.can.frequency_mhz, design.can.single_mode_min_mm};
+    } else {
+        error.code = ErrorCode::pattern_beyond_model;
+        error.figures = {design.can.diameter_mm / design.can.operating_wavelength_mm, 0.0};
+    }
+    return error;
+}
+
 int run_report(const Request& request, std::FILE* out, std::FILE* err) {
-    const Design design = request.channel ? plan_design(request.can, *request.channel)
-                                          : frequency_design(request.can, request.frequency_mhz);
+    const DishShape* dish = request.dish ? &*request.dish : nullptr;
+    const Design design = request.channel
+                              ? plan_design(request.can, *request.channel, dish)
+                              : frequency_design(request.can, request.frequency_mhz, dish);
     Sink sink = file_sink(out);
-    const char* path = request.template_path;
-    if (path != nullptr) {
-        const Error fits = template_fits(design, request.hole_mm);
-        if (fits.code != ErrorCode::none) {
-            return fail(err, fits);
+    struct Wanted {
+        const char* path;
+        Drawing drawing;
+    };
+    const std::array<Wanted, 2> drawings{{{request.template_path, Drawing::template_svg},
+                                          {request.pattern_path, Drawing::pattern_svg}}};
+    // Every drawing is checked before anything is written.
+    for (const Wanted& w : drawings) {
+        if (w.path != nullptr) {
+            const Error fits = w.drawing == Drawing::template_svg
+                                   ? template_fits(design, request.hole_mm)
+                                   : pattern_fits(design);
+            if (fits.code != ErrorCode::none) {
+                return fail(err, fits);
+            }
         }
-        if (std::strcmp(path, "-") == 0) {
-            print_template_svg(sink, design, request.hole_mm);
-            return 0;
+    }
+    bool to_stdout = false;
+    for (const Wanted& w : drawings) {
+        if (w.path == nullptr) {
+            continue;
         }
-        const Error failure = write_template(path, design, request.hole_mm);
+        if (std::strcmp(w.path, "-") == 0) {
+            print_drawing(sink, w.drawing, design, request.hole_mm);
+            to_stdout = true;
+            continue;
+        }
+        const Error failure = write_drawing(w.path, w.drawing, design, request.hole_mm);
         if (failure.code != ErrorCode::none) {
             return fail(err, failure);
         }
+    }
+    if (to_stdout) {
+        return 0;
     }
     if (request.output == Output::json) {
         print_json_report(sink, design);

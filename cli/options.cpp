@@ -48,6 +48,11 @@ constexpr int OPT_OUTER = value_of("outer");
 constexpr int OPT_CIRCUMFERENCE = value_of("circumference");
 constexpr int OPT_WALL = value_of("wall");
 constexpr int OPT_TOLERANCE = value_of("tolerance");
+constexpr int OPT_DISH = value_of("dish");
+constexpr int OPT_FD = value_of("fd");
+constexpr int OPT_DEPTH = value_of("depth");
+constexpr int OPT_FOCAL = value_of("focal");
+constexpr int OPT_PATTERN = value_of("pattern");
 constexpr int OPT_MHZ = value_of("mhz");
 constexpr int OPT_JSON = value_of("json");
 constexpr int OPT_CHECK = value_of("check");
@@ -142,6 +147,11 @@ struct Flags {
     const char* circumference_text = nullptr;
     const char* wall_text = nullptr;
     const char* tolerance_text = nullptr;
+    const char* dish_text = nullptr;
+    const char* fd_text = nullptr;
+    const char* depth_text = nullptr;
+    const char* focal_text = nullptr;
+    const char* pattern_path = nullptr;
 };
 
 // The options on the command line, or the refusal of one. On return
@@ -178,6 +188,16 @@ Error read_flags(int argc, char** argv, Flags& flags,
             flags.wall_text = optarg;
         } else if (c == OPT_TOLERANCE) {
             flags.tolerance_text = optarg;
+        } else if (c == OPT_DISH) {
+            flags.dish_text = optarg;
+        } else if (c == OPT_FD) {
+            flags.fd_text = optarg;
+        } else if (c == OPT_DEPTH) {
+            flags.depth_text = optarg;
+        } else if (c == OPT_FOCAL) {
+            flags.focal_text = optarg;
+        } else if (c == OPT_PATTERN) {
+            flags.pattern_path = optarg;
         } else if (c == OPT_JSON) {
             flags.output = Output::json;
         } else if (c == OPT_LIST_CHANNELS) {
@@ -216,6 +236,89 @@ Error read_template_flags(const Flags& flags, Request& request) {
     if (flags.template_path != nullptr && flags.template_path[0] == '\0') {
         return refusal(ErrorCode::template_name_empty, "--template=", "");
     }
+    return {};
+}
+
+// The plot's option, and that it does not share standard output.
+Error read_pattern_flag(const Flags& flags, Request& request) {
+    request.pattern_path = flags.pattern_path;
+    if (flags.pattern_path == nullptr) {
+        return {};
+    }
+    if (flags.pattern_path[0] == '\0') {
+        return refusal(ErrorCode::pattern_name_empty, "--pattern=", "");
+    }
+    if (std::strcmp(flags.pattern_path, "-") == 0 && flags.output == Output::json) {
+        return refusal(ErrorCode::pattern_and_json, "--pattern=", "-");
+    }
+    if (std::strcmp(flags.pattern_path, "-") == 0 && flags.template_path != nullptr &&
+        std::strcmp(flags.template_path, "-") == 0) {
+        return refusal(ErrorCode::pattern_and_template, "--pattern=", "-");
+    }
+    return {};
+}
+
+// The dish: its diameter and exactly one of f/D, depth and focal length.
+Error read_dish(const Flags& flags, Request& request) {
+    const int shapes = (flags.fd_text != nullptr ? 1 : 0) + (flags.depth_text != nullptr ? 1 : 0) +
+                       (flags.focal_text != nullptr ? 1 : 0);
+    if (flags.dish_text == nullptr) {
+        if (shapes == 0) {
+            return {};
+        }
+        const bool fd = flags.fd_text != nullptr;
+        const bool depth = flags.depth_text != nullptr;
+        return refusal(ErrorCode::dish_missing,
+                       fd      ? "--fd="
+                       : depth ? "--depth="
+                               : "--focal=",
+                       fd      ? flags.fd_text
+                       : depth ? flags.depth_text
+                               : flags.focal_text);
+    }
+    const Value dish = read_length_option_mm(flags.dish_text, "--dish=");
+    if (dish.error.code != ErrorCode::none) {
+        return dish.error;
+    }
+    if (!(dish.value > 0.0 && dish.value <= MAX_DIAMETER_MM * 10.0)) {
+        return refusal(ErrorCode::dish_not_a_length, "--dish=", flags.dish_text);
+    }
+    if (shapes == 0) {
+        return refusal(ErrorCode::dish_shape_missing, "--dish=", flags.dish_text);
+    }
+    if (shapes > 1) {
+        const bool focal_last = flags.focal_text != nullptr;
+        return refusal(ErrorCode::dish_shape_twice, focal_last ? "--focal=" : "--depth=",
+                       focal_last ? flags.focal_text : flags.depth_text);
+    }
+    double f_over_d = 0.0;
+    const char* option = "--fd=";
+    const char* text = flags.fd_text;
+    if (flags.fd_text != nullptr) {
+        const Value ratio = read_ratio(flags.fd_text);
+        if (ratio.error.code != ErrorCode::none) {
+            return ratio.error;
+        }
+        f_over_d = ratio.value;
+    } else {
+        option = flags.depth_text != nullptr ? "--depth=" : "--focal=";
+        text = flags.depth_text != nullptr ? flags.depth_text : flags.focal_text;
+        const Value length = read_length_option_mm(text, option);
+        if (length.error.code != ErrorCode::none) {
+            return length.error;
+        }
+        // A paraboloid of diameter D and depth d has F = D^2 / (16 d).
+        const double focal_mm = flags.depth_text != nullptr
+                                    ? dish.value * dish.value / (16.0 * length.value)
+                                    : length.value;
+        f_over_d = focal_mm / dish.value;
+    }
+    if (!(f_over_d >= 0.2 && f_over_d <= 3.0)) {
+        Error error = refusal(ErrorCode::f_over_d_out_of_range, option, text);
+        error.figures = {f_over_d, 0.0};
+        return error;
+    }
+    request.dish = DishShape{dish.value, f_over_d};
     return {};
 }
 
@@ -365,6 +468,12 @@ RequestOrError read_options(int argc, char** argv) {
         return result;
     }
     result.error = read_template_flags(flags, request);
+    if (result.error.code == ErrorCode::none) {
+        result.error = read_pattern_flag(flags, request);
+    }
+    if (result.error.code == ErrorCode::none) {
+        result.error = read_dish(flags, request);
+    }
     if (result.error.code == ErrorCode::none) {
         result.error = read_positional(argc, argv, flags, request);
     }

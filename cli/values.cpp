@@ -168,6 +168,15 @@ Value read_hole_mm(const char* text) {
     return hole;
 }
 
+Value read_ratio(const char* text) {
+    constexpr const char* OPTION = "--fd=";
+    const Reading r = reading_of(text, false);
+    if (r.number_end == nullptr || !(r.scale > 0.0)) {
+        return refusal_of(text, OPTION, r, false, ErrorCode::ratio_not_a_number);
+    }
+    return accepted(decimal_to_double(text));
+}
+
 std::optional<Band> read_band(const char* text) {
     // "5", "5GHz", "5ghz", "5g", "2.4GHz", "6G": the band's name and
     // perhaps its unit, in any case.

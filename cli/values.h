@@ -38,6 +38,9 @@ Value read_frequency_mhz(const char* text);
 // MAX_HOLE_MM.
 Value read_hole_mm(const char* text);
 
+// A plain decimal number such as 0.4 (--fd); its range is the caller's.
+Value read_ratio(const char* text);
+
 // The band named by text: its name, perhaps followed by GHz or G in any
 // case ("5", "5GHz", "2.4ghz", "6G"); empty for no band.
 std::optional<Band> read_band(const char* text);

@@ -1,6 +1,7 @@
 #include "design/design.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace cwcalc {
@@ -29,6 +30,94 @@ void verdicts_between(Verdict a, Verdict b, ToleranceRange& range) {
     for (int v = static_cast<int>(a); v <= static_cast<int>(b); ++v) {
         range.verdicts[range.verdict_count++] = static_cast<Verdict>(v);
     }
+}
+
+void list_modes(Design& d) {
+    const CanFigures& can = d.can;
+    for (std::size_t i = 0; i < MODES.size(); ++i) {
+        const double cutoff_mhz = i == 0   ? can.te11_cutoff_mhz
+                                  : i == 1 ? can.tm01_cutoff_mhz
+                                           : mode_cutoff_mhz(MODES[i], can.diameter_mm);
+        d.modes[i] = {MODES[i].name, cutoff_mhz, can.frequency_mhz > cutoff_mhz};
+    }
+}
+
+// The aperture efficiency of a can of diameter_mm at the frequency on a
+// dish of f/D, 0 for a can that does not carry the frequency.
+double can_efficiency(double diameter_mm, double frequency_mhz, double f_over_d) {
+    const CanFigures f = can_figures(diameter_mm, frequency_mhz);
+    if (f.mode == Mode::too_narrow) {
+        return 0.0;
+    }
+    const Aperture a = aperture_of(diameter_mm, frequency_mhz, f.guide_wavelength_mm);
+    return aperture_efficiency(can_fields, &a, a.ka, 2.0 * arctangent(1.0 / (4.0 * f_over_d)));
+}
+
+void add_radiation(Design& d, const DishShape* dish) {
+    const CanFigures& can = d.can;
+    if (can.mode == Mode::too_narrow) {
+        return;
+    }
+    d.aperture = aperture_of(can.diameter_mm, can.frequency_mhz, can.guide_wavelength_mm);
+    if (!(d.aperture.ka <= MAX_KA)) {
+        return;
+    }
+    const Aperture& a = d.aperture;
+    d.radiation = radiation_of(can_fields, &a, a.ka);
+    if (dish == nullptr) {
+        return;
+    }
+    DishDesign dd{};
+    dd.dish = dish_of(can_fields, &a, a.ka, dish->diameter_mm, dish->f_over_d,
+                      can.operating_wavelength_mm);
+    dd.best_f_over_d = best_f_over_d(can_fields, &a, a.ka);
+    dd.best_f_over_d_efficiency =
+        aperture_efficiency(can_fields, &a, a.ka, 2.0 * arctangent(1.0 / (4.0 * dd.best_f_over_d)));
+    // The best can in the recommended range: a coarse scan, then golden
+    // sections around its best point, to 0.001 mm.
+    const double low = can.recommended_min_mm;
+    const double high = can.recommended_max_mm;
+    const auto efficiency = [&](double diameter_mm) {
+        return can_efficiency(diameter_mm, can.frequency_mhz, dish->f_over_d);
+    };
+    constexpr int STEPS = 8;
+    double best = low;
+    double best_efficiency = -1.0;
+    for (int i = 0; i <= STEPS; ++i) {
+        const double diameter_mm = low + (high - low) * i / STEPS;
+        const double e = efficiency(diameter_mm);
+        if (e > best_efficiency) {
+            best_efficiency = e;
+            best = diameter_mm;
+        }
+    }
+    const double step = (high - low) / STEPS;
+    double a_mm = std::max(low, best - step);
+    double b_mm = std::min(high, best + step);
+    constexpr double GOLDEN = 0.6180339887498949;
+    double x1 = b_mm - GOLDEN * (b_mm - a_mm);
+    double x2 = a_mm + GOLDEN * (b_mm - a_mm);
+    double f1 = efficiency(x1);
+    double f2 = efficiency(x2);
+    while (b_mm - a_mm > 1e-3) {
+        if (f1 < f2) {
+            a_mm = x1, x1 = x2, f1 = f2;
+            x2 = a_mm + GOLDEN * (b_mm - a_mm);
+            f2 = efficiency(x2);
+        } else {
+            b_mm = x2, x2 = x1, f2 = f1;
+            x1 = b_mm - GOLDEN * (b_mm - a_mm);
+            f1 = efficiency(x1);
+        }
+    }
+    // The ends of the range count too: the best can may stand at one.
+    dd.best_can_diameter_mm = (a_mm + b_mm) / 2.0;
+    if (best_efficiency > std::max(f1, f2)) {
+        dd.best_can_diameter_mm = best;
+    }
+    dd.best_can_efficiency =
+        can_efficiency(dd.best_can_diameter_mm, can.frequency_mhz, dish->f_over_d);
+    d.dish = dd;
 }
 
 // The can as measured, and what its tolerance gives at this frequency.
@@ -127,8 +216,10 @@ Design classic_design(double diameter_mm, const Channel& channel) {
     return d;
 }
 
-Design plan_design(const Can& can, const Channel& channel) {
+Design plan_design(const Can& can, const Channel& channel, const DishShape* dish) {
     Design d = measured_design(can, channel.mhz);
+    list_modes(d);
+    add_radiation(d, dish);
     d.channel = channel;
     list_positions(d, plan_channels(channel.band));
     band_window(d, plan_channels(channel.band));
@@ -136,8 +227,11 @@ Design plan_design(const Can& can, const Channel& channel) {
     return d;
 }
 
-Design frequency_design(const Can& can, double frequency_mhz) {
-    return measured_design(can, frequency_mhz);
+Design frequency_design(const Can& can, double frequency_mhz, const DishShape* dish) {
+    Design d = measured_design(can, frequency_mhz);
+    list_modes(d);
+    add_radiation(d, dish);
+    return d;
 }
 
 Design plan_design(double inner_mm, const Channel& channel) {
@@ -150,6 +244,18 @@ Design frequency_design(double inner_mm, double frequency_mhz) {
     Can can;
     can.inner_mm = inner_mm;
     return frequency_design(can, frequency_mhz);
+}
+
+BeamSamples beam_samples(const Design& design) {
+    BeamSamples b{};
+    const PlaneFields axis = can_fields(&design.aperture, 0.0);
+    for (std::size_t degree = 0; degree < b.e_db.size(); ++degree) {
+        const PlaneFields f =
+            can_fields(&design.aperture, static_cast<double>(degree) * PI / 180.0);
+        b.e_db[degree] = 20.0 * log10_of(std::fabs(f.e / axis.e));
+        b.h_db[degree] = 20.0 * log10_of(std::fabs(f.h / axis.h));
+    }
+    return b;
 }
 
 double inner_from_outer_mm(double outer_mm, double wall_mm) { return outer_mm - 2.0 * wall_mm; }

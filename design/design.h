@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "channels/channels.h"
+#include "radiation/radiation.h"
 #include "waveguide/waveguide.h"
 
 namespace cwcalc {
@@ -79,6 +80,28 @@ struct BandPart {
 
 inline constexpr std::size_t MAX_BAND_PARTS = 8;
 
+// A mode of the can: its cutoff and whether the frequency is above it.
+struct ModeCutoff {
+    const char* name;
+    double cutoff_mhz;  // TE11 and TM01 as the report computes them, the others p c / (pi D)
+    bool propagates;    // frequency > cutoff
+};
+
+// The dish the can is to feed: its diameter and f/D (0.2 to 3).
+struct DishShape {
+    double diameter_mm;
+    double f_over_d;
+};
+
+// The can on the dish, and what would do better.
+struct DishDesign {
+    Dish dish;
+    double best_f_over_d;             // for this can, in [0.25, 1.0]
+    double best_f_over_d_efficiency;  // its aperture efficiency
+    double best_can_diameter_mm;      // in the recommended range, for this dish and f/D
+    double best_can_efficiency;
+};
+
 struct Design {
     CanFigures can{};
     std::optional<Channel> channel;  // empty when designing for a bare frequency
@@ -104,18 +127,37 @@ struct Design {
     Can measured;
     double outer_diameter_mm = 0.0;
     std::optional<ToleranceRange> tolerance;
+    // The ten lowest modes, in order of cutoff.
+    std::array<ModeCutoff, MODES.size()> modes{};
+    // What the open end radiates: none for a can too narrow (or one too
+    // wide for the model, k a above MAX_KA).
+    std::optional<Radiation> radiation;
+    Aperture aperture{};
+    // The dish, when one was given and the can radiates.
+    std::optional<DishDesign> dish;
 };
+
+// The beam in both planes, each degree from 0 to 180 off the axis, in dB
+// below its value on the axis (at most 0; -inf in a null).
+struct BeamSamples {
+    std::array<double, 181> e_db;
+    std::array<double, 181> h_db;
+};
+
+// The beam of a design whose radiation is known.
+BeamSamples beam_samples(const Design& design);
 
 // The classic report's design: the channels classic_report_channels lists,
 // and the channel 1 to 11 spread at 2.4 GHz.
 Design classic_design(double diameter_mm, const Channel& channel);
 
 // The design for a channel of a current plan: every channel of its band,
-// the band's single-mode and recommended diameters and its parts.
-Design plan_design(const Can& can, const Channel& channel);
+// the band's single-mode and recommended diameters and its parts, the
+// modes, what the can radiates and, with a dish, how it feeds it.
+Design plan_design(const Can& can, const Channel& channel, const DishShape* dish = nullptr);
 
 // The design for any frequency in MHz: no channel, no band positions.
-Design frequency_design(const Can& can, double frequency_mhz);
+Design frequency_design(const Can& can, double frequency_mhz, const DishShape* dish = nullptr);
 
 // The same for a can given by its inner diameter alone (the wall assumed,
 // no tolerance).

@@ -16,6 +16,7 @@ namespace {
 enum class Fill {
     none,              // text alone
     figures,           // text, figures[0], rest, figures[1], last
+    figure,            // text, figures[0], rest
     band_plan,         // text, the band's name, rest, its plan in words
     band_names,        // text, "2.4, 5 or 6", rest
     example_channels,  // text, a channel of each band without a name ("6 or 36"), rest
@@ -35,7 +36,7 @@ struct Wording {
     std::array<int, 2> decimals;  // of figures[0] and figures[1]
 };
 
-constexpr std::array<Wording, 40> WORDINGS{{
+constexpr std::array<Wording, 53> WORDINGS{{
     {ErrorCode::none, 0, Fill::none, "", "", "", {0, 0}},
     {ErrorCode::negative_number,
      2,
@@ -146,6 +147,83 @@ constexpr std::array<Wording, 40> WORDINGS{{
      "",
      "",
      {0, 0}},
+    {ErrorCode::pattern_and_json,
+     2,
+     Fill::none,
+     ": --pattern=- and --json both write to standard output; give --pattern a file name",
+     "",
+     "",
+     {0, 0}},
+    {ErrorCode::pattern_and_template,
+     2,
+     Fill::none,
+     ": --pattern=- and --template=- both write to standard output; give one a file name",
+     "",
+     "",
+     {0, 0}},
+    {ErrorCode::pattern_name_empty,
+     2,
+     Fill::none,
+     ": give a file name, or - for standard output",
+     "",
+     "",
+     {0, 0}},
+    {ErrorCode::pattern_too_narrow,
+     2,
+     Fill::figures,
+     "the can is too narrow for ",
+     " MHz, so it radiates nothing to plot; use a can wider than ",
+     " mm",
+     {2, 2}},
+    {ErrorCode::pattern_beyond_model,
+     2,
+     Fill::figure,
+     "the can is ",
+     " wavelengths across, beyond the radiation model's reach; no plot",
+     "",
+     {0, 0}},
+    {ErrorCode::dish_not_a_length,
+     2,
+     Fill::none,
+     ": the dish's diameter must be a length more than 0, such as 600 or 60cm",
+     "",
+     "",
+     {0, 0}},
+    {ErrorCode::dish_shape_missing,
+     2,
+     Fill::none,
+     ": give the dish's shape too: --fd=RATIO, --depth=LEN or --focal=LEN",
+     "",
+     "",
+     {0, 0}},
+    {ErrorCode::dish_shape_twice,
+     2,
+     Fill::none,
+     ": give only one of --fd, --depth and --focal",
+     "",
+     "",
+     {0, 0}},
+    {ErrorCode::dish_missing,
+     2,
+     Fill::none,
+     ": the dish's shape needs its diameter too: --dish=LEN",
+     "",
+     "",
+     {0, 0}},
+    {ErrorCode::ratio_not_a_number,
+     2,
+     Fill::none,
+     ": RATIO must be a number such as 0.4",
+     "",
+     "",
+     {0, 0}},
+    {ErrorCode::f_over_d_out_of_range,
+     2,
+     Fill::figure,
+     ": that is f/D ",
+     "; f/D must be from 0.2 to 3",
+     "",
+     {2, 0}},
     {ErrorCode::template_name_empty,
      2,
      Fill::none,
@@ -282,6 +360,14 @@ constexpr std::array<Wording, 40> WORDINGS{{
      "",
      {0, 0}},
     {ErrorCode::template_is_directory, 1, Fill::none, ": is a directory", "", "", {0, 0}},
+    {ErrorCode::pattern_not_written,
+     1,
+     Fill::system_error,
+     ": cannot write the polar plot: ",
+     "",
+     "",
+     {0, 0}},
+    {ErrorCode::pattern_is_directory, 1, Fill::none, ": is a directory", "", "", {0, 0}},
 }};
 
 const Wording& wording(ErrorCode code) {
@@ -318,6 +404,9 @@ void put_fill(Sink& err, const Error& error, const Wording& w) {
         case Fill::figures:
             put(err, "%.*f%s%.*f", w.decimals[0], error.figures[0], w.rest, w.decimals[1],
                 error.figures[1]);
+            break;
+        case Fill::figure:
+            put(err, "%.*f%s", w.decimals[0], error.figures[0], w.rest);
             break;
         case Fill::band_plan:
             put(err, "%s%s", band_name(error.band), w.rest);

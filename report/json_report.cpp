@@ -93,6 +93,78 @@ void print_band_parts(Sink& out, const Design& design) {
     put(out, "]");
 }
 
+// A figure of the radiation model, to 6 significant digits: its last bits
+// come from quadrature and are no more than the model gives.
+void print_model_number(Sink& out, double value) {
+    if (std::isfinite(value)) {
+        put(out, "%.6g", value);
+    } else {
+        put(out, "null");
+    }
+}
+
+void print_model_member(Sink& out, const char* key, double value, const char* joint = ", ") {
+    put(out, "%s\"%s\": ", joint, key);
+    print_model_number(out, value);
+}
+
+void print_modes(Sink& out, const Design& design) {
+    put(out, "  \"modes\": [");
+    for (std::size_t i = 0; i < design.modes.size(); ++i) {
+        const ModeCutoff& mode = design.modes[i];
+        put(out, "%s\n    {\"mode\": \"%s\", \"cutoff_mhz\": ", i == 0 ? "" : ",", mode.name);
+        print_number(out, mode.cutoff_mhz);
+        put(out, ", \"propagates\": %s}", mode.propagates ? "true" : "false");
+    }
+    put(out, "\n  ],\n");
+}
+
+void print_radiation(Sink& out, const Design& design) {
+    put(out, "  \"radiation\": ");
+    if (!design.radiation) {
+        put(out, "null,\n");
+        return;
+    }
+    const Radiation& r = *design.radiation;
+    put(out,
+        "{\"model\": \"the open end as a Huygens aperture carrying TE11, without "
+        "reflection\", ");
+    print_model_member(out, "directivity_dbi", r.directivity_dbi, "");
+    print_model_member(out, "hpbw_e_deg", r.hpbw_e_deg);
+    print_model_member(out, "hpbw_h_deg", r.hpbw_h_deg);
+    print_model_member(out, "bw10_e_deg", r.bw10_e_deg);
+    print_model_member(out, "bw10_h_deg", r.bw10_h_deg);
+    put(out, "},\n");
+}
+
+void print_dish(Sink& out, const Design& design) {
+    put(out, "  \"dish\": ");
+    if (!design.dish) {
+        put(out, "null,\n");
+        return;
+    }
+    const DishDesign& dd = *design.dish;
+    const Dish& d = dd.dish;
+    put(out, "{\"diameter_mm\": ");
+    print_number(out, d.diameter_mm);
+    put(out, ", \"focal_length_mm\": ");
+    print_number(out, d.focal_length_mm);
+    put(out, ", \"f_over_d\": ");
+    print_number(out, d.f_over_d);
+    print_model_member(out, "half_angle_deg", d.half_angle_deg, ",\n    ");
+    print_model_member(out, "edge_taper_e_db", d.edge_taper_e_db);
+    print_model_member(out, "edge_taper_h_db", d.edge_taper_h_db);
+    print_model_member(out, "spillover_efficiency", d.spillover_efficiency, ",\n    ");
+    print_model_member(out, "illumination_efficiency", d.illumination_efficiency);
+    print_model_member(out, "aperture_efficiency", d.aperture_efficiency);
+    print_model_member(out, "gain_dbi", d.gain_dbi);
+    print_model_member(out, "best_f_over_d", dd.best_f_over_d, ",\n    ");
+    print_model_member(out, "best_f_over_d_efficiency", dd.best_f_over_d_efficiency);
+    print_model_member(out, "best_can_diameter_mm", dd.best_can_diameter_mm);
+    print_model_member(out, "best_can_efficiency", dd.best_can_efficiency);
+    put(out, "},\n");
+}
+
 }  // namespace
 
 void print_json_report(Sink& out, const Design& design) {
@@ -138,7 +210,11 @@ void print_json_report(Sink& out, const Design& design) {
     print_band_parts(out, design);
     put(out, ",\n  \"tolerance\": ");
     print_tolerance(out, design);
-    put(out, ",\n  \"band_positions\": [");
+    put(out, ",\n");
+    print_modes(out, design);
+    print_radiation(out, design);
+    print_dish(out, design);
+    put(out, "  \"band_positions\": [");
     for (std::size_t i = 0; i < design.position_count; ++i) {
         const BandPosition& position = design.positions[i];
         put(out, "%s\n    {\"channel\": %d, \"frequency_mhz\": ", i == 0 ? "" : ",",

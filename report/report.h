@@ -77,7 +77,7 @@ struct OptionSpec {
     Completion completion;
 };
 
-inline constexpr std::array<OptionSpec, 14> OPTIONS{{
+inline constexpr std::array<OptionSpec, 19> OPTIONS{{
     {"band", 'b', "BAND", "read CHANNEL in that band's plan (below)", Completion::band},
     {"outer", '\0', "LEN", "the can's outer diameter, in place of DIAMETER", Completion::number},
     {"circumference", '\0', "LEN",
@@ -96,6 +96,16 @@ inline constexpr std::array<OptionSpec, 14> OPTIONS{{
      Completion::none},
     {"template", '\0', "FILE",
      "also write a 1:1 drilling template (SVG) to FILE;\n--template=- writes it to standard "
+     "output instead of\nthe report",
+     Completion::file},
+    {"dish", '\0', "LEN", "the diameter of a prime-focus dish the can is to feed",
+     Completion::number},
+    {"fd", '\0', "RATIO", "the dish's f/D (0.2 to 3)", Completion::number},
+    {"depth", '\0', "LEN", "or the dish's depth at its centre (F = D^2 / (16 depth))",
+     Completion::number},
+    {"focal", '\0', "LEN", "or the dish's focal length", Completion::number},
+    {"pattern", '\0', "FILE",
+     "also write a polar plot of the beam (SVG) to FILE;\n--pattern=- writes it to standard "
      "output instead of\nthe report",
      Completion::file},
     {"hole", '\0', "LEN",
@@ -141,6 +151,17 @@ enum class ErrorCode {
     hole_out_of_range,
     hole_without_template,
     template_and_json,
+    pattern_and_json,
+    pattern_and_template,
+    pattern_name_empty,
+    pattern_too_narrow,
+    pattern_beyond_model,
+    dish_not_a_length,
+    dish_shape_missing,
+    dish_shape_twice,
+    dish_missing,
+    ratio_not_a_number,
+    f_over_d_out_of_range,
     template_name_empty,
     band_unknown,
     band_and_mhz,
@@ -165,6 +186,8 @@ enum class ErrorCode {
     output_not_written,
     template_not_written,
     template_is_directory,
+    pattern_not_written,
+    pattern_is_directory,
 };
 
 // A failure and the pieces its sentence needs.
@@ -203,6 +226,14 @@ void print_text_report(Sink& out, const Design& design);
 // The design as one JSON object; numbers read back as the same double,
 // NaN and infinities as null.
 void print_json_report(Sink& out, const Design& design);
+
+// --- The polar plot -------------------------------------------------------------
+
+// The beam in both planes as an SVG polar plot in dB (0 to -30 dB, 0 degrees
+// on the axis, both half planes), the curves with ids e-plane and h-plane,
+// the -3 and -10 dB circles, and with a dish its rim angle; for a design
+// whose radiation is known.
+void print_pattern_svg(Sink& out, const Design& design);
 
 // --- The drilling template ----------------------------------------------------
 

@@ -112,6 +112,81 @@ void print_tolerance(Sink& out, const Design& design) {
     put(out, ".\n");
 }
 
+// The modes that propagate, and the next one up.
+void print_modes(Sink& out, const Design& design) {
+    put(out, "Modes that propagate: ");
+    std::size_t count = 0;
+    for (const ModeCutoff& mode : design.modes) {
+        if (mode.propagates) {
+            put(out, "%s%s", count++ == 0 ? "" : ", ", mode.name);
+        }
+    }
+    put(out, "%s", count == 0 ? "none" : "");
+    for (const ModeCutoff& mode : design.modes) {
+        if (!mode.propagates) {
+            put(out, " (the next, %s, from %.2f MHz)", mode.name, mode.cutoff_mhz);
+            break;
+        }
+    }
+    put(out, ".\n");
+}
+
+// A beam width in whole degrees, or words where the beam never falls that
+// far.
+void put_degrees(Sink& out, double degrees) {
+    if (std::isnan(degrees)) {
+        put(out, "over 180");
+    } else {
+        put(out, "%.0f", degrees);
+    }
+}
+
+void print_radiation(Sink& out, const Design& design) {
+    if (!design.radiation) {
+        return;
+    }
+    const Radiation& r = *design.radiation;
+    put(out,
+        "Radiation, as the open-end model gives it (TE11 in the open end, no reflection;\n"
+        "  it leaves out the probe, the back wall and the can's outside, so a real can\n"
+        "  may give up to about 1 dB more, less where its probe is poorly matched):\n"
+        "  gain %.1f dBi; beam ",
+        r.directivity_dbi);
+    put_degrees(out, r.hpbw_e_deg);
+    put(out, " deg (E plane) by ");
+    put_degrees(out, r.hpbw_h_deg);
+    put(out, " deg (H plane) at -3 dB,\n  ");
+    put_degrees(out, r.bw10_e_deg);
+    put(out, " by ");
+    put_degrees(out, r.bw10_h_deg);
+    put(out, " deg at -10 dB.\n");
+    if (design.can.mode == Mode::multimode) {
+        put(out, "  A multimode can's beam is not this one: TM01 radiates too.\n");
+    }
+}
+
+void print_dish(Sink& out, const Design& design) {
+    if (!design.dish) {
+        return;
+    }
+    const DishDesign& dd = *design.dish;
+    const Dish& d = dd.dish;
+    put(out,
+        "On a %.0f mm prime-focus dish at f/D %.2f (focal length %.1f mm, the rim %.1f deg\n"
+        "  off the axis): put the can's open end at the focus, %.1f mm from the dish's\n"
+        "  centre, facing it. Aperture efficiency %.0f %% (spillover %.0f %%, illumination\n"
+        "  %.0f %%), dish gain %.1f dBi; edge taper %.1f dB (E plane) and %.1f dB (H plane),\n"
+        "  where a feed is usually aimed at -10 to -12 dB.\n",
+        d.diameter_mm, d.f_over_d, d.focal_length_mm, d.half_angle_deg, d.focal_length_mm,
+        100.0 * d.aperture_efficiency, 100.0 * d.spillover_efficiency,
+        100.0 * d.illumination_efficiency, d.gain_dbi, d.edge_taper_e_db, d.edge_taper_h_db);
+    put(out,
+        "  Better: this can does best at f/D %.2f (%.0f %%); for this dish the best can\n"
+        "  is %.2f mm across inside (%.0f %%).\n",
+        dd.best_f_over_d, 100.0 * dd.best_f_over_d_efficiency, dd.best_can_diameter_mm,
+        100.0 * dd.best_can_efficiency);
+}
+
 void print_builder_block(Sink& out, const Design& design) {
     const CanFigures& can = design.can;
     put(out, "\nVerdict: ");
@@ -142,6 +217,9 @@ void print_builder_block(Sink& out, const Design& design) {
     if (design.tolerance) {
         print_tolerance(out, design);
     }
+    print_modes(out, design);
+    print_radiation(out, design);
+    print_dish(out, design);
 }
 
 // The probe position on every channel the can carries; nothing when it

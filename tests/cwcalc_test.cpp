@@ -653,7 +653,10 @@ TEST(OptionsForm, JsonHoldsTheExactFiguresUnderTheAgreedKeys) {
                                       "recommended_diameter_mm",
                                       "tolerance",
                                       "wall_assumed",
-                                      "wall_mm"};
+                                      "wall_mm",
+                                      "modes",
+                                      "radiation",
+                                      "dish"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(keys, expected);
 
@@ -940,6 +943,72 @@ TEST(Template, TheFileAndItsFolderAreSyncedAroundTheRename) {
     EXPECT_NE(trace.find(".cwcalc-"), std::string::npos) << trace;
     unlink(log.c_str());
     unlink((folder / "out.txt").c_str());
+}
+
+// --- The dish and the polar plot ----------------------------------------------------
+
+TEST(Dish, BadDishOptionsAreRefusedWithWhatToGive) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--dish=600", "90", "6"},
+         "--dish=600: give the dish's shape too: --fd=RATIO, --depth=LEN or --focal=LEN"},
+        {{"--dish=600", "--fd=0.4", "--depth=90", "90", "6"},
+         "--depth=90: give only one of --fd, --depth and --focal"},
+        {{"--fd=0.4", "90", "6"}, "--fd=0.4: the dish's shape needs its diameter too: --dish=LEN"},
+        {{"--focal=240", "90", "6"},
+         "--focal=240: the dish's shape needs its diameter too: --dish=LEN"},
+        {{"--dish=600", "--fd=0", "90", "6"},
+         "--fd=0: that is f/D 0.00; f/D must be from 0.2 to 3"},
+        {{"--dish=600", "--fd=3.5", "90", "6"},
+         "--fd=3.5: that is f/D 3.50; f/D must be from 0.2 to 3"},
+        {{"--dish=600", "--fd=abc", "90", "6"}, "--fd=abc: RATIO must be a number such as 0.4"},
+        {{"--dish=600", "--fd=-0.4", "90", "6"}, "--fd=-0.4: RATIO must be a number such as 0.4"},
+        // F = 600^2 / (16 × 10) = 2250 mm: f/D 3.75.
+        {{"--dish=600", "--depth=10", "90", "6"},
+         "--depth=10: that is f/D 3.75; f/D must be from 0.2 to 3"},
+        {{"--dish=0", "--fd=0.4", "90", "6"},
+         "--dish=0: the dish's diameter must be a length more than 0, such as 600 or 60cm"},
+        {{"--pattern=-", "--json", "90", "6"},
+         "--pattern=-: --pattern=- and --json both write to standard output; give --pattern a "
+         "file name"},
+        {{"--pattern=-", "50", "1"},
+         "the can is too narrow for 2412.00 MHz, so it radiates nothing to plot; use a can wider "
+         "than 72.84 mm"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = run(c.args);
+        EXPECT_EQ(outcome.err, "cwcalc: " + c.message + "\n") << c.args[0];
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.status, 2);
+    }
+}
+
+TEST(Dish, DepthFocalLengthAndRatioGiveTheSameDish) {
+    // A 600 mm dish 93.75 mm deep has F = 600^2 / (16 × 93.75) = 240 mm.
+    const Outcome by_ratio = run({"--json", "--dish=600", "--fd=0.4", "90", "6"});
+    const Outcome by_depth = run({"--json", "--dish=60cm", "--depth=93.75", "90", "6"});
+    const Outcome by_focal = run({"--json", "--dish=600mm", "--focal=240", "90", "6"});
+    EXPECT_EQ(by_ratio.out, by_depth.out);
+    EXPECT_EQ(by_ratio.out, by_focal.out);
+    EXPECT_NE(by_ratio.out.find("\"aperture_efficiency\": 0.661412"), std::string::npos)
+        << by_ratio.out;
+}
+
+TEST(Dish, ThePolarPlotHasBothPlanesAndTheRim) {
+    const Folder folder;
+    const std::string path = folder / "beam.svg";
+    const Outcome outcome = run({"--pattern=" + path, "--dish=600", "--fd=0.4", "90", "6"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_NE(outcome.out.find("dish gain 21.9 dBi"), std::string::npos);
+    const std::string svg = file_text(path);
+    for (const char* id : {"id=\"e-plane\"", "id=\"h-plane\"", "id=\"minus-3-db\"",
+                           "id=\"minus-10-db\"", "id=\"rim-left\"", "id=\"rim-right\""}) {
+        EXPECT_NE(svg.find(id), std::string::npos) << id;
+    }
+    EXPECT_EQ(svg.compare(svg.size() - 7, 7, "</svg>\n"), 0);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ hardening)
   grep -q 'BIND_NOW\|FLAGS.*NOW' <<<"$dynamic" || fail "RELRO is partial: no BIND_NOW"
   imports=$(readelf --dyn-syms -W "$exe")
   grep -q __stack_chk_fail <<<"$imports" || fail "no stack protector"
-  grep -q __fprintf_chk <<<"$imports" || fail "not built with _FORTIFY_SOURCE"
+  grep -Eq "__v?fprintf_chk" <<<"$imports" || fail "not built with _FORTIFY_SOURCE"
   needed=$(sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' <<<"$dynamic" | tr '\n' ' ')
   [ "$needed" = "libc.so.6 " ] || fail "needs more than libc at run time: $needed"
   echo "PIE, full RELRO, stack protector, _FORTIFY_SOURCE; needs only libc at run time"
