@@ -15,11 +15,12 @@
 
 namespace {
 
-// Whether the argument could make the program write a file: --template or
-// any abbreviation of it, except with the value "-" (standard output). A
-// fuzzer must not write files wherever its input points.
+// Whether the argument could make the program write a file: --template,
+// --pattern or any abbreviation of them, except with the value "-"
+// (standard output). A fuzzer must not write files wherever its input
+// points.
 bool writes_a_file(const std::string& arg) {
-    if (arg.rfind("--t", 0) != 0) {
+    if (arg.rfind("--t", 0) != 0 && arg.rfind("--p", 0) != 0) {
         return false;
     }
     const std::size_t equals = arg.find('=');
