@@ -88,9 +88,29 @@ async function drive(browser, name, viewport) {
   await settled(page, "#verdict", /^Verdict: single mode/);
   check((await text(page, "#window")) === "33.92 to 44.30 mm", name + ": single-mode range for 5180 MHz");
 
+  // A phone's decimal keyboard gives a comma: the page reads it as the point.
   await typeInto(page, "diameter", "76,2");
-  await settled(page, "#message", /decimal point/);
-  check((await text(page, "#message")) === "cwcalc: 76,2: use '.' as the decimal point", name + ": a comma gets the program's own message");
+  await settled(page, "#probe-to-back", /16\.16 mm/);
+  check(true, name + ": 76,2 is read as 76.2");
+
+  // Near the cutoff the verdict is a warning, not the green of a good can.
+  await typeInto(page, "diameter", "34.5");
+  await settled(page, "#verdict", /near the TE11 cutoff/);
+  check(await page.$eval("#verdict", (e) => e.className) === "verdict near", name + ": a can near cutoff is shown as a warning");
+
+  // A refusal stands next to its field, in words, without "cwcalc: ".
+  await typeInto(page, "diameter", "abc");
+  await settled(page, "#diameter-message", /DIAMETER must be/);
+  check((await text(page, "#diameter-message")).startsWith("abc: DIAMETER must be the can's inner diameter"),
+    name + ": a bad diameter is refused next to its field");
+
+  await typeInto(page, "diameter", "38");
+  await typeInto(page, "dish", "600");
+  await settled(page, "#dish-result", /% efficient/);
+  check((await text(page, "#gain")).endsWith(" dBi"), name + ": the gain is shown");
+  check(await page.$("#pattern #e-plane") !== null && await page.$("#pattern #h-plane") !== null,
+    name + ": the polar plot shows both planes");
+  await typeInto(page, "dish", "");
 
   await typeInto(page, "diameter", "40");
   await settled(page, "#message", /^$/);
