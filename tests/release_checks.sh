@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What a user or a distribution gets: the installed tree, the manual page,
 # the hardening of the executable and the packages.
-# Usage: release_checks.sh install|manpage|hardening|package|lintian SOURCE_DIR BUILD_DIR
+# Usage: release_checks.sh install|completions|manpage|hardening|package|lintian SOURCE_DIR BUILD_DIR
 # Exit status 77 means the check was skipped (a tool it needs is missing).
 set -euo pipefail
 mode=$1 source_dir=$2 build_dir=$3
@@ -22,6 +22,40 @@ install)
   grep -qx 'Probe Length (mm): 30.754253 (1.210797 in)' <<<"$report" ||
     fail "the installed cwcalc does not print the report"
   echo "installed bin/cwcalc, the compressed manual page, licence, copyright and changelog"
+  ;;
+completions)
+  # As installed: bash completes from the file it would load; zsh and fish
+  # parse theirs.
+  cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null
+  share="$work/prefix/share"
+  for file in bash-completion/completions/cwcalc zsh/site-functions/_cwcalc \
+    fish/vendor_completions.d/cwcalc.fish; do
+    [ -f "$share/$file" ] || fail "no share/$file installed"
+  done
+  # complete_words WORD... : what bash offers for the last word.
+  complete_words() {
+    bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _cwcalc
+      printf "%s\n" "${COMPREPLY[@]}"' _ "$share/bash-completion/completions/cwcalc" "$@"
+  }
+  [ "$(complete_words cwcalc --ba)" = "--band=" ] || fail "bash does not complete --ba to --band="
+  [ "$(complete_words cwcalc --band= | tr '\n' ' ')" = "--band=2.4 --band=5 --band=6 " ] ||
+    fail "bash does not complete the bands"
+  complete_words cwcalc --band=6 31 23 | grep -qx 233 || fail "bash does not complete 6 GHz channel 233"
+  [ -z "$(complete_words cwcalc --band=6 3)" ] || fail "bash offers channels in place of the diameter"
+  checked=bash
+  if command -v zsh >/dev/null; then
+    zsh -n "$share/zsh/site-functions/_cwcalc" || fail "zsh cannot parse _cwcalc"
+    checked="$checked, zsh"
+  else
+    echo "zsh not installed (Debian: zsh): _cwcalc not parsed"
+  fi
+  if command -v fish >/dev/null; then
+    fish --no-execute "$share/fish/vendor_completions.d/cwcalc.fish" || fail "fish cannot parse cwcalc.fish"
+    checked="$checked, fish"
+  else
+    echo "fish not installed (Debian: fish): cwcalc.fish not parsed"
+  fi
+  echo "completions installed and checked with $checked"
   ;;
 manpage)
   need groff
@@ -63,7 +97,8 @@ package)
     listing=$(dpkg-deb -c "$deb")
     grep -q ' ./usr/bin/cwcalc$' <<<"$listing" || fail ".deb has no /usr/bin/cwcalc"
     for file in usr/share/man/man1/cwcalc.1.gz usr/share/doc/cwcalc/copyright \
-      usr/share/doc/cwcalc/changelog.gz; do
+      usr/share/doc/cwcalc/changelog.gz usr/share/bash-completion/completions/cwcalc \
+      usr/share/zsh/site-functions/_cwcalc usr/share/fish/vendor_completions.d/cwcalc.fish; do
       grep -q " ./$file\$" <<<"$listing" || fail ".deb has no /$file"
     done
     [ "$(dpkg-deb -f "$deb" Package)" = cwcalc ] || fail ".deb is not named cwcalc"
