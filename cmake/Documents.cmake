@@ -6,9 +6,19 @@
 set(CWCALC_MAINTAINER "PLACEHOLDER - set CWCALC_MAINTAINER <maintainer@placeholder.invalid>"
     CACHE STRING "Package maintainer, \"Name <address>\"; a packager gives a real one")
 
-# On Windows: the README as text and the licence, beside cwcalc.exe.
+# The README for Windows: plain text with CRLF line ends, made from the
+# parts of README.md marked for it, so that it cannot drift from it.
+set(_readme_txt ${PROJECT_BINARY_DIR}/doc/README.txt)
+add_custom_command(OUTPUT ${_readme_txt}
+  COMMAND ${CMAKE_COMMAND} -DREADME=${PROJECT_SOURCE_DIR}/README.md -DOUTPUT=${_readme_txt}
+          -P ${PROJECT_SOURCE_DIR}/cmake/WindowsReadme.cmake
+  DEPENDS README.md cmake/WindowsReadme.cmake
+  COMMENT "Writing README.txt for Windows")
+add_custom_target(windows_readme ALL DEPENDS ${_readme_txt})
+
+# On Windows: that README and the licence, beside cwcalc.exe.
 if(WIN32)
-  install(FILES README.md DESTINATION . RENAME README.txt)
+  install(FILES ${_readme_txt} DESTINATION .)
   install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
   return()
 endif()

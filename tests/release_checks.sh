@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What a user or a distribution gets: the installed tree, the manual page,
 # the hardening of the executable and the packages.
-# Usage: release_checks.sh install|completions|manpage|hardening|package|lintian SOURCE_DIR BUILD_DIR
+# Usage: release_checks.sh install|completions|windows-readme|manpage|hardening|package|lintian SOURCE_DIR BUILD_DIR
 # Exit status 77 means the check was skipped (a tool it needs is missing).
 set -euo pipefail
 mode=$1 source_dir=$2 build_dir=$3
@@ -56,6 +56,17 @@ completions)
     echo "fish not installed (Debian: fish): cwcalc.fish not parsed"
   fi
   echo "completions installed and checked with $checked"
+  ;;
+windows-readme)
+  # The zip's README.txt: plain text with CRLF line ends, no Markdown marks.
+  text="$build_dir/doc/README.txt"
+  [ -s "$text" ] || fail "no $text"
+  [ "$(grep -vc $'\r$' "$text")" = 0 ] || fail "README.txt has lines without CRLF"
+  ! grep -q '^```\|^#' "$text" || fail "README.txt keeps Markdown fences or heading marks"
+  for part in 'cwcalc.exe 90 6' 'LICENSE.txt' 'classic form' 'options form'; do
+    grep -q "$part" "$text" || fail "README.txt does not say '$part'"
+  done
+  echo "README.txt: $(wc -l <"$text") CRLF lines of plain text"
   ;;
 manpage)
   need groff

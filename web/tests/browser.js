@@ -134,6 +134,50 @@ async function drive(browser, name, viewport) {
   await page.close();
 }
 
+// The installable site (site/ beside the page), served from 127.0.0.1: one
+// visit installs the service worker, Chromium finds no installability
+// error, and with the network gone the page reloads and computes.
+async function installableOffline(browser) {
+  const http = require("http");
+  const site = path.join(path.dirname(path.resolve(pagePath)), "site");
+  const types = { ".html": "text/html", ".js": "text/javascript", ".png": "image/png",
+    ".webmanifest": "application/manifest+json" };
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, "http://x").pathname).replace(/^\/$/, "/index.html");
+    const file = path.join(site, path.normalize(name));
+    if (!file.startsWith(site) || !fs.existsSync(file)) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
+    response.end(fs.readFileSync(file));
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const url = "http://127.0.0.1:" + server.address().port + "/";
+  const page = await browser.newPage();
+  try {
+    await page.goto(url);
+    await page.waitForSelector("body[data-ready]", { timeout: 20000 });
+    check(await page.$('link[rel="manifest"]') !== null, "site: the manifest is linked");
+    const active = await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.ready;
+      return registration.active !== null && registration.active.state === "activated";
+    });
+    check(active, "site: the service worker is active");
+    const session = await page.target().createCDPSession();
+    const { installabilityErrors } = await session.send("Page.getInstallabilityErrors");
+    check(installabilityErrors.length === 0, "site: Chromium finds it installable " + JSON.stringify(installabilityErrors));
+    await page.setOfflineMode(true);
+    await page.reload();
+    await page.waitForSelector("body[data-ready]", { timeout: 20000 });
+    await settled(page, "#report", /51\.379327/);
+    check((await text(page, "#report")).includes("(probe to back) (mm): 51.379327"), "site: offline, 90 mm on channel 6 shows 51.379327");
+  } finally {
+    await page.close();
+    server.close();
+  }
+}
+
 async function main() {
   fs.mkdirSync(screenshots, { recursive: true });
   const browser = await launchChromium();
@@ -153,6 +197,7 @@ async function main() {
 
     await drive(browser, "desktop", { width: 1280, height: 900 });
     await drive(browser, "phone", { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+    await installableOffline(browser);
   } finally {
     await browser.close();
   }

@@ -1,0 +1,35 @@
+# Writes README.txt for the Windows zip from the parts of README.md between
+# "<!-- readme.txt -->" and "<!-- /readme.txt -->": plain text that Notepad
+# shows as it is, with CRLF line ends, code fences and heading marks taken
+# out, `code` and **bold** marks dropped and links written as their text.
+# Usage: cmake -DREADME=README.md -DOUTPUT=README.txt -P WindowsReadme.cmake
+cmake_minimum_required(VERSION 3.20)
+file(STRINGS ${README} lines ENCODING UTF-8)
+set(text "")
+set(inside OFF)
+foreach(line IN LISTS lines)
+  if(line STREQUAL "<!-- readme.txt -->")
+    set(inside ON)
+    continue()
+  elseif(line STREQUAL "<!-- /readme.txt -->")
+    set(inside OFF)
+    string(APPEND text "\r\n")
+    continue()
+  endif()
+  if(NOT inside OR line MATCHES "^```" OR line MATCHES "^<!--" OR line MATCHES "^!\\[")
+    continue()
+  endif()
+  if(line MATCHES "^#+ (.*)$")
+    # A heading, underlined.
+    set(heading "${CMAKE_MATCH_1}")
+    string(LENGTH "${heading}" length)
+    string(REPEAT "-" ${length} rule)
+    string(APPEND text "${heading}\r\n${rule}\r\n")
+    continue()
+  endif()
+  string(REGEX REPLACE "\\[([^]]*)\\]\\(([^)]*)\\)" "\\1" line "${line}")
+  string(REPLACE "`" "" line "${line}")
+  string(REPLACE "**" "" line "${line}")
+  string(APPEND text "${line}\r\n")
+endforeach()
+file(WRITE ${OUTPUT} "${text}")
