@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "cli/arguments.h"
 #include "cli/decimal.h"
@@ -154,6 +155,31 @@ struct Flags {
     const char* pattern_path = nullptr;
 };
 
+// Where the text of an option that takes a value is kept; nullptr for the
+// others.
+const char** slot_of(Flags& flags, int c) {
+    const std::array<std::pair<int, const char**>, 12> slots{{
+        {OPT_BAND, &flags.band_text},
+        {OPT_MHZ, &flags.mhz_text},
+        {OPT_TEMPLATE, &flags.template_path},
+        {OPT_HOLE, &flags.hole_text},
+        {OPT_OUTER, &flags.outer_text},
+        {OPT_CIRCUMFERENCE, &flags.circumference_text},
+        {OPT_WALL, &flags.wall_text},
+        {OPT_TOLERANCE, &flags.tolerance_text},
+        {OPT_DISH, &flags.dish_text},
+        {OPT_FD, &flags.fd_text},
+        {OPT_DEPTH, &flags.depth_text},
+        {OPT_FOCAL, &flags.focal_text},
+    }};
+    for (const auto& [value, slot] : slots) {
+        if (value == c) {
+            return slot;
+        }
+    }
+    return c == OPT_PATTERN ? &flags.pattern_path : nullptr;
+}
+
 // The options on the command line, or the refusal of one. On return
 // optind is the first argument that is no option.
 Error read_flags(int argc, char** argv, Flags& flags,
@@ -172,32 +198,8 @@ Error read_flags(int argc, char** argv, Flags& flags,
             flags.verb = c == OPT_HELP ? Verb::help : Verb::version;
             return {};
         }
-        if (c == OPT_BAND) {
-            flags.band_text = optarg;
-        } else if (c == OPT_MHZ) {
-            flags.mhz_text = optarg;
-        } else if (c == OPT_TEMPLATE) {
-            flags.template_path = optarg;
-        } else if (c == OPT_HOLE) {
-            flags.hole_text = optarg;
-        } else if (c == OPT_OUTER) {
-            flags.outer_text = optarg;
-        } else if (c == OPT_CIRCUMFERENCE) {
-            flags.circumference_text = optarg;
-        } else if (c == OPT_WALL) {
-            flags.wall_text = optarg;
-        } else if (c == OPT_TOLERANCE) {
-            flags.tolerance_text = optarg;
-        } else if (c == OPT_DISH) {
-            flags.dish_text = optarg;
-        } else if (c == OPT_FD) {
-            flags.fd_text = optarg;
-        } else if (c == OPT_DEPTH) {
-            flags.depth_text = optarg;
-        } else if (c == OPT_FOCAL) {
-            flags.focal_text = optarg;
-        } else if (c == OPT_PATTERN) {
-            flags.pattern_path = optarg;
+        if (const char** slot = slot_of(flags, c)) {
+            *slot = optarg;
         } else if (c == OPT_JSON) {
             flags.output = Output::json;
         } else if (c == OPT_LIST_CHANNELS) {
@@ -258,23 +260,48 @@ Error read_pattern_flag(const Flags& flags, Request& request) {
     return {};
 }
 
+// The one shape option given, as option and text; both nullptr for none.
+struct ShapeText {
+    const char* option;
+    const char* text;
+};
+
+ShapeText shape_of(const Flags& flags) {
+    if (flags.fd_text != nullptr) {
+        return {"--fd=", flags.fd_text};
+    }
+    if (flags.depth_text != nullptr) {
+        return {"--depth=", flags.depth_text};
+    }
+    if (flags.focal_text != nullptr) {
+        return {"--focal=", flags.focal_text};
+    }
+    return {nullptr, nullptr};
+}
+
+// The dish's f/D from the shape option given, or why there is none.
+Value f_over_d_of(const Flags& flags, double dish_mm) {
+    if (flags.fd_text != nullptr) {
+        return read_ratio(flags.fd_text);
+    }
+    const ShapeText shape = shape_of(flags);
+    Value length = read_length_option_mm(shape.text, shape.option);
+    if (length.error.code == ErrorCode::none) {
+        // A paraboloid of diameter D and depth d has F = D^2 / (16 d).
+        const double focal_mm =
+            flags.depth_text != nullptr ? dish_mm * dish_mm / (16.0 * length.value) : length.value;
+        length.value = focal_mm / dish_mm;
+    }
+    return length;
+}
+
 // The dish: its diameter and exactly one of f/D, depth and focal length.
 Error read_dish(const Flags& flags, Request& request) {
     const int shapes = (flags.fd_text != nullptr ? 1 : 0) + (flags.depth_text != nullptr ? 1 : 0) +
                        (flags.focal_text != nullptr ? 1 : 0);
+    const ShapeText shape = shape_of(flags);
     if (flags.dish_text == nullptr) {
-        if (shapes == 0) {
-            return {};
-        }
-        const bool fd = flags.fd_text != nullptr;
-        const bool depth = flags.depth_text != nullptr;
-        return refusal(ErrorCode::dish_missing,
-                       fd      ? "--fd="
-                       : depth ? "--depth="
-                               : "--focal=",
-                       fd      ? flags.fd_text
-                       : depth ? flags.depth_text
-                               : flags.focal_text);
+        return shapes == 0 ? Error{} : refusal(ErrorCode::dish_missing, shape.option, shape.text);
     }
     const Value dish = read_length_option_mm(flags.dish_text, "--dish=");
     if (dish.error.code != ErrorCode::none) {
@@ -291,34 +318,16 @@ Error read_dish(const Flags& flags, Request& request) {
         return refusal(ErrorCode::dish_shape_twice, focal_last ? "--focal=" : "--depth=",
                        focal_last ? flags.focal_text : flags.depth_text);
     }
-    double f_over_d = 0.0;
-    const char* option = "--fd=";
-    const char* text = flags.fd_text;
-    if (flags.fd_text != nullptr) {
-        const Value ratio = read_ratio(flags.fd_text);
-        if (ratio.error.code != ErrorCode::none) {
-            return ratio.error;
-        }
-        f_over_d = ratio.value;
-    } else {
-        option = flags.depth_text != nullptr ? "--depth=" : "--focal=";
-        text = flags.depth_text != nullptr ? flags.depth_text : flags.focal_text;
-        const Value length = read_length_option_mm(text, option);
-        if (length.error.code != ErrorCode::none) {
-            return length.error;
-        }
-        // A paraboloid of diameter D and depth d has F = D^2 / (16 d).
-        const double focal_mm = flags.depth_text != nullptr
-                                    ? dish.value * dish.value / (16.0 * length.value)
-                                    : length.value;
-        f_over_d = focal_mm / dish.value;
+    const Value f_over_d = f_over_d_of(flags, dish.value);
+    if (f_over_d.error.code != ErrorCode::none) {
+        return f_over_d.error;
     }
-    if (!(f_over_d >= 0.2 && f_over_d <= 3.0)) {
-        Error error = refusal(ErrorCode::f_over_d_out_of_range, option, text);
-        error.figures = {f_over_d, 0.0};
+    if (!(f_over_d.value >= 0.2 && f_over_d.value <= 3.0)) {
+        Error error = refusal(ErrorCode::f_over_d_out_of_range, shape.option, shape.text);
+        error.figures = {f_over_d.value, 0.0};
         return error;
     }
-    request.dish = DishShape{dish.value, f_over_d};
+    request.dish = DishShape{dish.value, f_over_d.value};
     return {};
 }
 

@@ -169,10 +169,9 @@ Value read_hole_mm(const char* text) {
 }
 
 Value read_ratio(const char* text) {
-    constexpr const char* OPTION = "--fd=";
     const Reading r = reading_of(text, false);
     if (r.number_end == nullptr || !(r.scale > 0.0)) {
-        return refusal_of(text, OPTION, r, false, ErrorCode::ratio_not_a_number);
+        return refusal_of(text, "--fd=", r, false, ErrorCode::ratio_not_a_number);
     }
     return accepted(decimal_to_double(text));
 }

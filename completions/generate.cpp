@@ -74,7 +74,7 @@ void bash(std::FILE* out) {
                  "    case $option in\n");
     for_each_option([out](const OptionSpec& o) {
         if (o.completion == Completion::band) {
-            std::fprintf(out, "    --%s) mapfile -t COMPREPLY < <(compgen -P \"$prefix\" -W \"",
+            std::fprintf(out, R"(    --%s) mapfile -t COMPREPLY < <(compgen -P "$prefix" -W ")",
                          o.long_name);
             put_band_names(out);
             std::fprintf(out, "\" -- \"$value\") ;;\n");

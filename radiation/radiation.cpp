@@ -58,9 +58,7 @@ double integral(F f, double a, double b, int panels) {
 int panels_for(double ka) { return 8 + static_cast<int>(2.0 * ka); }
 
 // Panels over [0, angle]: as many a lobe as over the whole half circle.
-int panels_over(double ka, double angle) {
-    return 4 + static_cast<int>(2.0 * ka * angle / PI);
-}
+int panels_over(double ka, double angle) { return 4 + static_cast<int>(2.0 * ka * angle / PI); }
 
 // P = the integral over [0, pi] of (Fe^2 + Fh^2) sin theta.
 double total_power(Pattern pattern, const void* context, double ka) {
@@ -193,13 +191,14 @@ void sin_cos(double x, double& sine, double& cosine) {
 }
 
 double arctangent(double x) {
-    if (x < 0.0) {
-        return -arctangent(-x);
+    // atan(-x) = -atan x; above 1, atan x = pi/2 - atan(1/x); above
+    // tan(pi/12), atan x = pi/6 + atan((x sqrt3 - 1) / (x + sqrt3)).
+    const double sign = x < 0.0 ? -1.0 : 1.0;
+    x *= sign;
+    const bool inverted = x > 1.0;
+    if (inverted) {
+        x = 1.0 / x;
     }
-    if (x > 1.0) {
-        return HALF_PI - arctangent(1.0 / x);
-    }
-    // Above tan(pi/12), atan x = pi/6 + atan((x sqrt3 - 1) / (x + sqrt3)).
     constexpr double TAN_PI_12 = 0.2679491924311227;
     constexpr double SQRT_3 = 1.7320508075688772;
     double offset = 0.0;
@@ -215,7 +214,8 @@ double arctangent(double x) {
         sum += (k % 2 == 0 ? power : -power) / (2.0 * k + 1.0);
         power *= x2;
     }
-    return offset + sum;
+    const double reduced = offset + sum;
+    return sign * (inverted ? HALF_PI - reduced : reduced);
 }
 
 double log10_of(double x) {
@@ -229,7 +229,10 @@ double log10_of(double x) {
     constexpr double SQRT_2 = 1.4142135623730951;
     double e = 0.0;
     double m = x;
-    for (double step = 512.0, scale = 0x1p512; step >= 1.0; step /= 2.0, scale = std::sqrt(scale)) {
+    // Steps of 2^512, 2^256, ... 2^1: ten at most each.
+    double step = 512.0;
+    double scale = 0x1p512;
+    for (int k = 0; k < 10; ++k) {
         while (m >= scale) {
             m /= scale;
             e += step;
@@ -238,6 +241,8 @@ double log10_of(double x) {
             m *= scale;
             e -= step;
         }
+        step /= 2.0;
+        scale = std::sqrt(scale);
     }
     while (m >= SQRT_2) {
         m /= 2.0;
@@ -416,7 +421,9 @@ double best_f_over_d(Pattern pattern, const void* context, double ka) {
     constexpr double STEP = 0.05;
     double best = LOW;
     double best_efficiency = -1.0;
-    for (double f_over_d = LOW; f_over_d <= HIGH + 1e-9; f_over_d += STEP) {
+    constexpr int STEPS = 15;  // (HIGH - LOW) / STEP
+    for (int i = 0; i <= STEPS; ++i) {
+        const double f_over_d = LOW + i * STEP;
         const double e = efficiency(f_over_d);
         if (e > best_efficiency) {
             best_efficiency = e;

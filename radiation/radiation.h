@@ -50,7 +50,7 @@ struct PlaneFields {
 using Pattern = PlaneFields (*)(const void* context, double theta);
 
 // The can's fields at theta; context is an Aperture.
-PlaneFields can_fields(const void* aperture, double theta);
+PlaneFields can_fields(const void* context, double theta);
 
 // The aperture widest that the model is computed for: k a up to 500 (a can
 // 160 wavelengths across), beyond which the beam is far narrower than any

@@ -85,7 +85,7 @@ void print_band_parts(Sink& out, const Design& design) {
     put(out, "[");
     for (std::size_t i = 0; i < design.band_part_count; ++i) {
         const BandPart& part = design.band_parts[i];
-        put(out, "%s{\"channels\": [%d, %d], \"diameter_mm\": ", i == 0 ? "" : ", ",
+        put(out, R"(%s{"channels": [%d, %d], "diameter_mm": )", i == 0 ? "" : ", ",
             part.first_channel, part.last_channel);
         print_pair(out, part.recommended_min_mm, part.recommended_max_mm);
         put(out, "}");

@@ -32,7 +32,7 @@ void put_point(Sink& out, double degrees, double db, bool first) {
 }
 
 void put_curve(Sink& out, const char* id, const char* colour, const std::array<double, 181>& db) {
-    put(out, "  <path id=\"%s\" fill=\"none\" stroke=\"%s\" stroke-width=\"2\" d=\"", id, colour);
+    put(out, R"(  <path id="%s" fill="none" stroke="%s" stroke-width="2" d=")", id, colour);
     for (int degrees = -180; degrees <= 180; ++degrees) {
         put_point(out, degrees, db[static_cast<std::size_t>(degrees < 0 ? -degrees : degrees)],
                   degrees == -180);
@@ -67,7 +67,7 @@ void print_pattern_svg(Sink& out, const Design& design) {
         "  <title>cwcalc beam of the can: E and H planes in dB</title>\n"
         "  <rect width=\"100%%\" height=\"100%%\" fill=\"#fff\"/>\n",
         SIZE, SIZE + 20.0, SIZE, SIZE + 20.0);
-    put(out, "  <text x=\"10\" y=\"18\">%.2f mm can at ", can.diameter_mm);
+    put(out, R"(  <text x="10" y="18">%.2f mm can at )", can.diameter_mm);
     put_mhz(out, can.frequency_mhz);
     put(out, " MHz: %.1f dBi (open-end model)</text>\n", design.radiation->directivity_dbi);
     constexpr const char* GRID = R"(stroke="#bbb" stroke-width="0.5")";

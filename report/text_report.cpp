@@ -3,6 +3,7 @@
 // choose from, what a tolerance does, and the probe position on every
 // channel of the band. Nothing here prints nan or inf: a figure that does
 // not exist for the can is said in words.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -122,11 +123,10 @@ void print_modes(Sink& out, const Design& design) {
         }
     }
     put(out, "%s", count == 0 ? "none" : "");
-    for (const ModeCutoff& mode : design.modes) {
-        if (!mode.propagates) {
-            put(out, " (the next, %s, from %.2f MHz)", mode.name, mode.cutoff_mhz);
-            break;
-        }
+    const auto* next = std::find_if(design.modes.begin(), design.modes.end(),
+                                    [](const ModeCutoff& mode) { return !mode.propagates; });
+    if (next != design.modes.end()) {
+        put(out, " (the next, %s, from %.2f MHz)", next->name, next->cutoff_mhz);
     }
     put(out, ".\n");
 }
