@@ -1011,4 +1011,25 @@ TEST(Dish, ThePolarPlotHasBothPlanesAndTheRim) {
     EXPECT_EQ(svg.compare(svg.size() - 7, 7, "</svg>\n"), 0);
 }
 
+TEST(Dish, APlotThatCannotBeWrittenIsNamedWithStatusOne) {
+    const Folder folder;
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"/nonexistent-folder/beam.svg",
+         "cwcalc: /nonexistent-folder/beam.svg: cannot write the polar plot: No such file or "
+         "directory\n"},
+        {folder.path, "cwcalc: " + folder.path + ": is a directory\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = run({"--pattern=" + c.path, "90", "6"});
+        EXPECT_EQ(outcome.status, 1) << c.path;
+        EXPECT_EQ(outcome.err, c.message);
+        EXPECT_EQ(outcome.out, "");
+    }
+    EXPECT_TRUE(folder.names().empty());
+}
+
 }  // namespace
