@@ -6,6 +6,8 @@
 #include <locale.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,6 +65,41 @@ void read_both(int out_fd, int err_fd, std::string& out, std::string& err) {
     }
 }
 
+// A full device of the tests' own (the kernel's "full" device, major 1,
+// minor 7, made in a scratch folder), so that no test writes to a system
+// device; an ordinary user cannot make one and gets the system's
+// /dev/full, which takes no data.
+struct FullDevice {
+    std::string folder;
+    std::string path = "/dev/full";
+    FullDevice() {
+        char name[] = "/tmp/cwcalc-device-XXXXXX";
+        if (mkdtemp(name) == nullptr) {
+            return;
+        }
+        folder = name;
+        const std::string node = folder + "/full";
+        if (mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0) {
+            path = node;
+        }
+    }
+    ~FullDevice() {
+        if (path != "/dev/full") {
+            unlink(path.c_str());
+        }
+        if (!folder.empty()) {
+            rmdir(folder.c_str());
+        }
+    }
+    FullDevice(const FullDevice&) = delete;
+    FullDevice& operator=(const FullDevice&) = delete;
+};
+
+const std::string& full_device() {
+    static const FullDevice device;
+    return device.path;
+}
+
 // Runs cwcalc with the exact argument vector given (argv[0] included, so it
 // may be empty) and the given environment.
 // file_size_limit, when not negative, caps the size of any file the child
@@ -98,7 +135,7 @@ Outcome run_argv(const std::vector<std::string>& argv, Stdout mode = Stdout::Pip
         if (mode == Stdout::Pipe) {
             dup2(out_pipe[1], 1);
         } else if (mode == Stdout::DevFull) {
-            const int full = open("/dev/full", O_WRONLY);
+            const int full = open(full_device().c_str(), O_WRONLY);
             dup2(full, 1);
         } else {
             close(1);
