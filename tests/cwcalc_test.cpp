@@ -117,6 +117,8 @@ Outcome run_argv(const std::vector<std::string>& argv, Stdout mode = Stdout::Pip
     }
     c_env.push_back(nullptr);
 
+    // Made in this process, so that its destructor removes it.
+    const std::string& full = full_device();
     int out_pipe[2];
     int err_pipe[2];
     if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {
@@ -135,8 +137,8 @@ Outcome run_argv(const std::vector<std::string>& argv, Stdout mode = Stdout::Pip
         if (mode == Stdout::Pipe) {
             dup2(out_pipe[1], 1);
         } else if (mode == Stdout::DevFull) {
-            const int full = open(full_device().c_str(), O_WRONLY);
-            dup2(full, 1);
+            const int full_fd = open(full.c_str(), O_WRONLY);
+            dup2(full_fd, 1);
         } else {
             close(1);
         }
