@@ -966,7 +966,9 @@ TEST(Template, TheFileAndItsFolderAreSyncedAroundTheRename) {
     }
     const Folder folder;
     const std::string log = folder / "trace.log";
-    const std::string command = "strace -f -o " + log +
+    // LeakSanitizer cannot run under ptrace, so a sanitized build skips it
+    // here.
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 strace -f -o " + log +
                                 " -e trace=fsync,fdatasync,rename,renameat,renameat2 " CWCALC_EXE
                                 " --template=" +
                                 (folder / "can.svg") + " 90 6 >" + (folder / "out.txt");
