@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "design/design.h"
+#include "report/words.h"
 #include "sample_reports.h"
 
 namespace {
@@ -345,6 +346,13 @@ TEST(DrillingTemplate, AHoleThatDoesNotFitTheCanIsRefused) {
          "cwcalc: a hole of 35.0 mm would run past the back of the can: its centre is only 15.42 "
          "mm from the back; use a smaller socket\n"},
         {cwcalc::frequency_design(150.0, 5000.0), 30.8, ""},
+        // The hole's far edge must stay on the page too: 134.88 mm from the
+        // back, a 20 mm hole and 6 mm of clearance need 150.9 mm of the
+        // strip's 148; a 10 mm hole needs 145.9.
+        {cwcalc::plan_design(74.857, {cwcalc::Band::ghz_2_4, 1, 2412.0}), 20.0,
+         "cwcalc: the probe stands 134.88 mm from the back, more than the 132.0 mm a template "
+         "page shows; the can is close to its cutoff: use a wider can\n"},
+        {cwcalc::plan_design(74.857, {cwcalc::Band::ghz_2_4, 1, 2412.0}), 10.0, ""},
     };
     for (const Case& c : cases) {
         const cwcalc::Error error = cwcalc::template_fits(c.design, c.hole_mm);
@@ -498,6 +506,23 @@ TEST(Errors, TheSubjectIsQuotedAndFiguresRounded) {
     error.letter = '\x1b';
     EXPECT_EQ(written([&](cwcalc::Sink& sink) { cwcalc::print_error(sink, error); }),
               "cwcalc: $'-\\033': unknown option; see 'cwcalc --help'\n");
+}
+
+// --- Channel numbers in words --------------------------------------------------
+
+TEST(Words, RunsAndSinglesInAscendingClauses) {
+    cwcalc::ChannelRuns runs;
+    runs.runs[0] = {10, 20, 2};
+    runs.runs[1] = {30, 38, 4};
+    runs.runs[2] = {40, 48, 4};
+    runs.run_count = 3;
+    runs.singles[0] = 1;
+    runs.singles[1] = 3;
+    runs.singles[2] = 12;
+    runs.singles[3] = 60;
+    runs.single_count = 4;
+    EXPECT_EQ(written([&](cwcalc::Sink& sink) { cwcalc::put_runs(sink, runs); }),
+              "1; 3; 10 to 20 in steps of 2 with 12; 30 to 38 and 40 to 48 in steps of 4; 60");
 }
 
 // --- A buffer that is too small ----------------------------------------------
