@@ -19,7 +19,7 @@ enum class Fill {
     figure,            // text, figures[0], rest
     band_plan,         // text, the band's name, rest, its plan in words
     band_names,        // text, "2.4, 5 or 6", rest
-    example_channels,  // text, a channel of each band without a name ("6 or 36"), rest
+    example_channels,  // text, the suggested channel of each band without a name, rest
     default_bands,     // text, then each band without a name with its plan, rest
     max_hole,          // text, MAX_HOLE_MM, rest
     suggestion,        // text, what to type instead

@@ -109,8 +109,8 @@ bool joins_next(const ChannelRuns& runs, std::size_t i) {
 
 namespace {
 
-// Runs first to last, said together: "52 to 64, 100 to 144 and 149 to 177
-// in steps of 4", with any singles within the last one's span.
+// Runs first to last, said together: "10 to 20, 30 to 40 and 50 to 60 in
+// steps of 2", with any singles within the last one's span.
 void put_group(Sink& out, const ChannelRuns& runs, std::size_t first, std::size_t last) {
     for (std::size_t k = first; k <= last; ++k) {
         const char* joint = k == first ? "" : k == last ? " and " : ", ";

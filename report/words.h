@@ -33,8 +33,8 @@ void put_verdict(Sink& out, const CanFigures& can, const char* line_break);
 // control characters escaped).
 void put_json_string(Sink& out, const char* text, std::size_t length);
 
-// Channel numbers in words: "1 to 14", "32 to 64 in steps of 4 with 34, 38,
-// 42 and 46; 100 to 144 and 149 to 177 in steps of 4".
+// Channel numbers in words: "1 to 14", "10 to 20 in steps of 2 with 13;
+// 30 to 38 and 40 to 48 in steps of 4".
 void put_runs(Sink& out, const ChannelRuns& runs);
 
 // The band's current plan in words, every channel.

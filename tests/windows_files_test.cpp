@@ -33,8 +33,8 @@ std::string contents(const std::string& path) {
                               OPEN_EXISTING, 0, nullptr);
     char buffer[4096];
     DWORD n = 0;
-    while (file != INVALID_HANDLE_VALUE && ReadFile(file, buffer, sizeof buffer, &n, nullptr) != 0 &&
-           n > 0) {
+    while (file != INVALID_HANDLE_VALUE &&
+           ReadFile(file, buffer, sizeof buffer, &n, nullptr) != 0 && n > 0) {
         text.append(buffer, n);
     }
     if (file != INVALID_HANDLE_VALUE) {
@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
     check(write(folder + "\\missing\\can.svg", "x") != 0, "a missing folder is an error");
     check(write("NUL", "into the null device") == 0, "the NUL device is written in place");
     check(temporaries(folder) == 0, "still no temporary file");
-    std::printf("%s\n", failures == 0 ? "windows files: every check passed" : "windows files: FAIL");
+    std::printf("%s\n",
+                failures == 0 ? "windows files: every check passed" : "windows files: FAIL");
     return failures == 0 ? 0 : 1;
 }
