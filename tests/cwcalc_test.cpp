@@ -1015,6 +1015,10 @@ TEST(Dish, BadDishOptionsAreRefusedWithWhatToGive) {
         {{"--pattern=-", "--json", "90", "6"},
          "--pattern=-: --pattern=- and --json both write to standard output; give --pattern a "
          "file name"},
+        {{"--pattern=-", "--template=-", "90", "6"},
+         "--pattern=-: --pattern=- and --template=- both write to standard output; give one a "
+         "file name"},
+        {{"--pattern=", "90", "6"}, "--pattern=: give a file name, or - for standard output"},
         {{"--pattern=-", "50", "1"},
          "the can is too narrow for 2412.00 MHz, so it radiates nothing to plot; use a can wider "
          "than 72.84 mm"},

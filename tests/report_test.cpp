@@ -447,6 +447,7 @@ TEST(Quoting, PrintableTextStaysAndEverythingElseIsAVisibleEscape) {
         {"\xc0\xaf", "$'\\300\\257'"},                    // overlong '/'
         {"\xed\xa0\x80", "$'\\355\\240\\200'"},           // a surrogate
         {"\xe2\x82", "$'\\342\\202'"},                    // cut short
+        {"\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},         // U+10FFFF, the last code point
         {"\xf4\x90\x80\x80", "$'\\364\\220\\200\\200'"},  // beyond U+10FFFF
     };
     for (const Case& c : cases) {
