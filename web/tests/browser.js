@@ -159,10 +159,11 @@ async function installableOffline(browser) {
     await page.goto(url);
     await page.waitForSelector("body[data-ready]", { timeout: 20000 });
     check(await page.$('link[rel="manifest"]') !== null, "site: the manifest is linked");
-    const active = await page.evaluate(async () => {
+    // ready gives the worker as it starts activating; wait until it has.
+    const active = await page.waitForFunction(async () => {
       const registration = await navigator.serviceWorker.ready;
       return registration.active !== null && registration.active.state === "activated";
-    });
+    }, { timeout: 15000 }).then(() => true, () => false);
     check(active, "site: the service worker is active");
     const session = await page.target().createCDPSession();
     const { installabilityErrors } = await session.send("Page.getInstallabilityErrors");
