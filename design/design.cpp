@@ -50,7 +50,7 @@ double can_efficiency(double diameter_mm, double frequency_mhz, double f_over_d)
         return 0.0;
     }
     const Aperture a = aperture_of(diameter_mm, frequency_mhz, f.guide_wavelength_mm);
-    return aperture_efficiency(can_fields, &a, a.ka, 2.0 * arctangent(1.0 / (4.0 * f_over_d)));
+    return aperture_efficiency(can_fields, &a, a.ka, dish_half_angle(f_over_d));
 }
 
 void add_radiation(Design& d, const DishShape* dish) {
@@ -72,49 +72,13 @@ void add_radiation(Design& d, const DishShape* dish) {
                       can.operating_wavelength_mm);
     dd.best_f_over_d = best_f_over_d(can_fields, &a, a.ka);
     dd.best_f_over_d_efficiency =
-        aperture_efficiency(can_fields, &a, a.ka, 2.0 * arctangent(1.0 / (4.0 * dd.best_f_over_d)));
-    // The best can in the recommended range: a coarse scan, then golden
-    // sections around its best point, to 0.001 mm.
-    const double low = can.recommended_min_mm;
-    const double high = can.recommended_max_mm;
-    const auto efficiency = [&](double diameter_mm) {
-        return can_efficiency(diameter_mm, can.frequency_mhz, dish->f_over_d);
-    };
-    constexpr int STEPS = 8;
-    double best = low;
-    double best_efficiency = -1.0;
-    for (int i = 0; i <= STEPS; ++i) {
-        const double diameter_mm = low + (high - low) * i / STEPS;
-        const double e = efficiency(diameter_mm);
-        if (e > best_efficiency) {
-            best_efficiency = e;
-            best = diameter_mm;
-        }
-    }
-    const double step = (high - low) / STEPS;
-    double a_mm = std::max(low, best - step);
-    double b_mm = std::min(high, best + step);
-    constexpr double GOLDEN = 0.6180339887498949;
-    double x1 = b_mm - GOLDEN * (b_mm - a_mm);
-    double x2 = a_mm + GOLDEN * (b_mm - a_mm);
-    double f1 = efficiency(x1);
-    double f2 = efficiency(x2);
-    while (b_mm - a_mm > 1e-3) {
-        if (f1 < f2) {
-            a_mm = x1, x1 = x2, f1 = f2;
-            x2 = a_mm + GOLDEN * (b_mm - a_mm);
-            f2 = efficiency(x2);
-        } else {
-            b_mm = x2, x2 = x1, f2 = f1;
-            x1 = b_mm - GOLDEN * (b_mm - a_mm);
-            f1 = efficiency(x1);
-        }
-    }
-    // The ends of the range count too: the best can may stand at one.
-    dd.best_can_diameter_mm = (a_mm + b_mm) / 2.0;
-    if (best_efficiency > std::max(f1, f2)) {
-        dd.best_can_diameter_mm = best;
-    }
+        aperture_efficiency(can_fields, &a, a.ka, dish_half_angle(dd.best_f_over_d));
+    // The best can in the recommended range, to 0.001 mm.
+    dd.best_can_diameter_mm = peak_of(
+        [&](double diameter_mm) {
+            return can_efficiency(diameter_mm, can.frequency_mhz, dish->f_over_d);
+        },
+        can.recommended_min_mm, can.recommended_max_mm, 8, 1e-3);
     dd.best_can_efficiency =
         can_efficiency(dd.best_can_diameter_mm, can.frequency_mhz, dish->f_over_d);
     d.dish = dd;

@@ -60,8 +60,9 @@ int panels_for(double ka) { return 8 + static_cast<int>(2.0 * ka); }
 // Panels over [0, angle]: as many a lobe as over the whole half circle.
 int panels_over(double ka, double angle) { return 4 + static_cast<int>(2.0 * ka * angle / PI); }
 
-// P = the integral over [0, pi] of (Fe^2 + Fh^2) sin theta.
-double total_power(Pattern pattern, const void* context, double ka) {
+// The integral over [0, angle] of (Fe^2 + Fh^2) sin theta: the power
+// radiated within angle of the axis, in the units of P.
+double power_within(Pattern pattern, const void* context, double ka, double angle) {
     return integral(
         [&](double theta) {
             double s = 0.0;
@@ -70,7 +71,12 @@ double total_power(Pattern pattern, const void* context, double ka) {
             const PlaneFields f = pattern(context, theta);
             return (f.e * f.e + f.h * f.h) * s;
         },
-        0.0, PI, panels_for(ka));
+        0.0, angle, angle < PI ? panels_over(ka, angle) : panels_for(ka));
+}
+
+// P = the power over the whole sphere's half circle [0, pi].
+double total_power(Pattern pattern, const void* context, double ka) {
+    return power_within(pattern, context, ka, PI);
 }
 
 // The full angle in degrees between the first points where |F| / F(0)
@@ -105,34 +111,6 @@ void beam_widths(Pattern pattern, const void* context, int plane, double& width_
     width_10db = widths[1];
 }
 
-// The maximum of f over [a, b] by golden-section search to the tolerance,
-// for a function with one peak there; returns where it is.
-template <typename F>
-double peak_of(F f, double a, double b, double tolerance) {
-    // Golden-section search: each step keeps one of its two inner points.
-    constexpr double GOLDEN = 0.6180339887498949;
-    double x1 = b - GOLDEN * (b - a);
-    double x2 = a + GOLDEN * (b - a);
-    double f1 = f(x1);
-    double f2 = f(x2);
-    while (b - a > tolerance) {
-        if (f1 < f2) {
-            a = x1;
-            x1 = x2;
-            f1 = f2;
-            x2 = a + GOLDEN * (b - a);
-            f2 = f(x2);
-        } else {
-            b = x2;
-            x2 = x1;
-            f2 = f1;
-            x1 = b - GOLDEN * (b - a);
-            f1 = f(x1);
-        }
-    }
-    return (a + b) / 2.0;
-}
-
 // The aperture efficiency for a rim at half_angle, with P given.
 double efficiency_with_power(Pattern pattern, const void* context, double ka, double half_angle,
                              double power) {
@@ -151,8 +129,6 @@ double efficiency_with_power(Pattern pattern, const void* context, double ka, do
     const double cot_half = (1.0 + c) / s;
     return cot_half * cot_half * inner * inner / power;
 }
-
-double half_angle_of(double f_over_d) { return 2.0 * arctangent(1.0 / (4.0 * f_over_d)); }
 
 }  // namespace
 
@@ -380,20 +356,11 @@ Dish dish_of(Pattern pattern, const void* context, double ka, double diameter_mm
     d.diameter_mm = diameter_mm;
     d.f_over_d = f_over_d;
     d.focal_length_mm = f_over_d * diameter_mm;
-    const double t = half_angle_of(f_over_d);
+    const double t = dish_half_angle(f_over_d);
     d.half_angle_deg = t * DEGREES_PER_RADIAN;
     const double power = total_power(pattern, context, ka);
     d.aperture_efficiency = efficiency_with_power(pattern, context, ka, t, power);
-    d.spillover_efficiency = integral(
-                                 [&](double theta) {
-                                     double s = 0.0;
-                                     double c = 0.0;
-                                     sin_cos(theta, s, c);
-                                     const PlaneFields f = pattern(context, theta);
-                                     return (f.e * f.e + f.h * f.h) * s;
-                                 },
-                                 0.0, t, panels_over(ka, t)) /
-                             power;
+    d.spillover_efficiency = power_within(pattern, context, ka, t) / power;
     d.illumination_efficiency = d.aperture_efficiency / d.spillover_efficiency;
     double s = 0.0;
     double c = 0.0;
@@ -412,28 +379,14 @@ Dish dish_of(Pattern pattern, const void* context, double ka, double diameter_mm
 
 double best_f_over_d(Pattern pattern, const void* context, double ka) {
     const double power = total_power(pattern, context, ka);
-    const auto efficiency = [&](double f_over_d) {
-        return efficiency_with_power(pattern, context, ka, half_angle_of(f_over_d), power);
-    };
-    // A coarse scan finds the peak's neighbourhood, golden sections pin it.
-    constexpr double LOW = 0.25;
-    constexpr double HIGH = 1.0;
-    constexpr double STEP = 0.05;
-    double best = LOW;
-    double best_efficiency = -1.0;
-    constexpr int STEPS = 15;  // (HIGH - LOW) / STEP
-    for (int i = 0; i <= STEPS; ++i) {
-        const double f_over_d = LOW + i * STEP;
-        const double e = efficiency(f_over_d);
-        if (e > best_efficiency) {
-            best_efficiency = e;
-            best = f_over_d;
-        }
-    }
-    const double a = best - STEP < LOW ? LOW : best - STEP;
-    const double b = best + STEP > HIGH ? HIGH : best + STEP;
-    return peak_of(efficiency, a, b, 1e-4);
+    return peak_of(
+        [&](double f_over_d) {
+            return efficiency_with_power(pattern, context, ka, dish_half_angle(f_over_d), power);
+        },
+        0.25, 1.0, 15, 1e-4);
 }
+
+double dish_half_angle(double f_over_d) { return 2.0 * arctangent(1.0 / (4.0 * f_over_d)); }
 
 double mode_cutoff_mhz(const ModeRoot& mode, double diameter_mm) {
     return mode.p * C_MM_MHZ / (PI * diameter_mm);

@@ -92,6 +92,10 @@ struct Dish {
 Dish dish_of(Pattern pattern, const void* context, double ka, double diameter_mm, double f_over_d,
              double lambda0_mm);
 
+// The half angle in radians at which a paraboloid of that f/D sees its rim
+// from its focus: 2 atan (1 / (4 f/D)).
+double dish_half_angle(double f_over_d);
+
 // The aperture efficiency alone of a dish whose rim is half_angle (radians)
 // from the axis, fed by the pattern.
 double aperture_efficiency(Pattern pattern, const void* context, double ka, double half_angle);
@@ -99,6 +103,45 @@ double aperture_efficiency(Pattern pattern, const void* context, double ka, doub
 // f/D from 0.25 to 1.0 with the highest aperture efficiency for the pattern,
 // found to 1e-4.
 double best_f_over_d(Pattern pattern, const void* context, double ka);
+
+// Where f, a function with one peak in [low, high], is highest: a scan at
+// steps + 1 even points finds the peak's neighbourhood, golden sections pin
+// it to the tolerance; a scanned point wins where it is higher (the peak
+// may stand at an end of the range).
+template <typename F>
+double peak_of(F f, double low, double high, int steps, double tolerance) {
+    double best = low;
+    double best_value = f(low);
+    for (int i = 1; i <= steps; ++i) {
+        const double x = low + (high - low) * i / steps;
+        const double value = f(x);
+        if (value > best_value) {
+            best_value = value;
+            best = x;
+        }
+    }
+    const double step = (high - low) / steps;
+    double a = best - step < low ? low : best - step;
+    double b = best + step > high ? high : best + step;
+    // Each golden-section step keeps one of its two inner points.
+    constexpr double GOLDEN = 0.6180339887498949;
+    double x1 = b - GOLDEN * (b - a);
+    double x2 = a + GOLDEN * (b - a);
+    double f1 = f(x1);
+    double f2 = f(x2);
+    while (b - a > tolerance) {
+        if (f1 < f2) {
+            a = x1, x1 = x2, f1 = f2;
+            x2 = a + GOLDEN * (b - a);
+            f2 = f(x2);
+        } else {
+            b = x2, x2 = x1, f2 = f1;
+            x1 = b - GOLDEN * (b - a);
+            f1 = f(x1);
+        }
+    }
+    return best_value > (f1 > f2 ? f1 : f2) ? best : (a + b) / 2.0;
+}
 
 // --- Modes --------------------------------------------------------------------
 
