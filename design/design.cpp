@@ -9,8 +9,6 @@ namespace {
 
 constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 
-constexpr double PI = 3.14159265358979323846;
-
 Design bare_design(double diameter_mm, double frequency_mhz) {
     Design d{};
     d.can = can_figures(diameter_mm, frequency_mhz);

@@ -8,7 +8,6 @@
 namespace cwcalc {
 namespace {
 
-constexpr double PI = 3.141592653589793;
 constexpr double HALF_PI = PI / 2.0;
 constexpr double DEGREES_PER_RADIAN = 180.0 / PI;
 constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();

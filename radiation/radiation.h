@@ -172,6 +172,9 @@ double mode_cutoff_mhz(const ModeRoot& mode, double diameter_mm);
 
 // --- The maths it needs, from + - * / and sqrt alone ---------------------------
 
+// pi, to the double nearest.
+inline constexpr double PI = 3.141592653589793;
+
 // sin and cos of x (radians, |x| below about 1e9), to a few ulp.
 void sin_cos(double x, double& sine, double& cosine);
 

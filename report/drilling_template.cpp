@@ -21,7 +21,6 @@ namespace {
 
 // 180 × 250 mm fits A4 (210 × 297) and US Letter (215.9 × 279.4) with at
 // least 15 mm of margin on every side.
-constexpr double PI = 3.14159265358979323846;
 constexpr double PAGE_WIDTH_MM = 180.0;
 constexpr double PAGE_HEIGHT_MM = 250.0;
 constexpr double LEFT_MM = 5.0;

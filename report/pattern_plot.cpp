@@ -10,7 +10,6 @@
 namespace cwcalc {
 namespace {
 
-constexpr double PI = 3.141592653589793;
 constexpr double SIZE = 440.0;
 constexpr double CENTRE_X = 220.0;
 constexpr double CENTRE_Y = 230.0;
