@@ -6,7 +6,6 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
-#include <utility>
 
 #include "cli/arguments.h"
 #include "cli/decimal.h"
@@ -44,21 +43,8 @@ constexpr int value_of(std::size_t index) {
 }
 constexpr int value_of(const char* name) { return value_of(option_index(name)); }
 
-constexpr int OPT_BAND = value_of("band");
-constexpr int OPT_OUTER = value_of("outer");
-constexpr int OPT_CIRCUMFERENCE = value_of("circumference");
-constexpr int OPT_WALL = value_of("wall");
-constexpr int OPT_TOLERANCE = value_of("tolerance");
-constexpr int OPT_DISH = value_of("dish");
-constexpr int OPT_FD = value_of("fd");
-constexpr int OPT_DEPTH = value_of("depth");
-constexpr int OPT_FOCAL = value_of("focal");
-constexpr int OPT_PATTERN = value_of("pattern");
-constexpr int OPT_MHZ = value_of("mhz");
 constexpr int OPT_JSON = value_of("json");
 constexpr int OPT_CHECK = value_of("check");
-constexpr int OPT_TEMPLATE = value_of("template");
-constexpr int OPT_HOLE = value_of("hole");
 constexpr int OPT_LIST_CHANNELS = value_of("list-channels");
 constexpr int OPT_HELP = value_of("help");
 constexpr int OPT_VERSION = value_of("version");
@@ -82,10 +68,10 @@ constexpr std::array<char, 2 * OPTIONS.size() + 2> short_options() {
     std::array<char, 2 * OPTIONS.size() + 2> text{};
     std::size_t length = 0;
     text[length++] = ':';
-    for (const OptionSpec& spec : OPTIONS) {
-        if (spec.short_name != '\0') {
-            text[length++] = spec.short_name;
-            if (spec.argument != nullptr) {
+    for (const OptionEntry& entry : OPTIONS) {
+        if (entry.short_name != '\0') {
+            text[length++] = entry.short_name;
+            if (entry.argument != nullptr) {
                 text[length++] = ':';
             }
         }
@@ -101,7 +87,7 @@ bool is_negative_number(const char* text) {
 }
 
 // The row of OPTIONS whose getopt value is val, or nullptr.
-const OptionSpec* spec_of(int val) {
+const OptionEntry* entry_of(int val) {
     for (std::size_t i = 0; OPTIONS[i].long_name != nullptr; ++i) {
         if (value_of(i) == val) {
             return &OPTIONS[i];
@@ -117,16 +103,16 @@ constexpr std::size_t OPTION_NAME_BYTES = 32;
 // for an option whose value is missing.
 Error refusal_of_option(int result, char** argv, std::array<char, OPTION_NAME_BYTES>& name) {
     Error error;
-    const OptionSpec* spec = spec_of(optopt);
+    const OptionEntry* entry = entry_of(optopt);
     if (result == ':') {
         error.code = ErrorCode::option_needs_value;
-        std::snprintf(name.data(), name.size(), "--%s", spec != nullptr ? spec->long_name : "?");
+        std::snprintf(name.data(), name.size(), "--%s", entry != nullptr ? entry->long_name : "?");
         error.subject = name.data();
     } else if (optopt == 0) {
         // An unknown or ambiguous long option, just passed.
         error.code = ErrorCode::option_unknown;
         error.subject = argv[optind - 1];
-    } else if (spec != nullptr && spec->argument == nullptr) {
+    } else if (entry != nullptr && entry->argument == nullptr) {
         error.code = ErrorCode::option_takes_no_value;
         error.subject = argv[optind - 1];
     } else {
@@ -140,45 +126,25 @@ Error refusal_of_option(int result, char** argv, std::array<char, OPTION_NAME_BY
 struct Flags {
     Verb verb = Verb::report;
     Output output = Output::text;
-    const char* band_text = nullptr;
-    const char* mhz_text = nullptr;
-    const char* template_path = nullptr;
-    const char* hole_text = nullptr;
-    const char* outer_text = nullptr;
-    const char* circumference_text = nullptr;
-    const char* wall_text = nullptr;
-    const char* tolerance_text = nullptr;
-    const char* dish_text = nullptr;
-    const char* fd_text = nullptr;
-    const char* depth_text = nullptr;
-    const char* focal_text = nullptr;
-    const char* pattern_path = nullptr;
+    // Each option's value as given, by its row of OPTIONS; nullptr when
+    // the option was not given.
+    std::array<const char*, OPTIONS.size()> text{};
 };
 
-// Where the text of an option that takes a value is kept; nullptr for the
-// others.
-const char** slot_of(Flags& flags, int c) {
-    const std::array<std::pair<int, const char**>, 12> slots{{
-        {OPT_BAND, &flags.band_text},
-        {OPT_MHZ, &flags.mhz_text},
-        {OPT_TEMPLATE, &flags.template_path},
-        {OPT_HOLE, &flags.hole_text},
-        {OPT_OUTER, &flags.outer_text},
-        {OPT_CIRCUMFERENCE, &flags.circumference_text},
-        {OPT_WALL, &flags.wall_text},
-        {OPT_TOLERANCE, &flags.tolerance_text},
-        {OPT_DISH, &flags.dish_text},
-        {OPT_FD, &flags.fd_text},
-        {OPT_DEPTH, &flags.depth_text},
-        {OPT_FOCAL, &flags.focal_text},
-    }};
-    for (const auto& [value, slot] : slots) {
-        if (value == c) {
-            return slot;
-        }
-    }
-    return c == OPT_PATTERN ? &flags.pattern_path : nullptr;
-}
+// The rows of the options that take a value.
+constexpr std::size_t BAND = option_index("band");
+constexpr std::size_t MHZ = option_index("mhz");
+constexpr std::size_t TEMPLATE = option_index("template");
+constexpr std::size_t HOLE = option_index("hole");
+constexpr std::size_t OUTER = option_index("outer");
+constexpr std::size_t CIRCUMFERENCE = option_index("circumference");
+constexpr std::size_t WALL = option_index("wall");
+constexpr std::size_t TOLERANCE = option_index("tolerance");
+constexpr std::size_t DISH = option_index("dish");
+constexpr std::size_t FD = option_index("fd");
+constexpr std::size_t DEPTH = option_index("depth");
+constexpr std::size_t FOCAL = option_index("focal");
+constexpr std::size_t PATTERN = option_index("pattern");
 
 // The options on the command line, or the refusal of one. On return
 // optind is the first argument that is no option.
@@ -198,8 +164,9 @@ Error read_flags(int argc, char** argv, Flags& flags,
             flags.verb = c == OPT_HELP ? Verb::help : Verb::version;
             return {};
         }
-        if (const char** slot = slot_of(flags, c)) {
-            *slot = optarg;
+        const OptionEntry* given = entry_of(c);
+        if (given != nullptr && given->argument != nullptr) {
+            flags.text[static_cast<std::size_t>(given - OPTIONS.data())] = optarg;
         } else if (c == OPT_JSON) {
             flags.output = Output::json;
         } else if (c == OPT_LIST_CHANNELS) {
@@ -220,22 +187,22 @@ Error refusal(ErrorCode code, const char* option = "", const char* subject = nul
 
 // Takes the template's options into the request.
 Error read_template_flags(const Flags& flags, Request& request) {
-    request.template_path = flags.template_path;
-    if (flags.hole_text != nullptr && flags.template_path == nullptr) {
-        return refusal(ErrorCode::hole_without_template, "--hole=", flags.hole_text);
+    request.template_path = flags.text[TEMPLATE];
+    if (flags.text[HOLE] != nullptr && flags.text[TEMPLATE] == nullptr) {
+        return refusal(ErrorCode::hole_without_template, "--hole=", flags.text[HOLE]);
     }
-    if (flags.hole_text != nullptr) {
-        const Value hole = read_hole_mm(flags.hole_text);
+    if (flags.text[HOLE] != nullptr) {
+        const Value hole = read_hole_mm(flags.text[HOLE]);
         if (hole.error.code != ErrorCode::none) {
             return hole.error;
         }
         request.hole_mm = hole.value;
     }
-    if (flags.template_path != nullptr && std::strcmp(flags.template_path, "-") == 0 &&
+    if (flags.text[TEMPLATE] != nullptr && std::strcmp(flags.text[TEMPLATE], "-") == 0 &&
         flags.output == Output::json) {
         return refusal(ErrorCode::template_and_json, "--template=", "-");
     }
-    if (flags.template_path != nullptr && flags.template_path[0] == '\0') {
+    if (flags.text[TEMPLATE] != nullptr && flags.text[TEMPLATE][0] == '\0') {
         return refusal(ErrorCode::template_name_empty, "--template=", "");
     }
     return {};
@@ -243,18 +210,18 @@ Error read_template_flags(const Flags& flags, Request& request) {
 
 // The plot's option, and that it does not share standard output.
 Error read_pattern_flag(const Flags& flags, Request& request) {
-    request.pattern_path = flags.pattern_path;
-    if (flags.pattern_path == nullptr) {
+    request.pattern_path = flags.text[PATTERN];
+    if (flags.text[PATTERN] == nullptr) {
         return {};
     }
-    if (flags.pattern_path[0] == '\0') {
+    if (flags.text[PATTERN][0] == '\0') {
         return refusal(ErrorCode::pattern_name_empty, "--pattern=", "");
     }
-    if (std::strcmp(flags.pattern_path, "-") == 0 && flags.output == Output::json) {
+    if (std::strcmp(flags.text[PATTERN], "-") == 0 && flags.output == Output::json) {
         return refusal(ErrorCode::pattern_and_json, "--pattern=", "-");
     }
-    if (std::strcmp(flags.pattern_path, "-") == 0 && flags.template_path != nullptr &&
-        std::strcmp(flags.template_path, "-") == 0) {
+    if (std::strcmp(flags.text[PATTERN], "-") == 0 && flags.text[TEMPLATE] != nullptr &&
+        std::strcmp(flags.text[TEMPLATE], "-") == 0) {
         return refusal(ErrorCode::pattern_and_template, "--pattern=", "-");
     }
     return {};
@@ -267,29 +234,29 @@ struct ShapeText {
 };
 
 ShapeText shape_of(const Flags& flags) {
-    if (flags.fd_text != nullptr) {
-        return {"--fd=", flags.fd_text};
+    if (flags.text[FD] != nullptr) {
+        return {"--fd=", flags.text[FD]};
     }
-    if (flags.depth_text != nullptr) {
-        return {"--depth=", flags.depth_text};
+    if (flags.text[DEPTH] != nullptr) {
+        return {"--depth=", flags.text[DEPTH]};
     }
-    if (flags.focal_text != nullptr) {
-        return {"--focal=", flags.focal_text};
+    if (flags.text[FOCAL] != nullptr) {
+        return {"--focal=", flags.text[FOCAL]};
     }
     return {nullptr, nullptr};
 }
 
 // The dish's f/D from the shape option given, or why there is none.
 Value f_over_d_of(const Flags& flags, double dish_mm) {
-    if (flags.fd_text != nullptr) {
-        return read_ratio(flags.fd_text);
+    if (flags.text[FD] != nullptr) {
+        return read_ratio(flags.text[FD]);
     }
     const ShapeText shape = shape_of(flags);
     Value length = read_length_option_mm(shape.text, shape.option);
     if (length.error.code == ErrorCode::none) {
         // A paraboloid of diameter D and depth d has F = D^2 / (16 d).
         const double focal_mm =
-            flags.depth_text != nullptr ? dish_mm * dish_mm / (16.0 * length.value) : length.value;
+            flags.text[DEPTH] != nullptr ? dish_mm * dish_mm / (16.0 * length.value) : length.value;
         length.value = focal_mm / dish_mm;
     }
     return length;
@@ -297,26 +264,27 @@ Value f_over_d_of(const Flags& flags, double dish_mm) {
 
 // The dish: its diameter and exactly one of f/D, depth and focal length.
 Error read_dish(const Flags& flags, Request& request) {
-    const int shapes = (flags.fd_text != nullptr ? 1 : 0) + (flags.depth_text != nullptr ? 1 : 0) +
-                       (flags.focal_text != nullptr ? 1 : 0);
+    const int shapes = (flags.text[FD] != nullptr ? 1 : 0) +
+                       (flags.text[DEPTH] != nullptr ? 1 : 0) +
+                       (flags.text[FOCAL] != nullptr ? 1 : 0);
     const ShapeText shape = shape_of(flags);
-    if (flags.dish_text == nullptr) {
+    if (flags.text[DISH] == nullptr) {
         return shapes == 0 ? Error{} : refusal(ErrorCode::dish_missing, shape.option, shape.text);
     }
-    const Value dish = read_length_option_mm(flags.dish_text, "--dish=");
+    const Value dish = read_length_option_mm(flags.text[DISH], "--dish=");
     if (dish.error.code != ErrorCode::none) {
         return dish.error;
     }
     if (!(dish.value > 0.0 && dish.value <= MAX_DIAMETER_MM * 10.0)) {
-        return refusal(ErrorCode::dish_not_a_length, "--dish=", flags.dish_text);
+        return refusal(ErrorCode::dish_not_a_length, "--dish=", flags.text[DISH]);
     }
     if (shapes == 0) {
-        return refusal(ErrorCode::dish_shape_missing, "--dish=", flags.dish_text);
+        return refusal(ErrorCode::dish_shape_missing, "--dish=", flags.text[DISH]);
     }
     if (shapes > 1) {
-        const bool focal_last = flags.focal_text != nullptr;
+        const bool focal_last = flags.text[FOCAL] != nullptr;
         return refusal(ErrorCode::dish_shape_twice, focal_last ? "--focal=" : "--depth=",
-                       focal_last ? flags.focal_text : flags.depth_text);
+                       focal_last ? flags.text[FOCAL] : flags.text[DEPTH]);
     }
     const Value f_over_d = f_over_d_of(flags, dish.value);
     if (f_over_d.error.code != ErrorCode::none) {
@@ -333,16 +301,16 @@ Error read_dish(const Flags& flags, Request& request) {
 
 // The can from the outside: --outer or --circumference with the wall.
 Error read_outside(const Flags& flags, Can& can) {
-    const bool by_outer = flags.outer_text != nullptr;
+    const bool by_outer = flags.text[OUTER] != nullptr;
     const char* option = by_outer ? "--outer=" : "--circumference=";
-    const char* text = by_outer ? flags.outer_text : flags.circumference_text;
+    const char* text = by_outer ? flags.text[OUTER] : flags.text[CIRCUMFERENCE];
     const Value measured = read_length_option_mm(text, option);
     if (measured.error.code != ErrorCode::none) {
         return measured.error;
     }
     const double outer_mm = by_outer ? measured.value : outer_from_circumference_mm(measured.value);
     if (can.wall_mm * 2.0 >= outer_mm && !can.wall_assumed) {
-        return refusal(ErrorCode::wall_out_of_range, "--wall=", flags.wall_text);
+        return refusal(ErrorCode::wall_out_of_range, "--wall=", flags.text[WALL]);
     }
     can.measured = by_outer ? Measured::outer : Measured::circumference;
     can.measured_mm = measured.value;
@@ -357,19 +325,19 @@ Error read_outside(const Flags& flags, Can& can) {
 // its wall and its tolerance. Takes DIAMETER from the arguments when it is
 // there; positional is left at the first argument after it.
 Error read_can(char** argv, const Flags& flags, int& positional, Can& can) {
-    if (flags.outer_text != nullptr && flags.circumference_text != nullptr) {
+    if (flags.text[OUTER] != nullptr && flags.text[CIRCUMFERENCE] != nullptr) {
         return refusal(ErrorCode::outer_and_circumference,
-                       "--circumference=", flags.circumference_text);
+                       "--circumference=", flags.text[CIRCUMFERENCE]);
     }
-    if (flags.wall_text != nullptr) {
-        const Value wall = read_length_option_mm(flags.wall_text, "--wall=");
+    if (flags.text[WALL] != nullptr) {
+        const Value wall = read_length_option_mm(flags.text[WALL], "--wall=");
         if (wall.error.code != ErrorCode::none) {
             return wall.error;
         }
         can.wall_mm = wall.value;
         can.wall_assumed = false;
     }
-    const bool outside = flags.outer_text != nullptr || flags.circumference_text != nullptr;
+    const bool outside = flags.text[OUTER] != nullptr || flags.text[CIRCUMFERENCE] != nullptr;
     if (outside) {
         const Error error = read_outside(flags, can);
         if (error.code != ErrorCode::none) {
@@ -383,13 +351,14 @@ Error read_can(char** argv, const Flags& flags, int& positional, Can& can) {
         can.inner_mm = diameter.value;
         ++positional;
     }
-    if (flags.tolerance_text != nullptr) {
-        const Value tolerance = read_length_option_mm(flags.tolerance_text, "--tolerance=");
+    if (flags.text[TOLERANCE] != nullptr) {
+        const Value tolerance = read_length_option_mm(flags.text[TOLERANCE], "--tolerance=");
         if (tolerance.error.code != ErrorCode::none) {
             return tolerance.error;
         }
         if (!(tolerance.value > 0.0 && tolerance.value < can.inner_mm)) {
-            return refusal(ErrorCode::tolerance_out_of_range, "--tolerance=", flags.tolerance_text);
+            return refusal(ErrorCode::tolerance_out_of_range,
+                           "--tolerance=", flags.text[TOLERANCE]);
         }
         can.tolerance_mm = tolerance.value;
     }
@@ -400,18 +369,18 @@ Error read_can(char** argv, const Flags& flags, int& positional, Can& can) {
 // from outside) and CHANNEL (unless --mhz gives the frequency).
 Error read_positional(int argc, char** argv, const Flags& flags, Request& request) {
     std::optional<Band> band;
-    if (flags.band_text != nullptr && flags.mhz_text != nullptr) {
-        return refusal(ErrorCode::band_and_mhz, "--band=", flags.band_text);
+    if (flags.text[BAND] != nullptr && flags.text[MHZ] != nullptr) {
+        return refusal(ErrorCode::band_and_mhz, "--band=", flags.text[BAND]);
     }
-    if (flags.band_text != nullptr) {
-        band = read_band(flags.band_text);
+    if (flags.text[BAND] != nullptr) {
+        band = read_band(flags.text[BAND]);
         if (!band) {
-            return refusal(ErrorCode::band_unknown, "--band=", flags.band_text);
+            return refusal(ErrorCode::band_unknown, "--band=", flags.text[BAND]);
         }
     }
-    const bool outside = flags.outer_text != nullptr || flags.circumference_text != nullptr;
+    const bool outside = flags.text[OUTER] != nullptr || flags.text[CIRCUMFERENCE] != nullptr;
     const int given = argc - optind;
-    const int wanted = (outside ? 0 : 1) + (flags.mhz_text != nullptr ? 0 : 1);
+    const int wanted = (outside ? 0 : 1) + (flags.text[MHZ] != nullptr ? 0 : 1);
     if (given == 0 && !outside) {
         return refusal(ErrorCode::missing_diameter);
     }
@@ -420,8 +389,8 @@ Error read_positional(int argc, char** argv, const Flags& flags, Request& reques
         return refusal(ErrorCode::diameter_and_outer, "", argv[optind]);
     }
     if (given > wanted) {
-        return refusal(flags.mhz_text != nullptr ? ErrorCode::extra_argument_with_mhz
-                                                 : ErrorCode::extra_argument,
+        return refusal(flags.text[MHZ] != nullptr ? ErrorCode::extra_argument_with_mhz
+                                                  : ErrorCode::extra_argument,
                        "", argv[optind + wanted]);
     }
     int positional = optind;
@@ -429,8 +398,8 @@ Error read_positional(int argc, char** argv, const Flags& flags, Request& reques
     if (can_error.code != ErrorCode::none) {
         return can_error;
     }
-    if (flags.mhz_text != nullptr) {
-        const Value frequency = read_frequency_mhz(flags.mhz_text);
+    if (flags.text[MHZ] != nullptr) {
+        const Value frequency = read_frequency_mhz(flags.text[MHZ]);
         request.frequency_mhz = frequency.value;
         return frequency.error;
     }

@@ -11,11 +11,11 @@ namespace {
 
 using cwcalc::BAND_PLANS;
 using cwcalc::Completion;
+using cwcalc::OptionEntry;
 using cwcalc::OPTIONS;
-using cwcalc::OptionSpec;
 
 // The option's help on one line (continuation lines joined by a space).
-void put_help(std::FILE* out, const OptionSpec& o, const char* quote_escape) {
+void put_help(std::FILE* out, const OptionEntry& o, const char* quote_escape) {
     for (const char* p = o.help; *p != '\0'; ++p) {
         if (*p == '\n') {
             std::fputc(' ', out);
@@ -45,7 +45,7 @@ void put_channels(std::FILE* out, const cwcalc::BandPlan& plan) {
 
 template <typename F>
 void for_each_option(F f) {
-    for (const OptionSpec& o : OPTIONS) {
+    for (const OptionEntry& o : OPTIONS) {
         if (o.long_name != nullptr) {
             f(o);
         }
@@ -72,7 +72,7 @@ void bash(std::FILE* out) {
                  "  [[ $cur == --*=* ]] && prefix=\"$option=\"\n"
                  "  if [ -n \"$option\" ]; then\n"
                  "    case $option in\n");
-    for_each_option([out](const OptionSpec& o) {
+    for_each_option([out](const OptionEntry& o) {
         if (o.completion == Completion::band) {
             std::fprintf(out, R"(    --%s) mapfile -t COMPREPLY < <(compgen -P "$prefix" -W ")",
                          o.long_name);
@@ -92,7 +92,7 @@ void bash(std::FILE* out) {
                  "  if [[ $cur == -* ]]; then\n"
                  "    mapfile -t COMPREPLY < <(compgen -W \"");
     bool first = true;
-    for_each_option([out, &first](const OptionSpec& o) {
+    for_each_option([out, &first](const OptionEntry& o) {
         std::fprintf(out, "%s--%s%s", first ? "" : " ", o.long_name,
                      o.argument != nullptr ? "=" : "");
         first = false;
@@ -147,7 +147,7 @@ void zsh(std::FILE* out) {
         std::fprintf(out, ") ;;\n");
     }
     std::fprintf(out, "esac\n_arguments -s \\\n");
-    for_each_option([out](const OptionSpec& o) {
+    for_each_option([out](const OptionEntry& o) {
         const char* value = o.completion == Completion::band   ? ":band:("
                             : o.completion == Completion::file ? ":file:_files"
                             : o.argument != nullptr            ? ":value: "
@@ -180,7 +180,7 @@ void fish(std::FILE* out) {
     std::fprintf(out,
                  "# fish completion for cwcalc, made from its table of options; do not edit.\n"
                  "complete -c cwcalc -f\n");
-    for_each_option([out](const OptionSpec& o) {
+    for_each_option([out](const OptionEntry& o) {
         std::fprintf(out, "complete -c cwcalc -l %s", o.long_name);
         if (o.short_name != '\0') {
             std::fprintf(out, " -s %c", o.short_name);

@@ -62,7 +62,7 @@ const char* end(Paragraph& p) {
 }
 
 void put_option_lines(Sink& out) {
-    for (const OptionSpec& option : OPTIONS) {
+    for (const OptionEntry& option : OPTIONS) {
         if (option.long_name == nullptr) {
             break;
         }

@@ -69,7 +69,7 @@ enum class Completion { none, file, band, number };
 
 // One option of the options form; every list of options (getopt_long's,
 // --help's) is made from OPTIONS.
-struct OptionSpec {
+struct OptionEntry {
     const char* long_name;  // without the dashes
     char short_name;        // '\0' when it has none
     const char* argument;   // the value's name in --help ("BAND"), nullptr for a flag
@@ -77,7 +77,7 @@ struct OptionSpec {
     Completion completion;
 };
 
-inline constexpr std::array<OptionSpec, 19> OPTIONS{{
+inline constexpr std::array<OptionEntry, 19> OPTIONS{{
     {"band", 'b', "BAND", "read CHANNEL in that band's plan (below)", Completion::band},
     {"outer", '\0', "LEN", "the can's outer diameter, in place of DIAMETER", Completion::number},
     {"circumference", '\0', "LEN",
