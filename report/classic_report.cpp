@@ -8,29 +8,51 @@
 
 namespace cwcalc {
 
-void print_can_lines(Sink& out, const Design& design) {
+void print_can_lines(Sink& out, const Design& design, CanLines style) {
     const CanFigures& can = design.can;
+    const bool in_words = style == CanLines::in_words;
+    // Where the classic report prints nan, the options form says why.
+    const bool no_guide = in_words && can.mode == Mode::too_narrow;
     put(out, "Waveguide diameter: %lf mm (%lf in)\n", can.diameter_mm, can.diameter_in);
+    const Can& m = design.measured;
+    if (in_words && m.measured != Measured::inner) {
+        put(out, "Measured: %s %.2f mm, wall %.2f mm%s: inner = %s - 2 walls\n",
+            m.measured == Measured::outer ? "outer diameter" : "outer circumference", m.measured_mm,
+            m.wall_mm, m.wall_assumed ? " (assumed: a food can's)" : "",
+            m.measured == Measured::outer ? "outer" : "circumference / pi");
+    }
     if (design.channel) {
         put(out, "Channel: %d (%4.0lf MHz)\n", design.channel->number, can.frequency_mhz);
+    } else if (in_words) {
+        put(out, "Frequency: ");
+        put_mhz(out, can.frequency_mhz);
+        put(out, " MHz\n");
     } else {
         put(out, "Frequency: %lf MHz\n", can.frequency_mhz);
     }
     put(out, "\n");
     put(out, "TE11 Cutoff (MHz): %lf\n", can.te11_cutoff_mhz);
     put(out, "TM01 Cutoff (MHz): %lf\n", can.tm01_cutoff_mhz);
-    put(out, "Guide Wavelength (mm): %lf (%lf in)\n", shown(can.guide_wavelength_mm),
-        shown(can.guide_wavelength_in));
+    if (no_guide) {
+        put(out, "Guide Wavelength (mm): %s\n", NO_GUIDE_FIGURE);
+    } else {
+        put(out, "Guide Wavelength (mm): %lf (%lf in)\n", shown(can.guide_wavelength_mm),
+            shown(can.guide_wavelength_in));
+    }
     put(out, "Operating wavelength (mm): %lf (%lf in)\n", can.operating_wavelength_mm,
         can.operating_wavelength_in);
     put(out, "\n");
-    put(out, "1/4 Guide Wavelength (probe to back) (mm): %lf (%lf in)\n",
-        shown(can.probe_to_back_mm), shown(can.probe_to_back_in));
+    if (no_guide) {
+        put(out, "1/4 Guide Wavelength (probe to back) (mm): %s\n", NO_GUIDE_FIGURE);
+    } else {
+        put(out, "1/4 Guide Wavelength (probe to back) (mm): %lf (%lf in)\n",
+            shown(can.probe_to_back_mm), shown(can.probe_to_back_in));
+    }
     put(out, "Probe Length (mm): %lf (%lf in)\n", can.probe_length_mm, can.probe_length_in);
 }
 
 void print_classic_report(Sink& out, const Design& design) {
-    print_can_lines(out, design);
+    print_can_lines(out, design, CanLines::classic);
     put(out, "\n");
     for (std::size_t i = 0; i < design.position_count; ++i) {
         const BandPosition& position = design.positions[i];

@@ -211,9 +211,20 @@ void print_error(Sink& err, const Error& error);
 
 // --- Reports --------------------------------------------------------------------
 
+// How print_can_lines says a figure that does not exist.
+enum class CanLines {
+    classic,   // as the classic report always has: nan, a frequency with six decimals
+    in_words,  // the options form: words for a missing figure, the frequency as typed,
+               // and how the can was measured
+};
+
+// What the options form says in place of a guide figure of a can too narrow.
+inline constexpr const char* NO_GUIDE_FIGURE =
+    "none: the can is too narrow to carry this frequency";
+
 // The lines that open both text reports: the can, the channel (or a
 // "Frequency:" line), the cutoffs, the wavelengths, the probe distances.
-void print_can_lines(Sink& out, const Design& design);
+void print_can_lines(Sink& out, const Design& design, CanLines style);
 
 // The classic report of a classic_design: the can lines, then the listed
 // probe positions (and at 2.4 GHz the channel 1 to 11 spread).

@@ -16,9 +16,6 @@ namespace {
 // Band positions per line in the compact table.
 constexpr std::size_t POSITIONS_PER_LINE = 4;
 
-// What the text says in place of a guide figure of a can too narrow.
-constexpr const char* NO_GUIDE = "none: the can is too narrow to carry this frequency";
-
 // "484.80 MHz (24.8 %) above the TE11 cutoff" and the like.
 void print_distance(Sink& out, double frequency_mhz, double cutoff_mhz, const char* mode) {
     const double distance_mhz = frequency_mhz - cutoff_mhz;
@@ -30,46 +27,6 @@ void print_distance(Sink& out, double frequency_mhz, double cutoff_mhz, const ch
 void print_diameter_range(Sink& out, double low_mm, double high_mm) {
     put(out, "%.2f to %.2f mm (%.3f to %.3f in)\n", low_mm, high_mm, low_mm / MM_PER_INCH,
         high_mm / MM_PER_INCH);
-}
-
-// The lines of the can: as the classic report's, with the frequency as
-// typed and words where a guide figure does not exist.
-void print_can_lines_in_words(Sink& out, const Design& design) {
-    const CanFigures& can = design.can;
-    put(out, "Waveguide diameter: %lf mm (%lf in)\n", can.diameter_mm, can.diameter_in);
-    const Can& m = design.measured;
-    if (m.measured != Measured::inner) {
-        put(out, "Measured: %s %.2f mm, wall %.2f mm%s: inner = %s - 2 walls\n",
-            m.measured == Measured::outer ? "outer diameter" : "outer circumference", m.measured_mm,
-            m.wall_mm, m.wall_assumed ? " (assumed: a food can's)" : "",
-            m.measured == Measured::outer ? "outer" : "circumference / pi");
-    }
-    if (design.channel) {
-        put(out, "Channel: %d (%4.0lf MHz)\n", design.channel->number, can.frequency_mhz);
-    } else {
-        put(out, "Frequency: ");
-        put_mhz(out, can.frequency_mhz);
-        put(out, " MHz\n");
-    }
-    put(out, "\n");
-    put(out, "TE11 Cutoff (MHz): %lf\n", can.te11_cutoff_mhz);
-    put(out, "TM01 Cutoff (MHz): %lf\n", can.tm01_cutoff_mhz);
-    if (can.mode == Mode::too_narrow) {
-        put(out, "Guide Wavelength (mm): %s\n", NO_GUIDE);
-    } else {
-        put(out, "Guide Wavelength (mm): %lf (%lf in)\n", can.guide_wavelength_mm,
-            can.guide_wavelength_in);
-    }
-    put(out, "Operating wavelength (mm): %lf (%lf in)\n", can.operating_wavelength_mm,
-        can.operating_wavelength_in);
-    put(out, "\n");
-    if (can.mode == Mode::too_narrow) {
-        put(out, "1/4 Guide Wavelength (probe to back) (mm): %s\n", NO_GUIDE);
-    } else {
-        put(out, "1/4 Guide Wavelength (probe to back) (mm): %lf (%lf in)\n", can.probe_to_back_mm,
-            can.probe_to_back_in);
-    }
-    put(out, "Probe Length (mm): %lf (%lf in)\n", can.probe_length_mm, can.probe_length_in);
 }
 
 // The recommended diameters for the band, or its parts when no can
@@ -209,7 +166,7 @@ void print_builder_block(Sink& out, const Design& design) {
         print_diameter_range(out, design.band_single_mode_min_mm, design.band_single_mode_max_mm);
     }
     if (can.mode == Mode::too_narrow) {
-        put(out, "Minimum can length (3/4 guide wavelength): %s\n", NO_GUIDE);
+        put(out, "Minimum can length (3/4 guide wavelength): %s\n", NO_GUIDE_FIGURE);
     } else {
         put(out, "Minimum can length (3/4 guide wavelength): %.2f mm (%.3f in)\n",
             can.min_can_length_mm, can.min_can_length_mm / MM_PER_INCH);
@@ -285,7 +242,7 @@ void put_verdict(Sink& out, const CanFigures& can, const char* line_break) {
 }
 
 void print_text_report(Sink& out, const Design& design) {
-    print_can_lines_in_words(out, design);
+    print_can_lines(out, design, CanLines::in_words);
     print_builder_block(out, design);
     print_band_positions(out, design);
 }
