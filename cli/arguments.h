@@ -7,7 +7,7 @@
 
 #include "channels/channels.h"
 #include "design/design.h"
-#include "report/report.h"
+#include "report/errors.h"
 
 namespace cwcalc {
 

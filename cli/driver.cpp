@@ -12,9 +12,12 @@
 
 #include "channels/channels.h"
 #include "cli/arguments.h"
+#include "cli/options.h"
 #include "design/design.h"
 #include "files/files.h"
+#include "report/errors.h"
 #include "report/report.h"
+#include "report/sink.h"
 #include "waveguide/waveguide.h"
 
 namespace cwcalc {
@@ -179,7 +182,7 @@ int run_options(int argc, char** argv, std::FILE* out, std::FILE* err) {
     int status = 0;
     switch (request.verb) {
         case Verb::help:
-            print_help(sink);
+            print_help(sink, help_options());
             break;
         case Verb::version:
             print_version(sink);

@@ -1,6 +1,8 @@
 // The options form: cwcalc [OPTION]... DIAMETER [CHANNEL]. Options are GNU
 // long options read by getopt_long from the one table of options; the
 // arguments are strict (cli/values.cpp).
+#include "cli/options.h"
+
 #include <getopt.h>
 
 #include <array>
@@ -10,7 +12,8 @@
 #include "cli/arguments.h"
 #include "cli/decimal.h"
 #include "cli/values.h"
-#include "report/report.h"
+#include "report/errors.h"
+#include "report/limits.h"
 
 namespace cwcalc {
 namespace {

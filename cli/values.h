@@ -6,7 +6,8 @@
 #include <optional>
 
 #include "channels/channels.h"
-#include "report/report.h"
+#include "report/errors.h"
+#include "report/limits.h"
 
 namespace cwcalc {
 

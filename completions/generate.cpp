@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "channels/channels.h"
-#include "report/report.h"
+#include "cli/options.h"
 
 namespace {
 

@@ -1,12 +1,15 @@
 // Every message the options form prints for a failure, and its exit status:
 // one table, one row per ErrorCode.
+#include "report/errors.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <iterator>
 
 #include "channels/channels.h"
-#include "report/report.h"
+#include "report/limits.h"
+#include "report/sink.h"
 #include "report/words.h"
 
 namespace cwcalc {

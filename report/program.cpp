@@ -61,11 +61,9 @@ const char* end(Paragraph& p) {
     return p.bytes.data();
 }
 
-void put_option_lines(Sink& out) {
-    for (const OptionEntry& option : OPTIONS) {
-        if (option.long_name == nullptr) {
-            break;
-        }
+void put_option_lines(Sink& out, HelpOptions options) {
+    for (std::size_t i = 0; i < options.count; ++i) {
+        const HelpOption& option = options.first[i];
         std::array<char, 64> left{};
         Sink sink = buffer_sink(left.data(), left.size());
         if (option.short_name != '\0') {
@@ -139,7 +137,7 @@ void print_invalid_channel(Sink& out, std::int32_t channel) {
     put(out, "invalid channel %d\n", channel);
 }
 
-void print_help(Sink& out) {
+void print_help(Sink& out, HelpOptions options) {
     put(out,
         "Usage: cwcalc [OPTION]... DIAMETER CHANNEL\n"
         "       cwcalc [OPTION]... --mhz=F DIAMETER\n"
@@ -153,7 +151,7 @@ void print_help(Sink& out) {
         "  CHANNEL   a channel of the band's plan (below)\n"
         "\n"
         "Options:\n");
-    put_option_lines(out);
+    put_option_lines(out, options);
 
     put(out, "\nChannel plans (20 MHz channels; BAND is ");
     put_band_names(out);

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "report/report.h"
+#include "report/sink.h"
 
 namespace cwcalc {
 

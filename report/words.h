@@ -7,7 +7,7 @@
 
 #include "channels/channels.h"
 #include "design/design.h"
-#include "report/report.h"
+#include "report/sink.h"
 #include "waveguide/waveguide.h"
 
 namespace cwcalc {

@@ -1,0 +1,83 @@
+// The one table of the options form's options. The command line owns it:
+// getopt_long's table and the rows --help shows are made from it here, and
+// the shell completions read it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "report/report.h"
+
+namespace cwcalc {
+
+// What an option's value completes to in a shell.
+enum class Completion { none, file, band, number };
+
+// One option of the options form; every list of options (getopt_long's,
+// --help's, the shell completions') is made from OPTIONS.
+struct OptionEntry {
+    const char* long_name;  // without the dashes
+    char short_name;        // '\0' when it has none
+    const char* argument;   // the value's name in --help ("BAND"), nullptr for a flag
+    const char* help;       // --help's description; '\n' starts a continuation line
+    Completion completion;
+};
+
+inline constexpr std::array<OptionEntry, 19> OPTIONS{{
+    {"band", 'b', "BAND", "read CHANNEL in that band's plan (below)", Completion::band},
+    {"outer", '\0', "LEN", "the can's outer diameter, in place of DIAMETER", Completion::number},
+    {"circumference", '\0', "LEN",
+     "the can's outer circumference (a tape round it), in\nplace of DIAMETER", Completion::number},
+    {"wall", '\0', "LEN",
+     "the wall's thickness (without it, 0.25 mm, a food\ncan's); inner = outer - 2 walls",
+     Completion::number},
+    {"tolerance", '\0', "LEN",
+     "how far the diameter may be off (0.5 for a tape): the\nrange of the probe position and "
+     "every verdict in it",
+     Completion::number},
+    {"mhz", '\0', "F", "design for any frequency F in MHz instead of a channel",
+     Completion::number},
+    {"json", 'j', nullptr, "print one JSON object instead of text", Completion::none},
+    {"check", '\0', nullptr, "change nothing but choose the options form:\ncwcalc --check 90 6",
+     Completion::none},
+    {"template", '\0', "FILE",
+     "also write a 1:1 drilling template (SVG) to FILE;\n--template=- writes it to standard "
+     "output instead of\nthe report",
+     Completion::file},
+    {"dish", '\0', "LEN", "the diameter of a prime-focus dish the can is to feed",
+     Completion::number},
+    {"fd", '\0', "RATIO", "the dish's f/D (0.2 to 3)", Completion::number},
+    {"depth", '\0', "LEN", "or the dish's depth at its centre (F = D^2 / (16 depth))",
+     Completion::number},
+    {"focal", '\0', "LEN", "or the dish's focal length", Completion::number},
+    {"pattern", '\0', "FILE",
+     "also write a polar plot of the beam (SVG) to FILE;\n--pattern=- writes it to standard "
+     "output instead of\nthe report",
+     Completion::file},
+    {"hole", '\0', "LEN",
+     "the hole to drill for the socket, drawn on the template\n(without it, a 3 mm pilot hole)",
+     Completion::number},
+    {"list-channels", '\0', nullptr,
+     "print every band's channels (band, channel, MHz; as JSON\nwith --json) and exit",
+     Completion::none},
+    {"help", 'h', nullptr, "print this help and exit", Completion::none},
+    {"version", 'V', nullptr, "print the version and exit", Completion::none},
+    {nullptr, '\0', nullptr, nullptr, Completion::none},
+}};
+
+namespace detail {
+constexpr std::array<HelpOption, OPTIONS.size()> help_rows() {
+    std::array<HelpOption, OPTIONS.size()> rows{};
+    for (std::size_t i = 0; OPTIONS[i].long_name != nullptr; ++i) {
+        rows[i] = {OPTIONS[i].short_name, OPTIONS[i].long_name, OPTIONS[i].argument,
+                   OPTIONS[i].help};
+    }
+    return rows;
+}
+inline constexpr std::array<HelpOption, OPTIONS.size()> HELP_ROWS = help_rows();
+}  // namespace detail
+
+// The options as --help shows them, every row of OPTIONS but the last.
+constexpr HelpOptions help_options() { return {detail::HELP_ROWS.data(), OPTIONS.size() - 1}; }
+
+}  // namespace cwcalc

@@ -1,0 +1,94 @@
+// Every way a run can fail, as a value: the code, the pieces its sentence
+// needs, its words and its exit status. The argument readers (cli/) and the
+// template's check (report/) make these; only the driver prints one.
+#pragma once
+
+#include <array>
+
+#include "channels/channels.h"
+#include "report/sink.h"
+
+namespace cwcalc {
+
+// Every way a run can fail; print_error words each, exit_status gives its
+// status.
+enum class ErrorCode {
+    none,
+    // The options form's arguments (status 2).
+    negative_number,
+    diameter_not_a_number,
+    length_not_a_number,
+    write_instead,
+    exponent,
+    unit_unknown,
+    diameter_out_of_range,
+    inner_out_of_range,
+    wall_out_of_range,
+    tolerance_out_of_range,
+    diameter_and_outer,
+    outer_and_circumference,
+    frequency_not_a_number,
+    frequency_out_of_range,
+    hole_out_of_range,
+    hole_without_template,
+    template_and_json,
+    pattern_and_json,
+    pattern_and_template,
+    pattern_name_empty,
+    pattern_too_narrow,
+    pattern_beyond_model,
+    dish_not_a_length,
+    dish_shape_missing,
+    dish_shape_twice,
+    dish_missing,
+    ratio_not_a_number,
+    f_over_d_out_of_range,
+    template_name_empty,
+    band_unknown,
+    band_and_mhz,
+    channel_not_a_number,
+    channel_not_in_band,
+    channel_not_in_default_bands,
+    option_needs_value,
+    option_unknown,
+    option_unknown_letter,
+    option_takes_no_value,
+    missing_diameter,
+    missing_channel,
+    extra_argument,
+    extra_argument_with_mhz,
+    // A template that one page cannot show (status 2).
+    template_too_narrow,
+    template_hole_too_far,
+    template_page_too_short,
+    template_hole_too_wide,
+    template_hole_past_back,
+    // Output that could not be written (status 1).
+    output_not_written,
+    template_not_written,
+    template_is_directory,
+    pattern_not_written,
+    pattern_is_directory,
+    count,  // not a code: the number of codes, for the table of words
+};
+
+// A failure and the pieces its sentence needs.
+struct Error {
+    ErrorCode code = ErrorCode::none;
+    const char* option = "";          // written before the subject: "--mhz=" and the like
+    const char* subject = nullptr;    // the user's text the message repeats, or none
+    const char* suggestion = "";      // write_instead: what to type instead
+    char letter = '\0';               // option_unknown_letter: the letter given
+    Band band = Band::ghz_2_4;        // channel_not_in_band
+    std::array<double, 2> figures{};  // the template's: MHz and mm, as the sentence says
+    const char* reason = "";          // a failed write: the system's words for why
+};
+
+// The exit status that ends a run with the error: 2 for a refusal, 1 for a
+// failed write, 0 for none.
+int exit_status(ErrorCode code);
+
+// Writes the error as one line beginning "cwcalc: ", user text quoted.
+void print_error(Sink& err, const Error& error);
+
+}  // namespace cwcalc

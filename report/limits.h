@@ -1,0 +1,17 @@
+// The values the options form takes, each limit named once: the readers
+// check them, the messages, --help and the manual page say them.
+#pragma once
+
+namespace cwcalc {
+
+// The largest hole --hole takes, in mm: a socket needs far less.
+inline constexpr double MAX_HOLE_MM = 40.0;
+
+// The cans and frequencies the options form takes: inner diameters from
+// 1 mm to 10 m, frequencies from 1 MHz to 1 THz.
+inline constexpr double MIN_DIAMETER_MM = 1.0;
+inline constexpr double MAX_DIAMETER_MM = 10000.0;
+inline constexpr double MIN_FREQUENCY_MHZ = 1.0;
+inline constexpr double MAX_FREQUENCY_MHZ = 1.0e6;
+
+}  // namespace cwcalc
