@@ -12,6 +12,9 @@ constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 Design bare_design(double diameter_mm, double frequency_mhz) {
     Design d{};
     d.can = can_figures(diameter_mm, frequency_mhz);
+    d.recommended_min_mm = recommended_min_mm(frequency_mhz);
+    d.recommended_max_mm = recommended_max_mm(frequency_mhz);
+    d.length = can_length(d.can, 0.0);
     d.classic_spread_mm = NOT_A_NUMBER;
     d.band_single_mode_min_mm = NOT_A_NUMBER;
     d.band_single_mode_max_mm = NOT_A_NUMBER;
@@ -76,7 +79,7 @@ void add_radiation(Design& d, const DishShape* dish) {
         [&](double diameter_mm) {
             return can_efficiency(diameter_mm, can.frequency_mhz, dish->f_over_d);
         },
-        can.recommended_min_mm, can.recommended_max_mm, 8, 1e-3);
+        d.recommended_min_mm, d.recommended_max_mm, 8, 1e-3);
     dd.best_can_efficiency =
         can_efficiency(dd.best_can_diameter_mm, can.frequency_mhz, dish->f_over_d);
     d.dish = dd;
@@ -87,6 +90,7 @@ Design measured_design(const Can& can, double frequency_mhz) {
     Design d = bare_design(can.inner_mm, frequency_mhz);
     d.measured = can;
     d.outer_diameter_mm = can.inner_mm + 2.0 * can.wall_mm;
+    d.length = can_length(d.can, can.length_mm);
     if (can.tolerance_mm > 0.0) {
         ToleranceRange range{};
         range.low_mm = can.inner_mm - can.tolerance_mm;
@@ -128,8 +132,10 @@ void band_window(Design& d, ChannelList plan) {
 }
 
 // The recommended diameters for the band, and the parts of it that one can
-// serves: from the lowest channel up, a part takes channels while one
-// diameter is still recommended for all of them. The plans are ascending
+// serves: from the lowest channel up, a part takes channels while the
+// diameters recommended for all of them still span MIN_WINDOW_MM. A window
+// only narrows as a run of channels grows, so taking each channel while it
+// fits gives the fewest parts. The plans are ascending
 // by channel and by frequency but for single channels (2.4 GHz 14, 6 GHz
 // 2), so each part's lowest and highest frequencies are looked for.
 void band_parts(Design& d, ChannelList plan) {
@@ -140,17 +146,15 @@ void band_parts(Design& d, ChannelList plan) {
         const bool at_end = entry == end(plan);
         const double low = at_end ? lowest_mhz : std::min(lowest_mhz, entry->mhz);
         const double high = at_end ? highest_mhz : std::max(highest_mhz, entry->mhz);
-        if (!at_end &&
-            NEAR_CUTOFF_RATIO * te11_cutoff_diameter_mm(low) <= tm01_cutoff_diameter_mm(high)) {
+        if (!at_end && recommended_max_mm(high) - recommended_min_mm(low) >= MIN_WINDOW_MM) {
             lowest_mhz = low;
             highest_mhz = high;
             continue;
         }
         if (d.band_part_count < MAX_BAND_PARTS) {
-            d.band_parts[d.band_part_count++] = {
-                part_start->channel, (entry - 1)->channel,
-                NEAR_CUTOFF_RATIO * te11_cutoff_diameter_mm(lowest_mhz),
-                tm01_cutoff_diameter_mm(highest_mhz)};
+            d.band_parts[d.band_part_count++] = {part_start->channel, (entry - 1)->channel,
+                                                 recommended_min_mm(lowest_mhz),
+                                                 recommended_max_mm(highest_mhz)};
         }
         if (at_end) {
             break;
@@ -224,12 +228,69 @@ double inner_from_outer_mm(double outer_mm, double wall_mm) { return outer_mm - 
 
 double outer_from_circumference_mm(double circumference_mm) { return circumference_mm / PI; }
 
+double tm01_20db_length_mm(const CanFigures& f) {
+    if (!(f.frequency_mhz < f.tm01_cutoff_mhz)) {
+        return std::numeric_limits<double>::infinity();
+    }
+    // alpha = 2 pi sqrt(f_TM01^2 - f^2) / c, in 1/mm with c in mm MHz.
+    const double c_mm_mhz = C_INCH_MHZ * MM_PER_INCH;
+    const double root_mhz =
+        std::sqrt((f.tm01_cutoff_mhz - f.frequency_mhz) * (f.tm01_cutoff_mhz + f.frequency_mhz));
+    return LN_10 * c_mm_mhz / (2.0 * PI * root_mhz);
+}
+
+double tm01_fall_db(const CanFigures& f, double distance_mm) {
+    return 20.0 * distance_mm / tm01_20db_length_mm(f);
+}
+
+bool near_tm01_cutoff(const CanFigures& f) {
+    return f.mode == Mode::single && tm01_20db_length_mm(f) > f.guide_wavelength_mm;
+}
+
+double near_tm01_diameter_mm(double frequency_mhz) {
+    const double te11_mm = te11_cutoff_diameter_mm(frequency_mhz);
+    const double tm01_mm = tm01_cutoff_diameter_mm(frequency_mhz);
+    return std::sqrt((tm01_mm * tm01_mm + TM01_REACH_WEIGHT * te11_mm * te11_mm) /
+                     (1.0 + TM01_REACH_WEIGHT));
+}
+
+double recommended_min_mm(double frequency_mhz) {
+    return NEAR_CUTOFF_RATIO * te11_cutoff_diameter_mm(frequency_mhz);
+}
+
+double recommended_max_mm(double frequency_mhz) { return near_tm01_diameter_mm(frequency_mhz); }
+
+CanLength can_length(const CanFigures& f, double length_mm) {
+    CanLength l{};
+    l.length_mm = length_mm;
+    if (f.mode == Mode::too_narrow) {
+        l.min_length_mm = NOT_A_NUMBER;
+        l.rule = LengthRule::none;
+        l.tm01_20db_length_mm = NOT_A_NUMBER;
+        l.tm01_at_open_end_db = NOT_A_NUMBER;
+        return l;
+    }
+    l.tm01_20db_length_mm = tm01_20db_length_mm(f);
+    const double reach_mm = f.probe_to_back_mm + l.tm01_20db_length_mm;
+    const bool tm01_sets_it = f.mode == Mode::single && reach_mm > f.min_can_length_mm;
+    l.min_length_mm = tm01_sets_it ? reach_mm : f.min_can_length_mm;
+    l.rule = tm01_sets_it ? LengthRule::tm01_falls_20db : LengthRule::three_quarter_guide;
+    l.too_short = length_mm > 0.0 && length_mm < l.min_length_mm;
+    l.tm01_at_open_end_db = length_mm > f.probe_to_back_mm
+                                ? tm01_fall_db(f, length_mm - f.probe_to_back_mm)
+                                : NOT_A_NUMBER;
+    return l;
+}
+
 Verdict verdict_of(const CanFigures& f) {
     switch (f.mode) {
         case Mode::too_narrow:
             return Verdict::too_narrow;
         case Mode::single:
-            return f.near_cutoff ? Verdict::near_cutoff : Verdict::single;
+            if (f.near_cutoff) {
+                return Verdict::near_cutoff;
+            }
+            return near_tm01_cutoff(f) ? Verdict::near_tm01_cutoff : Verdict::single;
         case Mode::multimode:
             break;
     }

@@ -39,6 +39,7 @@ struct Can {
     double wall_mm = ASSUMED_WALL_MM;
     bool wall_assumed = true;   // no wall was given
     double tolerance_mm = 0.0;  // 0: none given
+    double length_mm = 0.0;     // the inside length, back to open end; 0: none given
 };
 
 // The inner diameter in mm of a can whose outer diameter is outer_mm:
@@ -49,19 +50,83 @@ double inner_from_outer_mm(double outer_mm, double wall_mm);
 // circumference_mm / pi.
 double outer_from_circumference_mm(double circumference_mm);
 
-// Which verdicts a diameter can have, from the narrowest up.
-enum class Verdict { too_narrow, near_cutoff, single, multimode };
+// --- TM01 just below its cutoff --------------------------------------------------
+//
+// Where TM01 is cut off, the field the probe excites in it does not vanish
+// but decays along the can as e^(-alpha z), alpha = sqrt(k_c^2 - k^2), with
+// k = 2 pi f / c and k_c = 2 pi f_TM01 / c. Just below the cutoff alpha is
+// small and TM01 reaches the open end nearly whole, where it radiates a
+// beam with a null on the axis (the can's beam squints). Over
+// L20 = ln 10 / alpha its field falls 20 dB. The c here is the one the guide
+// wavelength is computed with, so that the line where L20 equals the guide
+// wavelength falls exactly at near_tm01_diameter_mm.
 
-// The verdict on a can of figures f: too narrow, near cutoff, single mode
-// (clear of cutoff) or multimode.
+// ln 10, to the double nearest: 20 dB of field is a factor e^(ln 10).
+inline constexpr double LN_10 = 2.302585092994046;
+
+// (ln 10 / 2 pi)^2: the weight of the TE11 cutoff diameter in the diameter
+// at which L20 equals the guide wavelength.
+inline constexpr double TM01_REACH_WEIGHT = (LN_10 / (2.0 * PI)) * (LN_10 / (2.0 * PI));
+
+// The length in mm over which TM01's field from the probe falls 20 dB,
+// ln 10 / alpha; +inf where TM01 propagates (f at or above its cutoff).
+double tm01_20db_length_mm(const CanFigures& f);
+
+// How far TM01's field has fallen, in dB (positive), over distance_mm:
+// 20 × distance_mm / L20; 0 where TM01 propagates.
+double tm01_fall_db(const CanFigures& f, double distance_mm);
+
+// Whether TM01 reaches far: single mode, and L20 longer than one guide
+// wavelength (a can a little wider would carry TM01).
+bool near_tm01_cutoff(const CanFigures& f);
+
+// The diameter in mm at which L20 equals the guide wavelength at the
+// frequency, from the two cutoff diameters D11 and D01:
+// sqrt((D01^2 + w D11^2) / (1 + w)), w = TM01_REACH_WEIGHT; wider cans
+// (up to D01) are near the TM01 cutoff. +inf for a zero frequency.
+double near_tm01_diameter_mm(double frequency_mhz);
+
+// Which verdicts a diameter can have, from the narrowest up.
+enum class Verdict { too_narrow, near_cutoff, single, near_tm01_cutoff, multimode };
+
+// The verdict on a can of figures f: too narrow, near the TE11 cutoff,
+// single mode (clear of both cutoffs), near the TM01 cutoff or multimode.
 Verdict verdict_of(const CanFigures& f);
+
+// What sets the minimum length of the can.
+enum class LengthRule {
+    none,                 // the can carries nothing: no length helps
+    three_quarter_guide,  // 3/4 guide wavelength: the probe a quarter from the
+                          // back, at least half a guide wavelength in front of it
+    tm01_falls_20db,      // the probe's distance from the back, then L20
+};
+
+// How long the can must be, and, with a length given, what that length
+// gives.
+struct CanLength {
+    double min_length_mm;        // the larger of 3/4 guide wavelength and
+                                 // probe to back + L20 (single mode); 3/4 guide
+                                 // wavelength (multimode); NaN (too narrow)
+    LengthRule rule;             // which of the two it is
+    double tm01_20db_length_mm;  // L20; +inf where TM01 propagates, NaN too narrow
+    // With a length given (Can::length_mm > 0): whether it is shorter than
+    // the minimum, and how far TM01's field has fallen at the open end, in
+    // dB (0 where TM01 propagates; NaN when the probe stands beyond the end).
+    double length_mm;  // 0: none given
+    bool too_short;
+    double tm01_at_open_end_db;
+};
+
+// The minimum length of a can of figures f, and what length_mm (0: none)
+// gives.
+CanLength can_length(const CanFigures& f, double length_mm);
 
 // What a diameter that may be off by the tolerance gives.
 struct ToleranceRange {
     double low_mm;   // inner diameter − tolerance
     double high_mm;  // inner diameter + tolerance
     // Every verdict a diameter in [low_mm, high_mm] has, first to last.
-    std::array<Verdict, 4> verdicts;
+    std::array<Verdict, 5> verdicts;
     std::size_t verdict_count;
     // The probe to back at high_mm and at low_mm (it shrinks as the can
     // widens); NaN when part of the range is too narrow.
@@ -69,13 +134,23 @@ struct ToleranceRange {
     double probe_to_back_high_mm;
 };
 
+// The diameters recommended at a frequency: clear of the TE11 cutoff
+// (NEAR_CUTOFF_RATIO × its cutoff diameter) and of the TM01 cutoff
+// (near_tm01_diameter_mm).
+double recommended_min_mm(double frequency_mhz);
+double recommended_max_mm(double frequency_mhz);
+
+// The narrowest window of diameters worth recommending, in mm: a can bought
+// or measured to better than this is rare.
+inline constexpr double MIN_WINDOW_MM = 1.0;
+
 // A part of a band that one can serves: its channels and the recommended
 // diameters for all of them.
 struct BandPart {
     std::int32_t first_channel;
     std::int32_t last_channel;
-    double recommended_min_mm;  // NEAR_CUTOFF_RATIO × TE11 cutoff diameter of its lowest channel
-    double recommended_max_mm;  // TM01 cutoff diameter of its highest
+    double recommended_min_mm;  // recommended_min_mm of its lowest frequency
+    double recommended_max_mm;  // recommended_max_mm of its highest
 };
 
 inline constexpr std::size_t MAX_BAND_PARTS = 8;
@@ -104,6 +179,12 @@ struct DishDesign {
 
 struct Design {
     CanFigures can{};
+    // The diameters recommended at this frequency: recommended_min_mm to
+    // recommended_max_mm.
+    double recommended_min_mm = 0.0;
+    double recommended_max_mm = 0.0;
+    // The can's minimum length and what the given length gives.
+    CanLength length{};
     std::optional<Channel> channel;  // empty when designing for a bare frequency
     std::array<BandPosition, MAX_BAND_POSITIONS> positions{};
     std::size_t position_count = 0;
@@ -115,9 +196,10 @@ struct Design {
     // cutoff diameter of its highest; NaN for a bare frequency.
     double band_single_mode_min_mm = 0.0;
     double band_single_mode_max_mm = 0.0;
-    // The recommended diameters for the whole band (NaN when no can serves
-    // every channel, and for a bare frequency), and the parts of the band,
-    // lowest channels first, that one can each serves.
+    // The recommended diameters for the whole band (NaN when no window of
+    // MIN_WINDOW_MM serves every channel, and for a bare frequency), and the
+    // fewest parts of the band, lowest channels first, that each have a
+    // window of at least MIN_WINDOW_MM.
     double band_recommended_min_mm = 0.0;
     double band_recommended_max_mm = 0.0;
     std::array<BandPart, MAX_BAND_PARTS> band_parts{};

@@ -64,7 +64,8 @@ Layout layout_of(const Design& design, double hole_mm) {
     l.wraps_round = circumference_mm <= STRIP_MAX_WIDTH_MM;
     l.strip_width_mm = l.wraps_round ? circumference_mm : STRIP_MAX_WIDTH_MM;
     l.hole_reach_mm = can.probe_to_back_mm + l.hole_mm / 2.0 + HOLE_CLEARANCE_MM;
-    const double needed_mm = std::max(l.hole_reach_mm, can.min_can_length_mm + HOLE_CLEARANCE_MM);
+    const double needed_mm =
+        std::max(l.hole_reach_mm, design.length.min_length_mm + HOLE_CLEARANCE_MM);
     l.strip_length_mm = std::min(needed_mm, STRIP_MAX_LENGTH_MM);
     l.hole_x_mm = LEFT_MM + l.strip_width_mm / 2.0;
     l.hole_y_mm = EDGE_Y_MM + can.probe_to_back_mm;
@@ -121,7 +122,7 @@ void print_words(Sink& out, const Design& design, const Layout& l) {
         l.pilot ? " (pilot: drill it out to fit the socket)" : "");
     close_text(out);
     open_text(out, LEFT_MM, 38.0, can.near_cutoff ? "bold" : "normal");
-    put(out, "The can must be at least %.1f mm long.", can.min_can_length_mm);
+    put(out, "The can must be at least %.1f mm long.", design.length.min_length_mm);
     if (can.near_cutoff) {
         put(out, " Near the TE11 cutoff: measure the can carefully.");
     }
@@ -160,7 +161,7 @@ void print_strip(Sink& out, const Design& design, const Layout& l) {
             PI * design.outer_diameter_mm);
         close_text(out);
     }
-    const double min_length_mm = design.can.min_can_length_mm;
+    const double min_length_mm = design.length.min_length_mm;
     if (min_length_mm <= l.strip_length_mm - 1.0) {
         print_line(out, "min-can-length", left, EDGE_Y_MM + min_length_mm, right,
                    EDGE_Y_MM + min_length_mm, DASHED);

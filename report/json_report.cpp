@@ -58,6 +58,8 @@ const char* verdict_name(Verdict verdict) {
             return "near cutoff";
         case Verdict::single:
             return "single";
+        case Verdict::near_tm01_cutoff:
+            return "near TM01 cutoff";
         case Verdict::multimode:
             return "multimode";
     }
@@ -165,6 +167,35 @@ void print_dish(Sink& out, const Design& design) {
     put(out, "},\n");
 }
 
+const char* rule_name(LengthRule rule) {
+    switch (rule) {
+        case LengthRule::none:
+            break;
+        case LengthRule::three_quarter_guide:
+            return "\"3/4 guide wavelength\"";
+        case LengthRule::tm01_falls_20db:
+            return "\"probe to back + TM01 down 20 dB\"";
+    }
+    return "null";
+}
+
+// The minimum length, what sets it, and what the given length gives.
+void print_can_length(Sink& out, const CanLength& l) {
+    print_member(out, "min_can_length_mm", l.min_length_mm);
+    put(out, "  \"min_can_length_rule\": %s,\n", rule_name(l.rule));
+    print_member(out, "tm01_20db_length_mm", l.tm01_20db_length_mm);
+    put(out, "  \"can_length\": ");
+    if (!(l.length_mm > 0.0)) {
+        put(out, "null,\n");
+        return;
+    }
+    put(out, "{\"length_mm\": ");
+    print_number(out, l.length_mm);
+    put(out, ", \"too_short\": %s, \"tm01_at_open_end_db\": ", l.too_short ? "true" : "false");
+    print_number(out, l.tm01_at_open_end_db);
+    put(out, "},\n");
+}
+
 }  // namespace
 
 void print_json_report(Sink& out, const Design& design) {
@@ -188,9 +219,10 @@ void print_json_report(Sink& out, const Design& design) {
     print_member(out, "operating_wavelength_mm", can.operating_wavelength_mm);
     print_member(out, "probe_to_back_mm", can.probe_to_back_mm);
     print_member(out, "probe_length_mm", can.probe_length_mm);
-    print_member(out, "min_can_length_mm", can.min_can_length_mm);
+    print_can_length(out, design.length);
     put(out, "  \"mode\": \"%s\",\n", mode_name(can.mode));
     put(out, "  \"near_cutoff\": %s,\n", can.near_cutoff ? "true" : "false");
+    put(out, "  \"near_tm01_cutoff\": %s,\n", near_tm01_cutoff(can) ? "true" : "false");
     // The verdict in words, as the text prints it, lines joined by \n.
     std::array<char, 1024> verdict{};
     Sink words = buffer_sink(verdict.data(), verdict.size());
@@ -203,7 +235,7 @@ void print_json_report(Sink& out, const Design& design) {
     put(out, ", ");
     print_number(out, can.single_mode_max_mm);
     put(out, "],\n  \"recommended_diameter_mm\": ");
-    print_pair(out, can.recommended_min_mm, can.recommended_max_mm);
+    print_pair(out, design.recommended_min_mm, design.recommended_max_mm);
     put(out, ",\n  \"recommended_band_diameter_mm\": ");
     print_pair(out, design.band_recommended_min_mm, design.band_recommended_max_mm);
     put(out, ",\n  \"recommended_band_parts\": ");

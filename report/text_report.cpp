@@ -144,6 +144,58 @@ void print_dish(Sink& out, const Design& design) {
         100.0 * dd.best_can_efficiency);
 }
 
+// The minimum can length and what sets it.
+void print_min_length(Sink& out, const Design& design) {
+    const CanLength& l = design.length;
+    switch (l.rule) {
+        case LengthRule::none:
+            put(out, "Minimum can length (3/4 guide wavelength): %s\n", NO_GUIDE_FIGURE);
+            break;
+        case LengthRule::three_quarter_guide:
+            put(out, "Minimum can length (3/4 guide wavelength): %.2f mm (%.3f in)\n",
+                l.min_length_mm, l.min_length_mm / MM_PER_INCH);
+            break;
+        case LengthRule::tm01_falls_20db:
+            put(out,
+                "Minimum can length (probe to back, then TM01 down 20 dB): %.2f mm (%.3f in):\n"
+                "  TM01 is cut off, but its field from the probe falls 20 dB only over %.2f mm;\n"
+                "  3/4 guide wavelength (%.2f mm) would leave it %.1f dB down at the open end.\n",
+                l.min_length_mm, l.min_length_mm / MM_PER_INCH, l.tm01_20db_length_mm,
+                design.can.min_can_length_mm,
+                tm01_fall_db(design.can, design.can.guide_wavelength_mm / 2.0));
+            break;
+    }
+}
+
+// What the can's given length gives: long enough, or what is wrong and the
+// length that mends it.
+void print_given_length(Sink& out, const Design& design) {
+    const CanLength& l = design.length;
+    const CanFigures& can = design.can;
+    if (!(l.length_mm > 0.0) || l.rule == LengthRule::none) {
+        return;
+    }
+    if (!l.too_short) {
+        put(out, "Can length %.2f mm: long enough", l.length_mm);
+        if (can.mode == Mode::single) {
+            put(out, "; TM01 is %.1f dB down at the open end", l.tm01_at_open_end_db);
+        }
+        put(out, ".\n");
+        return;
+    }
+    put(out, "Warning: a can %.2f mm long is too short: ", l.length_mm);
+    if (!(l.length_mm > can.probe_to_back_mm)) {
+        put(out, "the probe, %.2f mm from the back,\n  would stand beyond its open end",
+            can.probe_to_back_mm);
+    } else if (l.rule == LengthRule::tm01_falls_20db) {
+        put(out, "TM01 reaches its open end only %.1f dB\n  down from the probe",
+            l.tm01_at_open_end_db);
+    } else {
+        put(out, "less than half a guide wavelength lies\n  in front of the probe");
+    }
+    put(out, "; a can at least %.2f mm long mends it.\n", l.min_length_mm);
+}
+
 void print_builder_block(Sink& out, const Design& design) {
     const CanFigures& can = design.can;
     put(out, "\nVerdict: ");
@@ -152,7 +204,7 @@ void print_builder_block(Sink& out, const Design& design) {
     put(out, "Recommended diameter at ");
     put_mhz(out, can.frequency_mhz);
     put(out, " MHz: ");
-    print_diameter_range(out, can.recommended_min_mm, can.recommended_max_mm);
+    print_diameter_range(out, design.recommended_min_mm, design.recommended_max_mm);
     if (design.channel) {
         print_band_recommendation(out, design);
     }
@@ -165,12 +217,8 @@ void print_builder_block(Sink& out, const Design& design) {
             "Single-mode diameter for every %s GHz channel: ", band_name(design.channel->band));
         print_diameter_range(out, design.band_single_mode_min_mm, design.band_single_mode_max_mm);
     }
-    if (can.mode == Mode::too_narrow) {
-        put(out, "Minimum can length (3/4 guide wavelength): %s\n", NO_GUIDE_FIGURE);
-    } else {
-        put(out, "Minimum can length (3/4 guide wavelength): %.2f mm (%.3f in)\n",
-            can.min_can_length_mm, can.min_can_length_mm / MM_PER_INCH);
-    }
+    print_min_length(out, design);
+    print_given_length(out, design);
     if (design.tolerance) {
         print_tolerance(out, design);
     }
@@ -220,10 +268,18 @@ void put_verdict(Sink& out, const CanFigures& can, const char* line_break) {
                 "single mode, near the TE11 cutoff: a poor can for this frequency;%sthe probe "
                 "position moves %.2f mm per mm of diameter, so small dents and%stape errors "
                 "matter. A can from %.2f mm is clear of the cutoff.",
-                br, can.probe_shift_mm_per_diameter_mm, br, can.recommended_min_mm);
+                br, can.probe_shift_mm_per_diameter_mm, br, recommended_min_mm(can.frequency_mhz));
             break;
         case Verdict::single:
             put(out, "single mode: only TE11 propagates, as it should.");
+            break;
+        case Verdict::near_tm01_cutoff:
+            put(out,
+                "single mode, near the TM01 cutoff: TM01 is cut off, but its field from%sthe "
+                "probe falls 20 dB only over %.2f mm, more than a guide%swavelength, so it "
+                "reaches the open end and squints the beam.%sA can narrower than %.2f mm is "
+                "clear of the TM01 cutoff.",
+                br, tm01_20db_length_mm(can), br, br, recommended_max_mm(can.frequency_mhz));
             break;
         case Verdict::multimode:
             put(out,

@@ -16,6 +16,8 @@ const char* verdict_in_words(Verdict verdict) {
             return "near the TE11 cutoff";
         case Verdict::single:
             return "single mode";
+        case Verdict::near_tm01_cutoff:
+            return "near the TM01 cutoff";
         case Verdict::multimode:
             return "multimode";
     }

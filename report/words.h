@@ -18,7 +18,7 @@ namespace cwcalc {
 inline double shown(double value) { return std::isnan(value) ? std::fabs(value) : value; }
 
 // The verdict's name in words: "too narrow", "near the TE11 cutoff",
-// "single mode" or "multimode".
+// "single mode", "near the TM01 cutoff" or "multimode".
 const char* verdict_in_words(Verdict verdict);
 
 // Writes a frequency in MHz with the fewest decimals that read back as the

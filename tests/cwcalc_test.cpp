@@ -677,6 +677,9 @@ TEST(OptionsForm, JsonHoldsTheExactFiguresUnderTheAgreedKeys) {
                                       "frequency_mhz",
                                       "guide_wavelength_mm",
                                       "min_can_length_mm",
+                                      "min_can_length_rule",
+                                      "tm01_20db_length_mm",
+                                      "can_length",
                                       "mode",
                                       "operating_wavelength_mm",
                                       "probe_length_mm",
@@ -686,6 +689,7 @@ TEST(OptionsForm, JsonHoldsTheExactFiguresUnderTheAgreedKeys) {
                                       "tm01_cutoff_mhz",
                                       "verdict",
                                       "near_cutoff",
+                                      "near_tm01_cutoff",
                                       "outer_diameter_mm",
                                       "recommended_band_diameter_mm",
                                       "recommended_band_parts",
@@ -712,7 +716,11 @@ TEST(OptionsForm, JsonHoldsTheExactFiguresUnderTheAgreedKeys) {
     EXPECT_EQ(exact(j["operating_wavelength_mm"]), hex(d.can.operating_wavelength_mm));
     EXPECT_EQ(exact(j["probe_to_back_mm"]), hex(d.can.probe_to_back_mm));
     EXPECT_EQ(exact(j["probe_length_mm"]), hex(d.can.probe_length_mm));
-    EXPECT_EQ(exact(j["min_can_length_mm"]), hex(d.can.min_can_length_mm));
+    EXPECT_EQ(exact(j["min_can_length_mm"]), hex(d.length.min_length_mm));
+    EXPECT_EQ(exact(j["tm01_20db_length_mm"]), hex(d.length.tm01_20db_length_mm));
+    EXPECT_EQ(j["min_can_length_rule"], "probe to back + TM01 down 20 dB");
+    EXPECT_EQ(j["near_tm01_cutoff"], false);
+    EXPECT_TRUE(j["can_length"].is_null());
     EXPECT_EQ(exact(j["single_mode_diameter_mm"][0]), hex(d.can.single_mode_min_mm));
     EXPECT_EQ(exact(j["single_mode_diameter_mm"][1]), hex(d.can.single_mode_max_mm));
     ASSERT_EQ(j["band_positions"].size(), 14U);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -98,16 +100,18 @@ TEST(MeasuredCan, ToleranceRangesGiveEveryVerdictTheyCross) {
         bool probe_range;  // a probe range exists (no part too narrow)
     };
     // Channel 1 (2412 MHz): TE11 cutoff diameter 72.84 mm, clear of it from
-    // 83.77 mm, TM01 from 95.14 mm.
+    // 83.77 mm, near the TM01 cutoff from 92.78 mm, TM01 from 95.14 mm.
     const Case cases[] = {
         {90.0, 0.5, {Verdict::single}, true},
         {73.0, 0.5, {Verdict::too_narrow, Verdict::near_cutoff}, false},
         {83.5, 0.5, {Verdict::near_cutoff, Verdict::single}, true},
-        {95.0, 0.5, {Verdict::single, Verdict::multimode}, true},
+        {95.0, 0.5, {Verdict::near_tm01_cutoff, Verdict::multimode}, true},
+        {92.5, 0.5, {Verdict::single, Verdict::near_tm01_cutoff}, true},
         {80.0, 10.0, {Verdict::too_narrow, Verdict::near_cutoff, Verdict::single}, false},
         {70.0,
          30.0,
-         {Verdict::too_narrow, Verdict::near_cutoff, Verdict::single, Verdict::multimode},
+         {Verdict::too_narrow, Verdict::near_cutoff, Verdict::single, Verdict::near_tm01_cutoff,
+          Verdict::multimode},
          false},
     };
     for (const Case& c : cases) {
@@ -135,27 +139,207 @@ TEST(MeasuredCan, ToleranceRangesGiveEveryVerdictTheyCross) {
     EXPECT_FALSE(cwcalc::plan_design(90.0, {Band::ghz_2_4, 1, 2412.0}).tolerance);
 }
 
-TEST(BandParts, TheWholeBandOrThePartsOneCanServes) {
+TEST(BandParts, TheFewestPartsWithWindowsABuilderCanBuy) {
     struct Case {
         cwcalc::Channel channel;
         std::vector<std::pair<std::int32_t, std::int32_t>> parts;
     };
-    // 5 GHz: a can of 1.15 × 6917.26 / 5160 × 25.4 = 39.16 mm is below the
-    // TM01 cutoff up to 9034.85 × 25.4 / 39.16 = 5860 MHz (channel 169).
+    // 5 GHz by hand: channel 32 (5160 MHz) is clear of the TE11 cutoff from
+    // 1.15 × 6917.26 / 5160 × 25.4 = 39.16 mm; channel 112 (5560 MHz) of
+    // the TM01 cutoff up to 40.25 mm (D11 = 31.60 mm, D01 = 41.27 mm), a
+    // window of 1.09 mm; with channel 116 (5580 MHz) it would be 0.95 mm.
     const Case cases[] = {
         {{Band::ghz_2_4, 6, 2437.0}, {{1, 14}}},
-        {{Band::ghz_5, 36, 5180.0}, {{32, 169}, {173, 177}}},
-        {{Band::ghz_6, 5, 5975.0}, {{1, 157}, {161, 233}}},
+        {{Band::ghz_5, 36, 5180.0}, {{32, 112}, {116, 177}}},
+        {{Band::ghz_6, 5, 5975.0}, {{1, 85}, {89, 181}, {185, 233}}},
     };
     for (const Case& c : cases) {
         const cwcalc::Design d = cwcalc::plan_design(35.0, c.channel);
         std::vector<std::pair<std::int32_t, std::int32_t>> parts;
         for (std::size_t i = 0; i < d.band_part_count; ++i) {
-            parts.emplace_back(d.band_parts[i].first_channel, d.band_parts[i].last_channel);
+            const cwcalc::BandPart& part = d.band_parts[i];
+            parts.emplace_back(part.first_channel, part.last_channel);
+            EXPECT_GE(part.recommended_max_mm - part.recommended_min_mm, 1.0)
+                << c.channel.number << " part " << i;
         }
         EXPECT_EQ(parts, c.parts) << c.channel.number;
         EXPECT_EQ(std::isnan(d.band_recommended_min_mm), c.parts.size() > 1);
     }
+    const cwcalc::Design five = cwcalc::plan_design(35.0, {Band::ghz_5, 36, 5180.0});
+    EXPECT_NEAR(five.band_parts[0].recommended_min_mm, 39.158, 0.001);
+    EXPECT_NEAR(five.band_parts[0].recommended_max_mm, 40.251, 0.001);
+    // 2.4 GHz: from 1.15 × the TE11 cutoff diameter of channel 1 to where
+    // TM01 at channel 14 (2484 MHz) falls 20 dB within a guide wavelength.
+    const cwcalc::Design bg = cwcalc::plan_design(90.0, {Band::ghz_2_4, 6, 2437.0});
+    EXPECT_NEAR(bg.band_recommended_min_mm, 83.770, 0.001);
+    EXPECT_NEAR(bg.band_recommended_max_mm, 90.0937, 1e-4);
+}
+
+// No partition of the 5 and 6 GHz plans into runs of channels with windows
+// of at least 1 mm has fewer runs than the design's: counted here by
+// trying every split (the windows worked out from the cutoff diameters'
+// constants, 6917.26 and 9034.85 MHz inch).
+TEST(BandParts, NoSplitHasFewerParts) {
+    const auto window_mm = [](double low_mhz, double high_mhz) {
+        const double w = (std::log(10.0) / (2.0 * M_PI)) * (std::log(10.0) / (2.0 * M_PI));
+        const double d11_low = 6917.26 / low_mhz * 25.4;
+        const double d11_high = 6917.26 / high_mhz * 25.4;
+        const double d01_high = 9034.85 / high_mhz * 25.4;
+        return std::sqrt((d01_high * d01_high + w * d11_high * d11_high) / (1.0 + w)) -
+               1.15 * d11_low;
+    };
+    for (const cwcalc::Channel channel :
+         {cwcalc::Channel{Band::ghz_5, 36, 5180.0}, cwcalc::Channel{Band::ghz_6, 5, 5975.0}}) {
+        std::array<double, cwcalc::MAX_BAND_POSITIONS> mhz{};
+        std::size_t count = 0;
+        for (const cwcalc::ChannelEntry& entry : cwcalc::plan_channels(channel.band)) {
+            mhz.at(count++) = entry.mhz;
+        }
+        // fewest[i]: the fewest runs that cover the first i channels.
+        std::array<std::size_t, cwcalc::MAX_BAND_POSITIONS + 1> fewest{};
+        fewest.fill(count + 1);
+        fewest[0] = 0;
+        for (std::size_t end = 1; end <= count; ++end) {
+            for (std::size_t start = 0; start < end; ++start) {
+                double low = mhz[start];
+                double high = mhz[start];
+                for (std::size_t k = start; k < end; ++k) {
+                    low = std::min(low, mhz[k]);
+                    high = std::max(high, mhz[k]);
+                }
+                if (end - start == 1 || window_mm(low, high) >= 1.0) {
+                    fewest[end] = std::min(fewest[end], fewest[start] + 1);
+                }
+            }
+        }
+        EXPECT_EQ(cwcalc::plan_design(35.0, channel).band_part_count, fewest[count])
+            << channel.number;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// --- TM01 just below its cutoff ----------------------------------------------------
+//
+// Reference values worked out with mpmath at 30 digits from the definitions:
+// alpha = sqrt(k_c^2 - k^2), k = 2 pi f / c, k_c = 2 pi f_TM01 / c (c =
+// 299 792 458 m/s, f_TM01 = 9034.85 MHz inch / D), L20 = ln 10 / alpha, the
+// guide wavelength from 6917.26 MHz inch and 11802.85 inch MHz. The program
+// uses the guide wavelength's c, 0.2 ppm from the exact one.
+
+TEST(Tm01Reach, TwentyDecibelLengthAndTheMinimumCanLength) {
+    using cwcalc::LengthRule;
+    struct Case {
+        double diameter_mm;
+        double frequency_mhz;
+        double l20_mm;
+        double min_length_mm;
+        LengthRule rule;
+    };
+    const Case cases[] = {
+        // 90 mm on channel 6: L20 = 147 mm, so the can should be 198 mm, not 154.
+        {90.0, 2437.0, 146.460743, 197.840070, LengthRule::tm01_falls_20db},
+        // 0.1 % below the TM01 cutoff: TM01 reaches 1.2 m.
+        {94.1, 2437.0, 1193.673587, 1241.529455, LengthRule::tm01_falls_20db},
+        // Nearer the TE11 cutoff the guide wavelength is long and 3/4 of it
+        // leaves TM01 more than 20 dB down.
+        {85.0, 2437.0, 94.552962, 174.182046, LengthRule::three_quarter_guide},
+        {38.0, 5500.0, 44.049670, 75.487101, LengthRule::three_quarter_guide},
+        // Either side of where P + L20 equals 3/4 guide wavelength, 87.0922 mm.
+        {87.0, 2437.0, std::nan(""), 0.0, LengthRule::three_quarter_guide},
+        {87.2, 2437.0, std::nan(""), 0.0, LengthRule::tm01_falls_20db},
+    };
+    for (const Case& c : cases) {
+        const cwcalc::CanFigures f = cwcalc::can_figures(c.diameter_mm, c.frequency_mhz);
+        const cwcalc::CanLength l = cwcalc::can_length(f, 0.0);
+        EXPECT_EQ(l.rule, c.rule) << c.diameter_mm;
+        if (!std::isnan(c.l20_mm)) {
+            EXPECT_NEAR(cwcalc::tm01_20db_length_mm(f), c.l20_mm, c.l20_mm * 1e-6) << c.diameter_mm;
+            EXPECT_NEAR(l.min_length_mm, c.min_length_mm, c.min_length_mm * 1e-6) << c.diameter_mm;
+        }
+        EXPECT_FALSE(l.too_short);
+    }
+    // TM01 propagates: it never decays, and the length is 3/4 guide wavelength.
+    const cwcalc::CanFigures wide = cwcalc::can_figures(100.0, 2437.0);
+    EXPECT_TRUE(std::isinf(cwcalc::tm01_20db_length_mm(wide)));
+    EXPECT_EQ(cwcalc::can_length(wide, 0.0).rule, LengthRule::three_quarter_guide);
+    EXPECT_DOUBLE_EQ(cwcalc::can_length(wide, 0.0).min_length_mm, wide.min_can_length_mm);
+    // Too narrow: no length at all.
+    const cwcalc::CanLength none = cwcalc::can_length(cwcalc::can_figures(60.0, 2437.0), 150.0);
+    EXPECT_EQ(none.rule, LengthRule::none);
+    EXPECT_TRUE(std::isnan(none.min_length_mm));
+    EXPECT_FALSE(none.too_short);
+}
+
+TEST(Tm01Reach, AGivenLengthSaysHowFarTm01HasFallenAtTheOpenEnd) {
+    struct Case {
+        double length_mm;
+        bool too_short;
+        double fall_db;  // NaN: the probe stands beyond the open end
+    };
+    // 90 mm on channel 6, the probe 51.38 mm from the back; the fall is
+    // 20 log10 e^(alpha (L - P)), by mpmath.
+    const Case cases[] = {
+        {154.0, true, 14.013403},  {197.0, true, 19.885284},   {198.0, false, 20.021839},
+        {200.0, false, 20.294950}, {51.0, true, std::nan("")},
+    };
+    const cwcalc::CanFigures f = cwcalc::can_figures(90.0, 2437.0);
+    for (const Case& c : cases) {
+        const cwcalc::CanLength l = cwcalc::can_length(f, c.length_mm);
+        EXPECT_EQ(l.too_short, c.too_short) << c.length_mm;
+        if (std::isnan(c.fall_db)) {
+            EXPECT_TRUE(std::isnan(l.tm01_at_open_end_db)) << c.length_mm;
+        } else {
+            EXPECT_NEAR(l.tm01_at_open_end_db, c.fall_db, 1e-4) << c.length_mm;
+        }
+    }
+    // The design carries the can's length through.
+    cwcalc::Can can;
+    can.inner_mm = 90.0;
+    can.length_mm = 154.0;
+    const cwcalc::Design d = cwcalc::plan_design(can, {Band::ghz_2_4, 6, 2437.0});
+    EXPECT_TRUE(d.length.too_short);
+    EXPECT_DOUBLE_EQ(d.length.length_mm, 154.0);
+}
+
+TEST(Tm01Reach, NearTheTm01CutoffOnBothSidesOfEachLine) {
+    using cwcalc::Verdict;
+    struct Case {
+        double diameter_mm;
+        double frequency_mhz;
+        Verdict verdict;
+    };
+    // At 2437 MHz L20 equals the guide wavelength at 91.8312 mm and TM01
+    // propagates from 94.1675 mm; at 5500 MHz the lines are 40.6896 and
+    // 41.7246 mm (mpmath, by root finding on L20 - lambda_g).
+    const Case cases[] = {
+        {91.82, 2437.0, Verdict::single},           {91.84, 2437.0, Verdict::near_tm01_cutoff},
+        {94.16, 2437.0, Verdict::near_tm01_cutoff}, {94.18, 2437.0, Verdict::multimode},
+        {40.68, 5500.0, Verdict::single},           {40.70, 5500.0, Verdict::near_tm01_cutoff},
+    };
+    for (const Case& c : cases) {
+        const cwcalc::CanFigures f = cwcalc::can_figures(c.diameter_mm, c.frequency_mhz);
+        EXPECT_EQ(cwcalc::verdict_of(f), c.verdict) << c.diameter_mm;
+        EXPECT_EQ(cwcalc::near_tm01_cutoff(f), c.verdict == Verdict::near_tm01_cutoff)
+            << c.diameter_mm;
+    }
+    struct Line {
+        double frequency_mhz;
+        double diameter_mm;
+    };
+    const Line lines[] = {{2437.0, 91.8311995}, {5500.0, 40.6895697}, {2484.0, 90.0936526}};
+    for (const Line& line : lines) {
+        EXPECT_NEAR(cwcalc::near_tm01_diameter_mm(line.frequency_mhz), line.diameter_mm, 1e-4)
+            << line.frequency_mhz;
+        EXPECT_DOUBLE_EQ(cwcalc::recommended_max_mm(line.frequency_mhz),
+                         cwcalc::near_tm01_diameter_mm(line.frequency_mhz));
+    }
+    // The recommended diameters at 2437 MHz end where TM01 reaches far.
+    const cwcalc::Design d = cwcalc::plan_design(90.0, {Band::ghz_2_4, 6, 2437.0});
+    EXPECT_NEAR(d.recommended_min_mm, 82.911, 0.001);
+    EXPECT_NEAR(d.recommended_max_mm, 91.831, 0.001);
 }
 
 }  // namespace

@@ -108,10 +108,25 @@ TEST(TextReport, VerdictAnswersInWords) {
           "  2437 MHz is 484.80 MHz (24.8 %) above the TE11 cutoff\n",
           "  and 112.84 MHz (4.4 %) below the TM01 cutoff.\n",
           "Single-mode diameter at 2437 MHz: 72.10 to 94.17 mm (2.838 to 3.707 in)\n",
-          // 1.15 × 72.10 mm, and the TM01 cutoff diameter
-          "Recommended diameter at 2437 MHz: 82.91 to 94.17 mm (3.264 to 3.707 in)\n",
-          "Minimum can length (3/4 guide wavelength): 154.14 mm (6.068 in)\n"},
-         {"near the TE11 cutoff"}},
+          // 1.15 × 72.10 mm, and where TM01 falls 20 dB within a guide
+          // wavelength: sqrt((94.17^2 + 0.1343 × 72.10^2) / 1.1343)
+          "Recommended diameter at 2437 MHz: 82.91 to 91.83 mm (3.264 to 3.615 in)\n",
+          // 51.38 mm to the probe, then L20 = ln 10 / alpha = 146.46 mm;
+          // 3/4 guide wavelength leaves 102.76 mm, 20 × 102.76 / 146.46 dB.
+          "Minimum can length (probe to back, then TM01 down 20 dB): 197.84 mm (7.789 in):\n"
+          "  TM01 is cut off, but its field from the probe falls 20 dB only over 146.46 mm;\n"
+          "  3/4 guide wavelength (154.14 mm) would leave it 14.0 dB down at the open end.\n"},
+         {"near the TE11 cutoff", "near the TM01 cutoff"}},
+        // 0.1 % below the TM01 cutoff: TM01 reaches 1.2 m; never "as it should".
+        {94.1,
+         2437.0,
+         {"Verdict: single mode, near the TM01 cutoff: TM01 is cut off, but its field from\n"
+          "  the probe falls 20 dB only over 1193.67 mm, more than a guide\n"
+          "  wavelength, so it reaches the open end and squints the beam.\n"
+          "  A can narrower than 91.83 mm is clear of the TM01 cutoff.\n"},
+         {"as it should"}},
+        // Nearer the TE11 cutoff 3/4 guide wavelength is the longer.
+        {85.0, 2437.0, {"Minimum can length (3/4 guide wavelength): 174.18 mm (6.858 in)\n"}, {}},
         {76.2,
          5180.0,
          {"Verdict: multimode: TM01 propagates too, so the can is wider than ideal;\n"
@@ -160,18 +175,20 @@ TEST(TextReport, RecommendsForTheBandOrItsParts) {
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        // 1.15 × 6917.26 / 2412 × 25.4 = 83.77 mm (channel 1) to
-        // 9034.85 / 2484 × 25.4 = 92.39 mm (channel 14), worked by hand.
+        // 1.15 × 6917.26 / 2412 × 25.4 = 83.77 mm (channel 1) to where
+        // TM01 at 2484 MHz (channel 14) falls 20 dB within a guide
+        // wavelength: D11 = 70.73, D01 = 92.39, sqrt((92.39^2 + 0.1343 ×
+        // 70.73^2) / 1.1343) = 90.09 mm, worked by hand.
         {{cwcalc::Band::ghz_2_4, 6, 2437.0},
-         {"Recommended diameter for every 2.4 GHz channel: 83.77 to 92.39 mm"}},
-        // 1.15 × 6917.26 / 5160 × 25.4 = 39.16 mm takes channels up to
-        // 9034.85 × 25.4 / 39.16 = 5860 MHz: 169 (5845 MHz), not 173.
+         {"Recommended diameter for every 2.4 GHz channel: 83.77 to 90.09 mm"}},
+        // From 39.16 mm (channel 32, 5160 MHz) a window of 1 mm reaches
+        // channel 112 (5560 MHz, up to 40.25 mm), not 116 (40.11 mm).
         {{cwcalc::Band::ghz_5, 36, 5180.0},
          {"No diameter is recommended for every 5 GHz channel; one can serves each part:\n",
-          "  channels 32 to 169: 39.16 to 39.26 mm", "  channels 173 to 177: "}},
+          "  channels 32 to 112: 39.16 to 40.25 mm", "  channels 116 to 177: "}},
         {{cwcalc::Band::ghz_6, 5, 5975.0},
          {"No diameter is recommended for every 6 GHz channel",
-          "  channels 1 to 157: ", "  channels 161 to 233: "}},
+          "  channels 1 to 85: ", "  channels 89 to 181: ", "  channels 185 to 233: "}},
     };
     for (const Case& c : cases) {
         const std::string text = text_report(cwcalc::plan_design(36.0, c.channel));
@@ -373,7 +390,8 @@ TEST(DrillingTemplate, TheSheetStatesTheLengthAndWarnsNearCutoff) {
     EXPECT_NE(svg.find("Verdict: near the TE11 cutoff;"), std::string::npos);
     const std::string good =
         template_svg(cwcalc::plan_design(90.0, {cwcalc::Band::ghz_2_4, 6, 2437.0}), 0.0);
-    EXPECT_NE(good.find("The can must be at least 154.1 mm long."), std::string::npos);
+    // 51.38 mm to the probe and 146.46 mm for TM01 to fall 20 dB.
+    EXPECT_NE(good.find("The can must be at least 197.8 mm long."), std::string::npos);
     EXPECT_EQ(good.find("Near the TE11 cutoff"), std::string::npos);
     // A can measured outside: 36 mm across with a 0.5 mm wall is 35 mm
     // inside and pi × 36 = 113.10 mm round.
