@@ -191,7 +191,7 @@ void print_can_length(Sink& out, const CanLength& l) {
     }
     put(out, "{\"length_mm\": ");
     print_number(out, l.length_mm);
-    put(out, ", \"too_short\": %s, \"tm01_at_open_end_db\": ", l.too_short ? "true" : "false");
+    put(out, R"(, "too_short": %s, "tm01_at_open_end_db": )", l.too_short ? "true" : "false");
     print_number(out, l.tm01_at_open_end_db);
     put(out, "},\n");
 }
