@@ -36,9 +36,7 @@ void verdicts_between(Verdict a, Verdict b, ToleranceRange& range) {
 void list_modes(Design& d) {
     const CanFigures& can = d.can;
     for (std::size_t i = 0; i < MODES.size(); ++i) {
-        const double cutoff_mhz = i == 0   ? can.te11_cutoff_mhz
-                                  : i == 1 ? can.tm01_cutoff_mhz
-                                           : mode_cutoff_mhz(MODES[i], can.diameter_mm);
+        const double cutoff_mhz = mode_cutoff_mhz(MODES[i], can.diameter_mm);
         d.modes[i] = {MODES[i].name, cutoff_mhz, can.frequency_mhz > cutoff_mhz};
     }
 }
@@ -50,8 +48,8 @@ double can_efficiency(double diameter_mm, double frequency_mhz, double f_over_d)
     if (f.mode == Mode::too_narrow) {
         return 0.0;
     }
-    const Aperture a = aperture_of(diameter_mm, frequency_mhz, f.guide_wavelength_mm);
-    return aperture_efficiency(can_fields, &a, a.ka, dish_half_angle(f_over_d));
+    const Feed feed = open_end_feed(aperture_of(diameter_mm, frequency_mhz, f.guide_wavelength_mm));
+    return aperture_efficiency(feed, dish_half_angle(f_over_d));
 }
 
 void add_radiation(Design& d, const DishShape* dish) {
@@ -59,21 +57,20 @@ void add_radiation(Design& d, const DishShape* dish) {
     if (can.mode == Mode::too_narrow) {
         return;
     }
-    d.aperture = aperture_of(can.diameter_mm, can.frequency_mhz, can.guide_wavelength_mm);
-    if (!(d.aperture.ka <= MAX_KA)) {
+    d.feed =
+        open_end_feed(aperture_of(can.diameter_mm, can.frequency_mhz, can.guide_wavelength_mm));
+    if (!(d.feed.ka <= MAX_KA)) {
         return;
     }
-    const Aperture& a = d.aperture;
-    d.radiation = radiation_of(can_fields, &a, a.ka);
+    const Feed& feed = d.feed;
+    d.radiation = radiation_of(feed);
     if (dish == nullptr) {
         return;
     }
     DishDesign dd{};
-    dd.dish = dish_of(can_fields, &a, a.ka, dish->diameter_mm, dish->f_over_d,
-                      can.operating_wavelength_mm);
-    dd.best_f_over_d = best_f_over_d(can_fields, &a, a.ka);
-    dd.best_f_over_d_efficiency =
-        aperture_efficiency(can_fields, &a, a.ka, dish_half_angle(dd.best_f_over_d));
+    dd.dish = dish_of(feed, dish->diameter_mm, dish->f_over_d, can.operating_wavelength_mm);
+    dd.best_f_over_d = best_f_over_d(feed);
+    dd.best_f_over_d_efficiency = aperture_efficiency(feed, dish_half_angle(dd.best_f_over_d));
     // The best can in the recommended range, to 0.001 mm.
     dd.best_can_diameter_mm = peak_of(
         [&](double diameter_mm) {
@@ -214,10 +211,9 @@ Design frequency_design(double inner_mm, double frequency_mhz) {
 
 BeamSamples beam_samples(const Design& design) {
     BeamSamples b{};
-    const PlaneFields axis = can_fields(&design.aperture, 0.0);
+    const PlaneFields axis = fields_at(design.feed, 0.0);
     for (std::size_t degree = 0; degree < b.e_db.size(); ++degree) {
-        const PlaneFields f =
-            can_fields(&design.aperture, static_cast<double>(degree) * PI / 180.0);
+        const PlaneFields f = fields_at(design.feed, static_cast<double>(degree) * PI / 180.0);
         b.e_db[degree] = 20.0 * log10_of(std::fabs(f.e / axis.e));
         b.h_db[degree] = 20.0 * log10_of(std::fabs(f.h / axis.h));
     }

@@ -9,7 +9,8 @@
 #include <optional>
 
 #include "channels/channels.h"
-#include "radiation/radiation.h"
+#include "design/feed.h"
+#include "design/pattern.h"
 #include "waveguide/waveguide.h"
 
 namespace cwcalc {
@@ -211,10 +212,10 @@ struct Design {
     std::optional<ToleranceRange> tolerance;
     // The ten lowest modes, in order of cutoff.
     std::array<ModeCutoff, MODES.size()> modes{};
-    // What the open end radiates: none for a can too narrow (or one too
-    // wide for the model, k a above MAX_KA).
+    // What the can radiates: none for a can too narrow (or one too wide for
+    // the model, k a above MAX_KA); the feed whose pattern it is.
     std::optional<Radiation> radiation;
-    Aperture aperture{};
+    Feed feed{};
     // The dish, when one was given and the can radiates.
     std::optional<DishDesign> dish;
 };

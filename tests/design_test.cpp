@@ -342,4 +342,104 @@ TEST(Tm01Reach, NearTheTm01CutoffOnBothSidesOfEachLine) {
     EXPECT_NEAR(d.recommended_max_mm, 91.831, 0.001);
 }
 
+// --- The figures of a pattern --------------------------------------------------
+
+// A feed with the field pattern cos theta in front and nothing behind:
+// Silver's cos^2 (power) feed.
+struct CosineFeed {
+    double ka = 2.0;
+};
+
+cwcalc::PlaneFields fields_at(const CosineFeed&, double theta) {
+    const double c = std::cos(theta);
+    return theta < cwcalc::PI / 2.0 ? cwcalc::PlaneFields{c, c} : cwcalc::PlaneFields{0.0, 0.0};
+}
+
+// A feed whose field is 1 everywhere.
+struct FlatFeed {
+    double ka = 1.0;
+};
+
+cwcalc::PlaneFields fields_at(const FlatFeed&, double) { return {1.0, 1.0}; }
+
+TEST(Pattern, ACosSquaredFeedPeaksAtSilversEfficiency) {
+    // Silver, Microwave Antenna Theory and Design, fig. 12.5: the cos^2
+    // feed's aperture efficiency peaks at about 0.83 near a 66 degree half
+    // angle.
+    double best = 0.0;
+    double best_degrees = 0.0;
+    for (double degrees = 40.0; degrees <= 90.0; degrees += 0.5) {
+        const double e = cwcalc::aperture_efficiency(CosineFeed{}, degrees * cwcalc::PI / 180.0);
+        if (e > best) {
+            best = e;
+            best_degrees = degrees;
+        }
+    }
+    EXPECT_NEAR(best, 0.83, 0.005);
+    EXPECT_NEAR(best_degrees, 66.0, 1.0);
+}
+
+cwcalc::Feed can_feed(double diameter_mm, double frequency_mhz) {
+    const cwcalc::CanFigures f = cwcalc::can_figures(diameter_mm, frequency_mhz);
+    return cwcalc::open_end_feed(
+        cwcalc::aperture_of(diameter_mm, frequency_mhz, f.guide_wavelength_mm));
+}
+
+TEST(Pattern, AnOpenEndStaysBelowAUniformApertureAndAboveAHuygensSource) {
+    const std::pair<double, double> cans[] = {{80.0, 2412.0}, {90.0, 2437.0},  {41.0, 5200.0},
+                                              {31.0, 7115.0}, {150.0, 2437.0}, {300.0, 5180.0}};
+    for (const auto& [diameter_mm, frequency_mhz] : cans) {
+        const cwcalc::Feed feed = can_feed(diameter_mm, frequency_mhz);
+        // A uniform circular aperture's directivity, (pi D / lambda)^2, is
+        // the most an aperture a wavelength or more across gives (smaller
+        // ones are ruled by the Huygens element's own 3, below).
+        const cwcalc::Radiation r = cwcalc::radiation_of(feed);
+        if (feed.ka >= cwcalc::PI) {
+            EXPECT_LT(r.directivity_dbi, 10.0 * std::log10(feed.ka * feed.ka)) << diameter_mm;
+        }
+        EXPECT_GT(r.directivity_dbi, 4.77) << diameter_mm;
+    }
+    // A vanishing aperture with b = 1 is a Huygens source, (1 + cos)/2 in
+    // both planes: directivity 3, 4.771 dBi.
+    const cwcalc::Feed point = cwcalc::open_end_feed({1e-9, 1.0});
+    EXPECT_NEAR(cwcalc::radiation_of(point).directivity_dbi, 4.7712125, 1e-6);
+}
+
+TEST(Pattern, OpenEndFiguresMatchTheModelWorkedWithAnotherTool) {
+    // The model's formulas evaluated with mpmath 1.3.0 at 30 digits
+    // (besselj, adaptive quadrature, bisection), the guide wavelength as
+    // cwcalc reports it.
+    struct Case {
+        double diameter_mm, frequency_mhz;
+        double directivity_dbi, hpbw_e, hpbw_h, bw10_e, bw10_h;
+    };
+    const Case cases[] = {
+        {90.0, 2437.0, 7.3475756, 76.117805, 81.096505, 167.61538, 159.31024},
+        {41.0, 5200.0, 7.1619058, 78.394116, 81.938138, 179.10271, 159.55912},
+    };
+    for (const Case& c : cases) {
+        const cwcalc::Radiation r = cwcalc::radiation_of(can_feed(c.diameter_mm, c.frequency_mhz));
+        EXPECT_NEAR(r.directivity_dbi, c.directivity_dbi, 0.0002) << c.diameter_mm;
+        EXPECT_NEAR(r.hpbw_e_deg, c.hpbw_e, 0.005) << c.diameter_mm;
+        EXPECT_NEAR(r.hpbw_h_deg, c.hpbw_h, 0.005) << c.diameter_mm;
+        EXPECT_NEAR(r.bw10_e_deg, c.bw10_e, 0.005) << c.diameter_mm;
+        EXPECT_NEAR(r.bw10_h_deg, c.bw10_h, 0.005) << c.diameter_mm;
+    }
+    // The same tool for the 90 mm can on a 600 mm dish at f/D 0.4.
+    const cwcalc::Dish d = cwcalc::dish_of(can_feed(90.0, 2437.0), 600.0, 0.4, 299792.458 / 2437.0);
+    EXPECT_NEAR(d.aperture_efficiency, 0.66141171, 0.00005);
+    EXPECT_NEAR(d.spillover_efficiency, 0.73612205, 0.00005);
+    EXPECT_NEAR(d.gain_dbi, 21.911438, 0.0005);
+    EXPECT_NEAR(d.half_angle_deg, 64.010820, 0.0001);  // 2 atan(1 / 1.6)
+}
+
+TEST(Pattern, ABeamNeverFallingHasNoWidth) {
+    // A feed whose field is 1 everywhere never falls 3 dB; isotropic:
+    // 4 / (2 x 2) = 1, 0 dBi.
+    const cwcalc::Radiation r = cwcalc::radiation_of(FlatFeed{});
+    EXPECT_TRUE(std::isnan(r.hpbw_e_deg));
+    EXPECT_TRUE(std::isnan(r.bw10_h_deg));
+    EXPECT_NEAR(r.directivity_dbi, 0.0, 1e-12);
+}
+
 }  // namespace

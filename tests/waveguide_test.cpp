@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "exact_double.h"
+#include "numeric/maths.h"
 
 namespace {
 
@@ -218,6 +219,57 @@ TEST(NearCutoff, RecommendedDiametersStartClearOfTheCutoff) {
     const cwcalc::CanFigures f = cwcalc::can_figures(90.0, 2412.0);
     EXPECT_NEAR(f.recommended_min_mm, 83.770, 0.001);
     EXPECT_NEAR(f.recommended_max_mm, 95.143, 0.001);
+}
+
+TEST(Modes, CutoffsOfTheTenLowestModes) {
+    // 90 mm: c / (pi D) = 299792.458 / (pi x 90) = 1060.2989 MHz, times
+    // each Bessel root (hand-worked); TE11 and TM01 from the stored inch
+    // constants, as the report prints them.
+    struct Case {
+        std::size_t index;
+        const char* name;
+        double cutoff_mhz;
+    };
+    const Case cases[] = {{0, "TE11", 1952.2045}, {1, "TM01", 2549.8354}, {2, "TE21", 3238.404},
+                          {3, "TE01", 4062.754},  {4, "TM11", 4062.754},  {9, "TM02", 5852.933}};
+    for (const Case& c : cases) {
+        EXPECT_STREQ(cwcalc::MODES[c.index].name, c.name);
+        EXPECT_NEAR(cwcalc::mode_cutoff_mhz(cwcalc::MODES[c.index], 90.0), c.cutoff_mhz, 0.001);
+    }
+    // The stored constants give the bits the classic figures rest on.
+    const cwcalc::CanFigures f = cwcalc::can_figures(90.0, 2437.0);
+    EXPECT_EQ(cwcalc::mode_cutoff_mhz(cwcalc::MODES[0], 90.0), f.te11_cutoff_mhz);
+    EXPECT_EQ(cwcalc::mode_cutoff_mhz(cwcalc::MODES[1], 90.0), f.tm01_cutoff_mhz);
+}
+
+// Jn x by forward recurrence from J0 and J1, J(k+1) = 2k/x Jk - J(k-1):
+// stable enough for n <= 4 at the roots below.
+double bessel_jn(int n, double x) {
+    double previous = 0.0;
+    double current = 0.0;
+    cwcalc::bessel_j0_j1(x, previous, current);
+    if (n == 0) {
+        return previous;
+    }
+    for (int k = 1; k < n; ++k) {
+        const double next = 2.0 * k / x * current - previous;
+        previous = current;
+        current = next;
+    }
+    return current;
+}
+
+TEST(Modes, EachRootIsARootOfItsBesselFunction) {
+    // A TE root is a zero of Jn' (J0' = -J1, else J(n-1) - n/x Jn), a TM
+    // root of Jn.
+    for (const cwcalc::ModeRoot& mode : cwcalc::MODES) {
+        const int n = mode.name[2] - '0';
+        const double x = mode.p;
+        const bool te = mode.name[1] == 'E';
+        const double derivative =
+            n == 0 ? -bessel_jn(1, x) : bessel_jn(n - 1, x) - n / x * bessel_jn(n, x);
+        EXPECT_NEAR(te ? derivative : bessel_jn(n, x), 0.0, 1e-12) << mode.name;
+    }
 }
 
 }  // namespace

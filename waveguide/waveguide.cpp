@@ -3,6 +3,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "numeric/maths.h"
+
 // The printed digits depend on each operation being rounded to double on its
 // own. x87 arithmetic (FLT_EVAL_METHOD 2) or fast-math would change them.
 static_assert(FLT_EVAL_METHOD == 0, "double arithmetic must not carry excess precision");
@@ -11,6 +13,13 @@ static_assert(FLT_EVAL_METHOD == 0, "double arithmetic must not carry excess pre
 #endif
 
 namespace cwcalc {
+
+double mode_cutoff_mhz(const ModeRoot& mode, double diameter_mm) {
+    if (mode.stored_inch_mhz > 0.0) {
+        return mode.stored_inch_mhz / (diameter_mm / MM_PER_INCH);
+    }
+    return mode.p * C_MM_MHZ / (PI * diameter_mm);
+}
 
 double te11_cutoff_mhz(double diameter_in) { return TE11_INCH_MHZ / diameter_in; }
 

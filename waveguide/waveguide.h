@@ -15,6 +15,8 @@
 // inches (_in), frequencies in MHz (_mhz).
 #pragma once
 
+#include <array>
+
 namespace cwcalc {
 
 // Millimetres per inch (exact by definition).
@@ -30,6 +32,8 @@ inline constexpr double TE11_INCH_MHZ = 6917.26;
 inline constexpr double TM01_INCH_MHZ = 9034.85;
 // Speed of light in metres per second, as used for the free-space wavelength.
 inline constexpr double SPEED_OF_LIGHT_M_S = 299792458.0;
+// The same in mm x MHz: the free-space wavelength in mm is C_MM_MHZ / f.
+inline constexpr double C_MM_MHZ = 299792.458;
 
 // Below this many times the TE11 cutoff a can is near cutoff: its guide
 // wavelength is about twice the free-space one or more, and the probe
@@ -115,6 +119,48 @@ double probe_to_back_mm(double frequency_mhz, double te11_cutoff_mhz);
 // in mm: the guide wavelengths are subtracted in inches, then converted;
 // NaN when either is below cutoff.
 double probe_spread_mm(double first_mhz, double second_mhz, double te11_cutoff_mhz);
+
+// --- Modes --------------------------------------------------------------------
+//
+// A mode's cutoff is fc = p c / (pi D), p its Bessel root: the k-th root of
+// Jn' for TEnk, of Jn for TMnk (Abramowitz and Stegun, Handbook of
+// Mathematical Functions, tables 9.5, roots to 10 or more digits; checked
+// against our own Bessel functions in tests/waveguide_test.cpp).
+//
+// TE11 and TM01 are the two cutoffs every report rests on. For them the
+// figures use the stored inch constants above (6917.26 and 9034.85 MHz x
+// inch, rounded from c p / pi), so that the classic report keeps its
+// digits; they differ from p c / (pi D) by 3.8 ppm and 0.6 ppm.
+
+// The first root of J1': TE11's Bessel root.
+inline constexpr double CHI_11 = 1.8411837813406593;
+
+// One mode of a circular guide.
+struct ModeRoot {
+    const char* name;
+    double p;                // the Bessel root
+    double stored_inch_mhz;  // the stored cutoff x diameter in MHz x inch; 0: use p
+};
+
+// The ten lowest modes of a circular guide, in order of cutoff (TE01 and
+// TM11 share theirs).
+inline constexpr std::array<ModeRoot, 10> MODES{{
+    {"TE11", CHI_11, TE11_INCH_MHZ},
+    {"TM01", 2.4048255576957728, TM01_INCH_MHZ},
+    {"TE21", 3.0542369282271, 0.0},
+    {"TE01", 3.8317059702075, 0.0},
+    {"TM11", 3.8317059702075, 0.0},
+    {"TE31", 4.2011889412106, 0.0},
+    {"TM21", 5.1356223018407, 0.0},
+    {"TE41", 5.3175531260839, 0.0},
+    {"TE12", 5.3314427735250, 0.0},
+    {"TM02", 5.5200781102863, 0.0},
+}};
+
+// The mode's cutoff in MHz in a can of inner diameter_mm: the stored inch
+// constant over the diameter in inches for TE11 and TM01 (the same bits as
+// can_figures), p c / (pi D) for the others; +inf for a zero diameter.
+double mode_cutoff_mhz(const ModeRoot& mode, double diameter_mm);
 
 // Every figure of a can of inner diameter diameter_mm at frequency_mhz.
 // Nothing is checked: a can too narrow gives NaN guide figures (mode

@@ -1,0 +1,218 @@
+// What a feed's far-field pattern gives: directivity, beam widths, and how
+// it illuminates a prime-focus dish.
+//
+// A pattern is any value p with
+//     PlaneFields fields_at(p, double theta)  the fields in the E and H
+//                                             planes at theta, radians from
+//                                             the axis
+//     double p.ka                             k a of its widest aperture: the
+//                                             pattern has about k a / pi
+//                                             lobes, which sets how finely
+//                                             an integral over theta is cut
+// (the program's own is Feed, feed.h). For a feed of one azimuthal order,
+// E_theta = Fe(theta) cos phi and E_phi = -Fh(theta) sin phi, so the power
+// radiated is pi times P = int_0^pi (Fe^2 + Fh^2) sin theta d theta.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+#include "numeric/integral.h"
+#include "numeric/maths.h"
+#include "radiation/radiation.h"
+
+namespace cwcalc {
+
+// Directivity and beam widths of a pattern.
+struct Radiation {
+    double directivity_dbi;  // 10 log10 (4 Fe(0)^2 / P)
+    // Full angles in degrees between the points where |F| first falls 3 dB
+    // and 10 dB below its value on the axis; NaN where it never falls that
+    // far before 180 degrees.
+    double hpbw_e_deg;
+    double hpbw_h_deg;
+    double bw10_e_deg;
+    double bw10_h_deg;
+};
+
+// A prime-focus paraboloid fed by the pattern at its focus.
+struct Dish {
+    double diameter_mm;
+    double focal_length_mm;
+    double f_over_d;
+    double half_angle_deg;   // 2 atan (1 / (4 f/D))
+    double edge_taper_e_db;  // 20 log10 |F(T)/F(0)| + 20 log10 ((1 + cos T) / 2)
+    double edge_taper_h_db;
+    double spillover_efficiency;     // power within T over all power
+    double illumination_efficiency;  // aperture efficiency / spillover efficiency
+    double aperture_efficiency;      // cot^2(T/2) [int_0^T (Fe + Fh) tan(theta/2)]^2 / P
+    double gain_dbi;                 // 10 log10 (efficiency (pi Dd / lambda0)^2)
+};
+
+// The half angle in radians at which a paraboloid of that f/D sees its rim
+// from its focus: 2 atan (1 / (4 f/D)).
+double dish_half_angle(double f_over_d);
+
+// The pattern's directivity and beam widths.
+template <typename P>
+Radiation radiation_of(const P& pattern);
+
+// The aperture efficiency alone of a dish whose rim is half_angle (radians)
+// from the axis, fed by the pattern.
+template <typename P>
+double aperture_efficiency(const P& pattern, double half_angle);
+
+// The dish of diameter_mm with the f/D given, fed by the pattern, at the
+// wavelength lambda0_mm.
+template <typename P>
+Dish dish_of(const P& pattern, double diameter_mm, double f_over_d, double lambda0_mm);
+
+// f/D from 0.25 to 1.0 with the highest aperture efficiency for the
+// pattern, found to 1e-4.
+template <typename P>
+double best_f_over_d(const P& pattern);
+
+// --- How ------------------------------------------------------------------------
+
+namespace pattern_detail {
+
+inline constexpr double DEGREES_PER_RADIAN = 180.0 / PI;
+// 10^(-3/20) and 10^(-10/20): the field ratios 3 dB and 10 dB down.
+inline constexpr double MINUS_3_DB = 0.70794578438413791;
+inline constexpr double MINUS_10_DB = 0.31622776601683794;
+
+// Panels over [0, pi] for a pattern with about ka / pi lobes: two a lobe,
+// and never fewer than eight.
+inline int panels_for(double ka) { return 8 + static_cast<int>(2.0 * ka); }
+
+// Panels over [0, angle]: as many a lobe as over the whole half circle.
+inline int panels_over(double ka, double angle) {
+    return 4 + static_cast<int>(2.0 * ka * angle / PI);
+}
+
+// The integral over [0, angle] of (Fe^2 + Fh^2) sin theta: the power
+// radiated within angle of the axis, in the units of P.
+template <typename P>
+double power_within(const P& pattern, double angle) {
+    return integral_of(
+        [&](double theta) {
+            double s = 0.0;
+            double c = 0.0;
+            sin_cos(theta, s, c);
+            const PlaneFields f = fields_at(pattern, theta);
+            return (f.e * f.e + f.h * f.h) * s;
+        },
+        0.0, angle, angle < PI ? panels_over(pattern.ka, angle) : panels_for(pattern.ka));
+}
+
+// The full angle in degrees between the first points where |F| / F(0)
+// falls below level in one plane (plane 0 E, 1 H); NaN when it never does
+// before 180 degrees. A scan in half degrees finds the fall (no beam here
+// has a lobe narrower than that below 10 dB), bisection pins it to 1e-9.
+template <typename P>
+void beam_widths(const P& pattern, int plane, double& width_3db, double& width_10db) {
+    const PlaneFields axis = fields_at(pattern, 0.0);
+    const auto ratio = [&](double theta) {
+        const PlaneFields f = fields_at(pattern, theta);
+        return plane == 0 ? std::fabs(f.e / axis.e) : std::fabs(f.h / axis.h);
+    };
+    const std::array<double, 2> levels{MINUS_3_DB, MINUS_10_DB};
+    std::array<double, 2> widths{std::numeric_limits<double>::quiet_NaN(),
+                                 std::numeric_limits<double>::quiet_NaN()};
+    constexpr int STEPS = 360;
+    constexpr double STEP = PI / STEPS;
+    std::size_t next = 0;
+    for (int i = 1; i <= STEPS && next < levels.size(); ++i) {
+        const double theta = i * STEP;
+        while (next < levels.size() && ratio(theta) < levels[next]) {
+            double low = theta - STEP;
+            double high = theta;
+            for (int k = 0; k < 32; ++k) {
+                const double middle = (low + high) / 2.0;
+                (ratio(middle) < levels[next] ? high : low) = middle;
+            }
+            widths[next++] = 2.0 * (low + high) / 2.0 * DEGREES_PER_RADIAN;
+        }
+    }
+    width_3db = widths[0];
+    width_10db = widths[1];
+}
+
+// The aperture efficiency for a rim at half_angle, with P given.
+template <typename P>
+double efficiency_with_power(const P& pattern, double half_angle, double power) {
+    const double inner = integral_of(
+        [&](double theta) {
+            double s = 0.0;
+            double c = 0.0;
+            sin_cos(theta, s, c);
+            const PlaneFields f = fields_at(pattern, theta);
+            return (f.e + f.h) * s / (1.0 + c);  // tan(theta / 2)
+        },
+        0.0, half_angle, panels_over(pattern.ka, half_angle));
+    double s = 0.0;
+    double c = 0.0;
+    sin_cos(half_angle, s, c);
+    const double cot_half = (1.0 + c) / s;
+    return cot_half * cot_half * inner * inner / power;
+}
+
+}  // namespace pattern_detail
+
+template <typename P>
+Radiation radiation_of(const P& pattern) {
+    Radiation r{};
+    const PlaneFields axis = fields_at(pattern, 0.0);
+    r.directivity_dbi =
+        10.0 * log10_of(4.0 * axis.e * axis.e / pattern_detail::power_within(pattern, PI));
+    pattern_detail::beam_widths(pattern, 0, r.hpbw_e_deg, r.bw10_e_deg);
+    pattern_detail::beam_widths(pattern, 1, r.hpbw_h_deg, r.bw10_h_deg);
+    return r;
+}
+
+template <typename P>
+double aperture_efficiency(const P& pattern, double half_angle) {
+    return pattern_detail::efficiency_with_power(pattern, half_angle,
+                                                 pattern_detail::power_within(pattern, PI));
+}
+
+template <typename P>
+Dish dish_of(const P& pattern, double diameter_mm, double f_over_d, double lambda0_mm) {
+    Dish d{};
+    d.diameter_mm = diameter_mm;
+    d.f_over_d = f_over_d;
+    d.focal_length_mm = f_over_d * diameter_mm;
+    const double t = dish_half_angle(f_over_d);
+    d.half_angle_deg = t * pattern_detail::DEGREES_PER_RADIAN;
+    const double power = pattern_detail::power_within(pattern, PI);
+    d.aperture_efficiency = pattern_detail::efficiency_with_power(pattern, t, power);
+    d.spillover_efficiency = pattern_detail::power_within(pattern, t) / power;
+    d.illumination_efficiency = d.aperture_efficiency / d.spillover_efficiency;
+    double s = 0.0;
+    double c = 0.0;
+    sin_cos(t, s, c);
+    const PlaneFields rim = fields_at(pattern, t);
+    const PlaneFields axis = fields_at(pattern, 0.0);
+    // The rim is farther from the focus than the dish's centre: the path
+    // loss adds 20 log10 ((1 + cos T) / 2).
+    const double path_db = 20.0 * log10_of((1.0 + c) / 2.0);
+    d.edge_taper_e_db = 20.0 * log10_of(std::fabs(rim.e / axis.e)) + path_db;
+    d.edge_taper_h_db = 20.0 * log10_of(std::fabs(rim.h / axis.h)) + path_db;
+    const double aperture = PI * diameter_mm / lambda0_mm;
+    d.gain_dbi = 10.0 * log10_of(d.aperture_efficiency * aperture * aperture);
+    return d;
+}
+
+template <typename P>
+double best_f_over_d(const P& pattern) {
+    const double power = pattern_detail::power_within(pattern, PI);
+    return peak_of(
+        [&](double f_over_d) {
+            return pattern_detail::efficiency_with_power(pattern, dish_half_angle(f_over_d), power);
+        },
+        0.25, 1.0, 15, 1e-4);
+}
+
+}  // namespace cwcalc
