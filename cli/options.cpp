@@ -278,7 +278,7 @@ Error read_dish(const Flags& flags, Request& request) {
     if (dish.error.code != ErrorCode::none) {
         return dish.error;
     }
-    if (!(dish.value > 0.0 && dish.value <= MAX_DIAMETER_MM * 10.0)) {
+    if (!(dish.value > 0.0 && dish.value <= MAX_DISH_MM)) {
         return refusal(ErrorCode::dish_not_a_length, "--dish=", flags.text[DISH]);
     }
     if (shapes == 0) {
@@ -293,7 +293,7 @@ Error read_dish(const Flags& flags, Request& request) {
     if (f_over_d.error.code != ErrorCode::none) {
         return f_over_d.error;
     }
-    if (!(f_over_d.value >= 0.2 && f_over_d.value <= 3.0)) {
+    if (!(f_over_d.value >= MIN_F_OVER_D && f_over_d.value <= MAX_F_OVER_D)) {
         Error error = refusal(ErrorCode::f_over_d_out_of_range, shape.option, shape.text);
         error.figures = {f_over_d.value, 0.0};
         return error;

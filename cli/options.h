@@ -19,7 +19,8 @@ struct OptionEntry {
     const char* long_name;  // without the dashes
     char short_name;        // '\0' when it has none
     const char* argument;   // the value's name in --help ("BAND"), nullptr for a flag
-    const char* help;       // --help's description; '\n' starts a continuation line
+    const char* help;       // --help's description; '\n' starts a continuation line, and
+                            // a limit is named in braces ({max_f_over_d}: see put_limit)
     Completion completion;
 };
 
@@ -46,7 +47,7 @@ inline constexpr std::array<OptionEntry, 19> OPTIONS{{
      Completion::file},
     {"dish", '\0', "LEN", "the diameter of a prime-focus dish the can is to feed",
      Completion::number},
-    {"fd", '\0', "RATIO", "the dish's f/D (0.2 to 3)", Completion::number},
+    {"fd", '\0', "RATIO", "the dish's f/D ({min_f_over_d} to {max_f_over_d})", Completion::number},
     {"depth", '\0', "LEN", "or the dish's depth at its centre (F = D^2 / (16 depth))",
      Completion::number},
     {"focal", '\0', "LEN", "or the dish's focal length", Completion::number},

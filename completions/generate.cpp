@@ -1,11 +1,14 @@
 // Writes cwcalc's shell completions for bash, zsh and fish from the one
 // table of options and the channel plans, so that they cannot drift from
 // the program: generate bash|zsh|fish > FILE.
+#include <array>
 #include <cstdio>
 #include <cstring>
 
 #include "channels/channels.h"
 #include "cli/options.h"
+#include "report/sink.h"
+#include "report/words.h"
 
 namespace {
 
@@ -14,9 +17,13 @@ using cwcalc::Completion;
 using cwcalc::OptionEntry;
 using cwcalc::OPTIONS;
 
-// The option's help on one line (continuation lines joined by a space).
+// The option's help on one line (continuation lines joined by a space),
+// with the limits it names said as --help says them.
 void put_help(std::FILE* out, const OptionEntry& o, const char* quote_escape) {
-    for (const char* p = o.help; *p != '\0'; ++p) {
+    std::array<char, 1024> help{};
+    cwcalc::Sink sink = cwcalc::buffer_sink(help.data(), help.size() - 1);
+    cwcalc::put_with_limits(sink, o.help);
+    for (const char* p = help.data(); *p != '\0'; ++p) {
         if (*p == '\n') {
             std::fputc(' ', out);
         } else if (*p == '\'') {

@@ -1,386 +1,152 @@
 // Every message the options form prints for a failure, and its exit status:
-// one table, one row per ErrorCode.
+// one table, one row per ErrorCode, in the order of the codes.
 #include "report/errors.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <iterator>
 
 #include "channels/channels.h"
-#include "report/limits.h"
 #include "report/sink.h"
 #include "report/words.h"
 
 namespace cwcalc {
 namespace {
 
-// What fills the places between a row's texts.
-enum class Fill {
-    none,              // text alone
-    figures,           // text, figures[0], rest, figures[1], last
-    figure,            // text, figures[0], rest
-    band_plan,         // text, the band's name, rest, its plan in words
-    band_names,        // text, "2.4, 5 or 6", rest
-    example_channels,  // text, the suggested channel of each band without a name, rest
-    default_bands,     // text, then each band without a name with its plan, rest
-    max_hole,          // text, MAX_HOLE_MM, rest
-    suggestion,        // text, what to type instead
-    system_error,      // text, the system's words for why a write failed
-};
-
+// A code's exit status and its words after the option and subject. In the
+// words, {0:2} is figures[0] with 2 decimals (and {1:N} figures[1]), and
+// {name} is a piece of the error ({suggestion}, {reason}, {band}, {plan})
+// or of the plans ({band_names}, {example_channels}, {default_bands}) or a
+// limit the readers hold ({max_hole}, {min_diameter} ...).
 struct Wording {
     ErrorCode code;
     int status;
-    Fill fill;
-    const char* text;  // after the option and subject
-    const char* rest;
-    const char* last;
-    std::array<int, 2> decimals;  // of figures[0] and figures[1]
+    const char* words;
 };
 
-constexpr std::array<Wording, 53> WORDINGS{{
-    {ErrorCode::none, 0, Fill::none, "", "", "", {0, 0}},
-    {ErrorCode::negative_number,
-     2,
-     Fill::none,
-     ": DIAMETER, CHANNEL and F are positive numbers",
-     "",
-     "",
-     {0, 0}},
-    {ErrorCode::diameter_not_a_number,
-     2,
-     Fill::none,
+constexpr std::size_t CODE_COUNT = static_cast<std::size_t>(ErrorCode::count);
+
+constexpr std::array<Wording, CODE_COUNT> WORDINGS{{
+    {ErrorCode::none, 0, ""},
+    {ErrorCode::negative_number, 2, ": DIAMETER, CHANNEL and F are positive numbers"},
+    {ErrorCode::diameter_not_a_number, 2,
      ": DIAMETER must be the can's inner diameter, a number such as 90 or 76.2, in mm unless "
-     "followed by cm or in",
-     "",
-     "",
-     {0, 0}},
-    {ErrorCode::length_not_a_number,
-     2,
-     Fill::none,
-     ": give a length, a number such as 0.5, with mm (the default), cm or in",
-     "",
-     "",
-     {0, 0}},
-    {ErrorCode::write_instead, 2, Fill::suggestion, ": write ", "", "", {0, 0}},
-    {ErrorCode::exponent, 2, Fill::none, ": write the number without an exponent", "", "", {0, 0}},
-    {ErrorCode::unit_unknown,
-     2,
-     Fill::none,
-     ": the unit must be mm (the default), cm or in",
-     "",
-     "",
-     {0, 0}},
-    {ErrorCode::diameter_out_of_range,
-     2,
-     Fill::none,
-     ": the diameter must be from 1 mm to 10 m",
-     "",
-     "",
-     {0, 0}},
-    {ErrorCode::inner_out_of_range,
-     2,
-     Fill::none,
-     ": the can's inner diameter (outer less two walls) must be from 1 mm to 10 m",
-     "",
-     "",
-     {0, 0}},
-    {ErrorCode::wall_out_of_range,
-     2,
-     Fill::none,
-     ": the wall must be less than half the outer diameter",
-     "",
-     "",
-     {0, 0}},
-    {ErrorCode::tolerance_out_of_range,
-     2,
-     Fill::none,
-     ": the tolerance must be more than 0 and less than the diameter",
-     "",
-     "",
-     {0, 0}},
-    {ErrorCode::diameter_and_outer,
-     2,
-     Fill::none,
-     ": give the inner DIAMETER or --outer or --circumference, not both",
-     "",
-     "",
-     {0, 0}},
-    {ErrorCode::outer_and_circumference,
-     2,
-     Fill::none,
-     ": --outer and --circumference exclude each other; give one",
-     "",
-     "",
-     {0, 0}},
-    {ErrorCode::frequency_not_a_number,
-     2,
-     Fill::none,
-     ": F must be a frequency in MHz, a number such as 2450 or 1420.405",
-     "",
-     "",
-     {0, 0}},
-    {ErrorCode::frequency_out_of_range,
-     2,
-     Fill::none,
-     ": the frequency must be from 1 MHz to 1 THz (1000000 MHz)",
-     "",
-     "",
-     {0, 0}},
-    {ErrorCode::hole_out_of_range,
-     2,
-     Fill::max_hole,
-     ": the hole must be a diameter (in mm unless followed by cm or in), more than 0 and at "
-     "most ",
-     " mm",
-     "",
-     {0, 0}},
-    {ErrorCode::hole_without_template,
-     2,
-     Fill::none,
-     ": --hole sizes the hole on the template; give --template=FILE too",
-     "",
-     "",
-     {0, 0}},
-    {ErrorCode::template_and_json,
-     2,
-     Fill::none,
-     ": --template=- and --json both write to standard output; give --template a file name",
-     "",
-     "",
-     {0, 0}},
-    {ErrorCode::pattern_and_json,
-     2,
-     Fill::none,
-     ": --pattern=- and --json both write to standard output; give --pattern a file name",
-     "",
-     "",
-     {0, 0}},
-    {ErrorCode::pattern_and_template,
-     2,
-     Fill::none,
-     ": --pattern=- and --template=- both write to standard output; give one a file name",
-     "",
-     "",
-     {0, 0}},
-    {ErrorCode::pattern_name_empty,
-     2,
-     Fill::none,
-     ": give a file name, or - for standard output",
-     "",
-     "",
-     {0, 0}},
-    {ErrorCode::pattern_too_narrow,
-     2,
-     Fill::figures,
-     "the can is too narrow for ",
-     " MHz, so it radiates nothing to plot; use a can wider than ",
-     " mm",
-     {2, 2}},
-    {ErrorCode::pattern_beyond_model,
-     2,
-     Fill::figure,
-     "the can is ",
-     " wavelengths across, beyond the radiation model's reach; no plot",
-     "",
-     {0, 0}},
-    {ErrorCode::dish_not_a_length,
-     2,
-     Fill::none,
-     ": the dish's diameter must be a length more than 0, such as 600 or 60cm",
-     "",
-     "",
-     {0, 0}},
-    {ErrorCode::dish_shape_missing,
-     2,
-     Fill::none,
-     ": give the dish's shape too: --fd=RATIO, --depth=LEN or --focal=LEN",
-     "",
-     "",
-     {0, 0}},
-    {ErrorCode::dish_shape_twice,
-     2,
-     Fill::none,
-     ": give only one of --fd, --depth and --focal",
-     "",
-     "",
-     {0, 0}},
-    {ErrorCode::dish_missing,
-     2,
-     Fill::none,
-     ": the dish's shape needs its diameter too: --dish=LEN",
-     "",
-     "",
-     {0, 0}},
-    {ErrorCode::ratio_not_a_number,
-     2,
-     Fill::none,
-     ": RATIO must be a number such as 0.4",
-     "",
-     "",
-     {0, 0}},
-    {ErrorCode::f_over_d_out_of_range,
-     2,
-     Fill::figure,
-     ": that is f/D ",
-     "; f/D must be from 0.2 to 3",
-     "",
-     {2, 0}},
-    {ErrorCode::template_name_empty,
-     2,
-     Fill::none,
-     ": give a file name, or - for standard output",
-     "",
-     "",
-     {0, 0}},
-    {ErrorCode::band_unknown, 2, Fill::band_names, ": the band must be ", " (GHz)", "", {0, 0}},
-    {ErrorCode::band_and_mhz,
-     2,
-     Fill::none,
-     ": --band and --mhz exclude each other (--mhz gives the frequency itself)",
-     "",
-     "",
-     {0, 0}},
-    {ErrorCode::channel_not_a_number,
-     2,
-     Fill::example_channels,
-     ": CHANNEL must be a whole channel number, such as ",
-     "",
-     "",
-     {0, 0}},
-    {ErrorCode::channel_not_in_band,
-     2,
-     Fill::band_plan,
-     " is not a ",
-     " GHz channel; channels are ",
-     "",
-     {0, 0}},
-    {ErrorCode::channel_not_in_default_bands, 2, Fill::default_bands, " is not a ", "", "", {0, 0}},
-    {ErrorCode::option_needs_value,
-     2,
-     Fill::none,
-     " needs a value; see 'cwcalc --help'",
-     "",
-     "",
-     {0, 0}},
-    {ErrorCode::option_unknown,
-     2,
-     Fill::none,
-     ": unknown or ambiguous option; see 'cwcalc --help'",
-     "",
-     "",
-     {0, 0}},
-    {ErrorCode::option_unknown_letter,
-     2,
-     Fill::none,
-     ": unknown option; see 'cwcalc --help'",
-     "",
-     "",
-     {0, 0}},
-    {ErrorCode::option_takes_no_value,
-     2,
-     Fill::none,
-     ": this option takes no value",
-     "",
-     "",
-     {0, 0}},
-    {ErrorCode::missing_diameter,
-     2,
-     Fill::none,
-     "missing DIAMETER; see 'cwcalc --help'",
-     "",
-     "",
-     {0, 0}},
-    {ErrorCode::missing_channel,
-     2,
-     Fill::none,
-     "missing CHANNEL after the diameter (or give --mhz=F)",
-     "",
-     "",
-     {0, 0}},
-    {ErrorCode::extra_argument,
-     2,
-     Fill::none,
-     ": one argument too many: the options form takes DIAMETER and CHANNEL",
-     "",
-     "",
-     {0, 0}},
-    {ErrorCode::extra_argument_with_mhz,
-     2,
-     Fill::none,
-     ": one argument too many: with --mhz only DIAMETER follows",
-     "",
-     "",
-     {0, 0}},
-    {ErrorCode::template_too_narrow,
-     2,
-     Fill::figures,
-     "the can is too narrow for ",
-     " MHz, so there is no hole to drill; use a can wider than ",
-     " mm",
-     {2, 2}},
-    {ErrorCode::template_hole_too_far,
-     2,
-     Fill::figures,
-     "the probe stands ",
-     " mm from the back, more than the ",
-     " mm a template page shows; the can is close to its cutoff: use a wider can",
-     {2, 1}},
-    {ErrorCode::template_page_too_short,
-     2,
-     Fill::figures,
-     "the probe is ",
-     " mm from the back: longer than the page, which shows at most ",
-     " mm; mark it with a tape measure",
-     {1, 1}},
-    {ErrorCode::template_hole_too_wide,
-     2,
-     Fill::figures,
-     "a hole of ",
-     " mm is wider than half the can (",
-     " mm inner diameter); use a smaller socket",
-     {1, 2}},
-    {ErrorCode::template_hole_past_back,
-     2,
-     Fill::figures,
-     "a hole of ",
-     " mm would run past the back of the can: its centre is only ",
-     " mm from the back; use a smaller socket",
-     {1, 2}},
-    {ErrorCode::output_not_written,
-     1,
-     Fill::system_error,
-     "cannot write the output: ",
-     "",
-     "",
-     {0, 0}},
-    {ErrorCode::template_not_written,
-     1,
-     Fill::system_error,
-     ": cannot write the template: ",
-     "",
-     "",
-     {0, 0}},
-    {ErrorCode::template_is_directory, 1, Fill::none, ": is a directory", "", "", {0, 0}},
-    {ErrorCode::pattern_not_written,
-     1,
-     Fill::system_error,
-     ": cannot write the polar plot: ",
-     "",
-     "",
-     {0, 0}},
-    {ErrorCode::pattern_is_directory, 1, Fill::none, ": is a directory", "", "", {0, 0}},
+     "followed by cm or in"},
+    {ErrorCode::length_not_a_number, 2,
+     ": give a length, a number such as 0.5, with mm (the default), cm or in"},
+    {ErrorCode::write_instead, 2, ": write {suggestion}"},
+    {ErrorCode::exponent, 2, ": write the number without an exponent"},
+    {ErrorCode::unit_unknown, 2, ": the unit must be mm (the default), cm or in"},
+    {ErrorCode::diameter_out_of_range, 2,
+     ": the diameter must be from {min_diameter} to {max_diameter}"},
+    {ErrorCode::inner_out_of_range, 2,
+     ": the can's inner diameter (outer less two walls) must be from {min_diameter} to "
+     "{max_diameter}"},
+    {ErrorCode::wall_out_of_range, 2, ": the wall must be less than half the outer diameter"},
+    {ErrorCode::tolerance_out_of_range, 2,
+     ": the tolerance must be more than 0 and less than the diameter"},
+    {ErrorCode::diameter_and_outer, 2,
+     ": give the inner DIAMETER or --outer or --circumference, not both"},
+    {ErrorCode::outer_and_circumference, 2,
+     ": --outer and --circumference exclude each other; give one"},
+    {ErrorCode::frequency_not_a_number, 2,
+     ": F must be a frequency in MHz, a number such as 2450 or 1420.405"},
+    {ErrorCode::frequency_out_of_range, 2,
+     ": the frequency must be from {min_frequency} to {max_frequency} ({max_frequency_mhz} MHz)"},
+    {ErrorCode::hole_out_of_range, 2,
+     ": the hole must be a diameter (in mm unless followed by cm or in), more than 0 and at most "
+     "{max_hole} mm"},
+    {ErrorCode::hole_without_template, 2,
+     ": --hole sizes the hole on the template; give --template=FILE too"},
+    {ErrorCode::template_and_json, 2,
+     ": --template=- and --json both write to standard output; give --template a file name"},
+    {ErrorCode::pattern_and_json, 2,
+     ": --pattern=- and --json both write to standard output; give --pattern a file name"},
+    {ErrorCode::pattern_and_template, 2,
+     ": --pattern=- and --template=- both write to standard output; give one a file name"},
+    {ErrorCode::pattern_name_empty, 2, ": give a file name, or - for standard output"},
+    {ErrorCode::pattern_too_narrow, 2,
+     "the can is too narrow for {0:2} MHz, so it radiates nothing to plot; use a can wider than "
+     "{1:2} mm"},
+    {ErrorCode::pattern_beyond_model, 2,
+     "the can is {0:0} wavelengths across, beyond the radiation model's reach; no plot"},
+    {ErrorCode::dish_not_a_length, 2,
+     ": the dish's diameter must be a length more than 0, such as 600 or 60cm"},
+    {ErrorCode::dish_shape_missing, 2,
+     ": give the dish's shape too: --fd=RATIO, --depth=LEN or --focal=LEN"},
+    {ErrorCode::dish_shape_twice, 2, ": give only one of --fd, --depth and --focal"},
+    {ErrorCode::dish_missing, 2, ": the dish's shape needs its diameter too: --dish=LEN"},
+    {ErrorCode::ratio_not_a_number, 2, ": RATIO must be a number such as 0.4"},
+    {ErrorCode::f_over_d_out_of_range, 2,
+     ": that is f/D {0:2}; f/D must be from {min_f_over_d} to {max_f_over_d}"},
+    {ErrorCode::template_name_empty, 2, ": give a file name, or - for standard output"},
+    {ErrorCode::band_unknown, 2, ": the band must be {band_names} (GHz)"},
+    {ErrorCode::band_and_mhz, 2,
+     ": --band and --mhz exclude each other (--mhz gives the frequency itself)"},
+    {ErrorCode::channel_not_a_number, 2,
+     ": CHANNEL must be a whole channel number, such as {example_channels}"},
+    {ErrorCode::channel_not_in_band, 2, " is not a {band} GHz channel; channels are {plan}"},
+    {ErrorCode::channel_not_in_default_bands, 2, " is not a {default_bands}"},
+    {ErrorCode::option_needs_value, 2, " needs a value; see 'cwcalc --help'"},
+    {ErrorCode::option_unknown, 2, ": unknown or ambiguous option; see 'cwcalc --help'"},
+    {ErrorCode::option_unknown_letter, 2, ": unknown option; see 'cwcalc --help'"},
+    {ErrorCode::option_takes_no_value, 2, ": this option takes no value"},
+    {ErrorCode::missing_diameter, 2, "missing DIAMETER; see 'cwcalc --help'"},
+    {ErrorCode::missing_channel, 2, "missing CHANNEL after the diameter (or give --mhz=F)"},
+    {ErrorCode::extra_argument, 2,
+     ": one argument too many: the options form takes DIAMETER and CHANNEL"},
+    {ErrorCode::extra_argument_with_mhz, 2,
+     ": one argument too many: with --mhz only DIAMETER follows"},
+    {ErrorCode::template_too_narrow, 2,
+     "the can is too narrow for {0:2} MHz, so there is no hole to drill; use a can wider than "
+     "{1:2} mm"},
+    {ErrorCode::template_hole_too_far, 2,
+     "the probe stands {0:2} mm from the back, more than the {1:1} mm a template page shows; the "
+     "can is close to its cutoff: use a wider can"},
+    {ErrorCode::template_page_too_short, 2,
+     "the probe is {0:1} mm from the back: longer than the page, which shows at most {1:1} mm; "
+     "mark it with a tape measure"},
+    {ErrorCode::template_hole_too_wide, 2,
+     "a hole of {0:1} mm is wider than half the can ({1:2} mm inner diameter); use a smaller "
+     "socket"},
+    {ErrorCode::template_hole_past_back, 2,
+     "a hole of {0:1} mm would run past the back of the can: its centre is only {1:2} mm from the "
+     "back; use a smaller socket"},
+    {ErrorCode::output_not_written, 1, "cannot write the output: {reason}"},
+    {ErrorCode::template_not_written, 1, ": cannot write the template: {reason}"},
+    {ErrorCode::template_is_directory, 1, ": is a directory"},
+    {ErrorCode::pattern_not_written, 1, ": cannot write the polar plot: {reason}"},
+    {ErrorCode::pattern_is_directory, 1, ": is a directory"},
 }};
 
-const Wording& wording(ErrorCode code) {
-    const Wording* found = std::find_if(WORDINGS.begin(), WORDINGS.end(),
-                                        [code](const Wording& w) { return w.code == code; });
-    if (found == WORDINGS.end()) {
-        return WORDINGS[0];
+// A row left out shifts every row after it (and leaves a row of code none at
+// the end); one too many does not compile. So each code has its own row,
+// where it stands, and nothing falls back to another row.
+constexpr bool each_row_at_its_code() {
+    // NOLINTNEXTLINE(readability-use-anyofallof): std::all_of is constexpr from C++20 on
+    for (std::size_t i = 0; i < WORDINGS.size(); ++i) {
+        if (WORDINGS[i].code != static_cast<ErrorCode>(i)) {
+            return false;
+        }
     }
-    return *found;
+    return true;
 }
+static_assert(each_row_at_its_code(), "row i of WORDINGS words error code i");
+
+// Only none ends a run with status 0: a refusal is 2, a failed write 1.
+constexpr bool only_none_succeeds() {
+    // NOLINTNEXTLINE(readability-use-anyofallof): std::all_of is constexpr from C++20 on
+    for (const Wording& w : WORDINGS) {
+        // cppcheck-suppress useStlAlgorithm
+        if ((w.code == ErrorCode::none) != (w.status == 0) || w.status < 0 || w.status > 2) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(only_none_succeeds(), "every failure exits 1 or 2");
+
+const Wording& wording(ErrorCode code) { return WORDINGS[static_cast<std::size_t>(code)]; }
 
 void put_default_bands(Sink& err) {
     for (std::size_t i = 0; i < BANDS_WITHOUT_NAME.size(); ++i) {
@@ -400,43 +166,40 @@ void put_default_bands(Sink& err) {
     }
 }
 
-void put_fill(Sink& err, const Error& error, const Wording& w) {
-    switch (w.fill) {
-        case Fill::none:
-            break;
-        case Fill::figures:
-            put(err, "%.*f%s%.*f", w.decimals[0], error.figures[0], w.rest, w.decimals[1],
-                error.figures[1]);
-            break;
-        case Fill::figure:
-            put(err, "%.*f%s", w.decimals[0], error.figures[0], w.rest);
-            break;
-        case Fill::band_plan:
-            put(err, "%s%s", band_name(error.band), w.rest);
-            put_plan(err, error.band);
-            break;
-        case Fill::band_names:
-            put_band_names(err);
-            put(err, "%s", w.rest);
-            break;
-        case Fill::example_channels:
-            for (std::size_t i = 0; i < BANDS_WITHOUT_NAME.size(); ++i) {
-                put(err, "%s%d", i == 0 ? "" : " or ",
-                    band_plan(BANDS_WITHOUT_NAME[i]).suggested_channel);
-            }
-            break;
-        case Fill::default_bands:
-            put_default_bands(err);
-            break;
-        case Fill::max_hole:
-            put(err, "%.0f%s", MAX_HOLE_MM, w.rest);
-            break;
-        case Fill::suggestion:
-            put_quoted(err, error.suggestion);
-            break;
-        case Fill::system_error:
-            put(err, "%s", error.reason);
-            break;
+// "{0:2}": figures[0] with 2 decimals; false for any other marker.
+bool put_figure(Sink& err, const Error& error, const Marker& marker) {
+    if (marker.length != 3 || (marker.name[0] != '0' && marker.name[0] != '1') ||
+        marker.name[1] != ':' || marker.name[2] < '0' || marker.name[2] > '9') {
+        return false;
+    }
+    put(err, "%.*f", marker.name[2] - '0', error.figures[marker.name[0] == '1' ? 1 : 0]);
+    return true;
+}
+
+// Writes what the marker stands for in the error's words.
+void put_marker(Sink& err, const Error& error, const Marker& marker) {
+    if (put_figure(err, error, marker) || put_limit(err, marker)) {
+        return;
+    }
+    if (is_marker(marker, "suggestion")) {
+        put_quoted(err, error.suggestion);
+    } else if (is_marker(marker, "reason")) {
+        put(err, "%s", error.reason);
+    } else if (is_marker(marker, "band")) {
+        put(err, "%s", band_name(error.band));
+    } else if (is_marker(marker, "plan")) {
+        put_plan(err, error.band);
+    } else if (is_marker(marker, "band_names")) {
+        put_band_names(err);
+    } else if (is_marker(marker, "example_channels")) {
+        for (std::size_t i = 0; i < BANDS_WITHOUT_NAME.size(); ++i) {
+            put(err, "%s%d", i == 0 ? "" : " or ",
+                band_plan(BANDS_WITHOUT_NAME[i]).suggested_channel);
+        }
+    } else if (is_marker(marker, "default_bands")) {
+        put_default_bands(err);
+    } else {
+        put_unknown_marker(err, marker);
     }
 }
 
@@ -445,7 +208,6 @@ void put_fill(Sink& err, const Error& error, const Wording& w) {
 int exit_status(ErrorCode code) { return wording(code).status; }
 
 void print_error(Sink& err, const Error& error) {
-    const Wording& w = wording(error.code);
     put(err, "cwcalc: %s", error.option);
     if (error.subject != nullptr) {
         put_quoted(err, error.subject);
@@ -453,9 +215,15 @@ void print_error(Sink& err, const Error& error) {
         const std::array<char, 3> option{'-', error.letter, '\0'};
         put_quoted(err, option.data());
     }
-    put(err, "%s", w.text);
-    put_fill(err, error, w);
-    put(err, "%s\n", w.fill == Fill::figures ? w.last : "");
+    for (const char* words = wording(error.code).words; words != nullptr;) {
+        const Marker marker = put_up_to_marker(err, words);
+        if (marker.name == nullptr) {
+            break;
+        }
+        put_marker(err, error, marker);
+        words = marker.after;
+    }
+    put(err, "\n");
 }
 
 }  // namespace cwcalc

@@ -14,4 +14,10 @@ inline constexpr double MAX_DIAMETER_MM = 10000.0;
 inline constexpr double MIN_FREQUENCY_MHZ = 1.0;
 inline constexpr double MAX_FREQUENCY_MHZ = 1.0e6;
 
+// The dishes the options form takes: up to 100 m across, with f/D from 0.2
+// (a deep dish) to 3 (all but flat).
+inline constexpr double MAX_DISH_MM = 100000.0;
+inline constexpr double MIN_F_OVER_D = 0.2;
+inline constexpr double MAX_F_OVER_D = 3.0;
+
 }  // namespace cwcalc

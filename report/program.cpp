@@ -79,7 +79,10 @@ void put_option_lines(Sink& out, HelpOptions options) {
         } else {
             put(out, "%*s", static_cast<int>(DESCRIPTION_COLUMN - sink.length), "");
         }
-        for (const char* p = option.help; *p != '\0'; ++p) {
+        Paragraph help{};
+        begin(help);
+        put_with_limits(help.sink, option.help);
+        for (const char* p = end(help); *p != '\0'; ++p) {
             if (*p == '\n') {
                 put(out, "\n%*s", static_cast<int>(DESCRIPTION_COLUMN), "");
             } else {

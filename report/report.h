@@ -34,7 +34,8 @@ struct HelpOption {
     char short_name;        // '\0' when it has none
     const char* long_name;  // without the dashes
     const char* argument;   // the value's name ("BAND"), nullptr for a flag
-    const char* help;       // the description; '\n' starts a continuation line
+    const char* help;       // the description; '\n' starts a continuation line, and a
+                            // limit is named in braces ({max_hole})
 };
 
 // The options --help lists, in its order.

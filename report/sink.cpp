@@ -1,12 +1,12 @@
 // Sinks, and the quoting of user text in messages.
+#include "report/sink.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-
-#include "report/sink.h"
 
 namespace cwcalc {
 

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include "report/limits.h"
 
 namespace cwcalc {
 
@@ -151,6 +154,93 @@ void put_runs(Sink& out, const ChannelRuns& runs) {
         i = last + 1;
     }
     put_singles_before(INT32_MAX);  // no plan has channel INT32_MAX
+}
+
+namespace {
+
+bool is_whole(double value) {
+    constexpr double LARGEST_WHOLE = 9.0e15;  // every double beyond is whole anyway
+    return !(value < LARGEST_WHOLE) || static_cast<double>(static_cast<long long>(value)) == value;
+}
+
+// A length in mm in the larger unit that keeps it whole: "1 mm", "10 m".
+void put_length_words(Sink& out, double mm) {
+    constexpr double MM_PER_M = 1000.0;
+    if (mm >= MM_PER_M && is_whole(mm / MM_PER_M)) {
+        put(out, "%g m", mm / MM_PER_M);
+    } else {
+        put(out, "%g mm", mm);
+    }
+}
+
+// A frequency in MHz in the largest unit that keeps it whole: "1 MHz",
+// "5 GHz", "1 THz".
+void put_frequency_words(Sink& out, double mhz) {
+    constexpr std::array<const char*, 3> UNITS{"MHz", "GHz", "THz"};
+    std::size_t unit = 0;
+    while (unit + 1 < UNITS.size() && mhz >= 1000.0 && is_whole(mhz / 1000.0)) {
+        mhz /= 1000.0;
+        ++unit;
+    }
+    put(out, "%g %s", mhz, UNITS[unit]);
+}
+
+}  // namespace
+
+Marker put_up_to_marker(Sink& out, const char* text) {
+    const char* open = std::strchr(text, '{');
+    const char* close = open != nullptr ? std::strchr(open, '}') : nullptr;
+    if (close == nullptr) {
+        put(out, "%s", text);
+        return {nullptr, 0, nullptr};
+    }
+    put(out, "%.*s", static_cast<int>(open - text), text);
+    return {open + 1, static_cast<std::size_t>(close - open - 1), close + 1};
+}
+
+bool is_marker(const Marker& marker, const char* name) {
+    return std::strlen(name) == marker.length &&
+           std::strncmp(marker.name, name, marker.length) == 0;
+}
+
+bool put_limit(Sink& out, const Marker& marker) {
+    if (is_marker(marker, "min_diameter")) {
+        put_length_words(out, MIN_DIAMETER_MM);
+    } else if (is_marker(marker, "max_diameter")) {
+        put_length_words(out, MAX_DIAMETER_MM);
+    } else if (is_marker(marker, "min_frequency")) {
+        put_frequency_words(out, MIN_FREQUENCY_MHZ);
+    } else if (is_marker(marker, "max_frequency")) {
+        put_frequency_words(out, MAX_FREQUENCY_MHZ);
+    } else if (is_marker(marker, "max_frequency_mhz")) {
+        put(out, "%.0f", MAX_FREQUENCY_MHZ);
+    } else if (is_marker(marker, "min_f_over_d")) {
+        put(out, "%g", MIN_F_OVER_D);
+    } else if (is_marker(marker, "max_f_over_d")) {
+        put(out, "%g", MAX_F_OVER_D);
+    } else if (is_marker(marker, "max_hole")) {
+        put(out, "%g", MAX_HOLE_MM);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void put_unknown_marker(Sink& out, const Marker& marker) {
+    put(out, "{%.*s}", static_cast<int>(marker.length), marker.name);
+}
+
+void put_with_limits(Sink& out, const char* text) {
+    while (text != nullptr) {
+        const Marker marker = put_up_to_marker(out, text);
+        if (marker.name == nullptr) {
+            return;
+        }
+        if (!put_limit(out, marker)) {
+            put_unknown_marker(out, marker);
+        }
+        text = marker.after;
+    }
 }
 
 void put_plan(Sink& out, Band band) {

@@ -43,4 +43,34 @@ void put_plan(Sink& out, Band band);
 // Every band's name, as --band takes it: "2.4, 5 or 6".
 void put_band_names(Sink& out);
 
+// --- Words with markers ---------------------------------------------------------
+
+// A marker "{name}" in a text: its name (without the braces), the name's
+// length, and where the text goes on after it.
+struct Marker {
+    const char* name;  // nullptr: the text ended before another marker
+    std::size_t length;
+    const char* after;
+};
+
+// Writes text up to its next marker and returns that marker.
+Marker put_up_to_marker(Sink& out, const char* text);
+
+// Whether the marker's name is name.
+bool is_marker(const Marker& marker, const char* name);
+
+// Writes the limit of limits.h the marker names, in words: {min_diameter}
+// "1 mm", {max_diameter} "10 m", {min_frequency} "1 MHz", {max_frequency}
+// "1 THz", {max_frequency_mhz} "1000000", {min_f_over_d} "0.2",
+// {max_f_over_d} "3", {max_hole} "40" (mm); false, and nothing written,
+// for any other name.
+bool put_limit(Sink& out, const Marker& marker);
+
+// Writes a marker no writer knows as it stands, braces and all, so that a
+// test of the words finds it.
+void put_unknown_marker(Sink& out, const Marker& marker);
+
+// Writes text with each limit it names said in words (put_limit).
+void put_with_limits(Sink& out, const char* text);
+
 }  // namespace cwcalc

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -475,39 +476,364 @@ TEST(Quoting, PrintableTextStaysAndEverythingElseIsAVisibleEscape) {
 
 // --- Every error has its words and status ------------------------------------
 
-TEST(Errors, EachCodeIsOneLineWithItsStatus) {
+// Every code's words, as the user reads them, and its status. The table
+// holds one case per code, from the first to the count sentinel, so a code
+// added without its words here fails, and so does a changed word in any row.
+TEST(Errors, EveryCodeHasItsWordsAndStatus) {
+    using cwcalc::Band;
     using cwcalc::ErrorCode;
     struct Case {
         ErrorCode code;
         int status;
+        const char* option;
+        const char* subject;
+        std::array<double, 2> figures;
+        const char* message;
     };
     const Case cases[] = {
-        {ErrorCode::none, 0},
-        {ErrorCode::negative_number, 2},
-        {ErrorCode::unit_unknown, 2},
-        {ErrorCode::channel_not_in_band, 2},
-        {ErrorCode::channel_not_in_default_bands, 2},
-        {ErrorCode::missing_diameter, 2},
-        {ErrorCode::template_too_narrow, 2},
-        {ErrorCode::template_hole_too_far, 2},
-        {ErrorCode::output_not_written, 1},
-        {ErrorCode::template_not_written, 1},
-        {ErrorCode::template_is_directory, 1},
+        {ErrorCode::negative_number,
+         2,
+         "",
+         "-5",
+         {},
+         "cwcalc: -5: DIAMETER, CHANNEL and F are positive numbers\n"},
+        {ErrorCode::diameter_not_a_number,
+         2,
+         "",
+         "abc",
+         {},
+         "cwcalc: abc: DIAMETER must be the can's inner diameter, a number such as 90 or 76.2, "
+         "in mm unless followed by cm or in\n"},
+        {ErrorCode::length_not_a_number,
+         2,
+         "--wall=",
+         "x",
+         {},
+         "cwcalc: --wall=x: give a length, a number such as 0.5, with mm (the default), cm or "
+         "in\n"},
+        {ErrorCode::write_instead, 2, "", "76,2", {}, "cwcalc: 76,2: write 76.2\n"},
+        {ErrorCode::exponent,
+         2,
+         "",
+         "9e1",
+         {},
+         "cwcalc: 9e1: write the number without an exponent\n"},
+        {ErrorCode::unit_unknown,
+         2,
+         "",
+         "90ft",
+         {},
+         "cwcalc: 90ft: the unit must be mm (the default), cm or in\n"},
+        {ErrorCode::diameter_out_of_range,
+         2,
+         "",
+         "0.5",
+         {},
+         "cwcalc: 0.5: the diameter must be from 1 mm to 10 m\n"},
+        {ErrorCode::inner_out_of_range,
+         2,
+         "--outer=",
+         "1",
+         {},
+         "cwcalc: --outer=1: the can's inner diameter (outer less two walls) must be from 1 mm "
+         "to 10 m\n"},
+        {ErrorCode::wall_out_of_range,
+         2,
+         "--wall=",
+         "50",
+         {},
+         "cwcalc: --wall=50: the wall must be less than half the outer diameter\n"},
+        {ErrorCode::tolerance_out_of_range,
+         2,
+         "--tolerance=",
+         "0",
+         {},
+         "cwcalc: --tolerance=0: the tolerance must be more than 0 and less than the diameter\n"},
+        {ErrorCode::diameter_and_outer,
+         2,
+         "",
+         "90",
+         {},
+         "cwcalc: 90: give the inner DIAMETER or --outer or --circumference, not both\n"},
+        {ErrorCode::outer_and_circumference,
+         2,
+         "--circumference=",
+         "287",
+         {},
+         "cwcalc: --circumference=287: --outer and --circumference exclude each other; give "
+         "one\n"},
+        {ErrorCode::frequency_not_a_number,
+         2,
+         "--mhz=",
+         "x",
+         {},
+         "cwcalc: --mhz=x: F must be a frequency in MHz, a number such as 2450 or 1420.405\n"},
+        {ErrorCode::frequency_out_of_range,
+         2,
+         "--mhz=",
+         "0.5",
+         {},
+         "cwcalc: --mhz=0.5: the frequency must be from 1 MHz to 1 THz (1000000 MHz)\n"},
+        {ErrorCode::hole_out_of_range,
+         2,
+         "--hole=",
+         "41",
+         {},
+         "cwcalc: --hole=41: the hole must be a diameter (in mm unless followed by cm or in), "
+         "more than 0 and at most 40 mm\n"},
+        {ErrorCode::hole_without_template,
+         2,
+         "--hole=",
+         "16",
+         {},
+         "cwcalc: --hole=16: --hole sizes the hole on the template; give --template=FILE too\n"},
+        {ErrorCode::template_and_json,
+         2,
+         "--template=",
+         "-",
+         {},
+         "cwcalc: --template=-: --template=- and --json both write to standard output; give "
+         "--template a file name\n"},
+        {ErrorCode::pattern_and_json,
+         2,
+         "--pattern=",
+         "-",
+         {},
+         "cwcalc: --pattern=-: --pattern=- and --json both write to standard output; give "
+         "--pattern a file name\n"},
+        {ErrorCode::pattern_and_template,
+         2,
+         "--pattern=",
+         "-",
+         {},
+         "cwcalc: --pattern=-: --pattern=- and --template=- both write to standard output; give "
+         "one a file name\n"},
+        {ErrorCode::pattern_name_empty,
+         2,
+         "--pattern=",
+         "",
+         {},
+         "cwcalc: --pattern=: give a file name, or - for standard output\n"},
+        // Figures with three decimals, so that each figure's rounding shows.
+        {ErrorCode::pattern_too_narrow,
+         2,
+         "",
+         nullptr,
+         {2412.004, 72.846},
+         "cwcalc: the can is too narrow for 2412.00 MHz, so it radiates nothing to plot; use a "
+         "can wider than 72.85 mm\n"},
+        {ErrorCode::pattern_beyond_model,
+         2,
+         "",
+         nullptr,
+         {41.6, 0.0},
+         "cwcalc: the can is 42 wavelengths across, beyond the radiation model's reach; no "
+         "plot\n"},
+        {ErrorCode::dish_not_a_length,
+         2,
+         "--dish=",
+         "0",
+         {},
+         "cwcalc: --dish=0: the dish's diameter must be a length more than 0, such as 600 or "
+         "60cm\n"},
+        {ErrorCode::dish_shape_missing,
+         2,
+         "--dish=",
+         "600",
+         {},
+         "cwcalc: --dish=600: give the dish's shape too: --fd=RATIO, --depth=LEN or "
+         "--focal=LEN\n"},
+        {ErrorCode::dish_shape_twice,
+         2,
+         "--focal=",
+         "240",
+         {},
+         "cwcalc: --focal=240: give only one of --fd, --depth and --focal\n"},
+        {ErrorCode::dish_missing,
+         2,
+         "--fd=",
+         "0.4",
+         {},
+         "cwcalc: --fd=0.4: the dish's shape needs its diameter too: --dish=LEN\n"},
+        {ErrorCode::ratio_not_a_number,
+         2,
+         "--fd=",
+         "x",
+         {},
+         "cwcalc: --fd=x: RATIO must be a number such as 0.4\n"},
+        {ErrorCode::f_over_d_out_of_range,
+         2,
+         "--fd=",
+         "5",
+         {5.004, 0.0},
+         "cwcalc: --fd=5: that is f/D 5.00; f/D must be from 0.2 to 3\n"},
+        {ErrorCode::template_name_empty,
+         2,
+         "--template=",
+         "",
+         {},
+         "cwcalc: --template=: give a file name, or - for standard output\n"},
+        {ErrorCode::band_unknown,
+         2,
+         "--band=",
+         "7",
+         {},
+         "cwcalc: --band=7: the band must be 2.4, 5 or 6 (GHz)\n"},
+        {ErrorCode::band_and_mhz,
+         2,
+         "--band=",
+         "5",
+         {},
+         "cwcalc: --band=5: --band and --mhz exclude each other (--mhz gives the frequency "
+         "itself)\n"},
+        {ErrorCode::channel_not_a_number,
+         2,
+         "",
+         "x",
+         {},
+         "cwcalc: x: CHANNEL must be a whole channel number, such as 6 or 36\n"},
+        {ErrorCode::channel_not_in_band,
+         2,
+         "",
+         "3",
+         {},
+         "cwcalc: 3 is not a 6 GHz channel; channels are 1 to 233 in steps of 4 with 2\n"},
+        {ErrorCode::channel_not_in_default_bands,
+         2,
+         "",
+         "200",
+         {},
+         "cwcalc: 200 is not a 2.4 GHz or 5 GHz channel; 2.4 GHz channels are 1 to 14, 5 GHz "
+         "channels are 32 to 48 in steps of 2; 52 to 64, 100 to 144 and 149 to 177 in steps of "
+         "4 (--band=6 for 6 GHz)\n"},
+        {ErrorCode::option_needs_value,
+         2,
+         "",
+         "--band",
+         {},
+         "cwcalc: --band needs a value; see 'cwcalc --help'\n"},
+        {ErrorCode::option_unknown,
+         2,
+         "",
+         "--x",
+         {},
+         "cwcalc: --x: unknown or ambiguous option; see 'cwcalc --help'\n"},
+        {ErrorCode::option_unknown_letter,
+         2,
+         "",
+         nullptr,
+         {},
+         "cwcalc: -q: unknown option; see 'cwcalc --help'\n"},
+        {ErrorCode::option_takes_no_value,
+         2,
+         "",
+         "--json=1",
+         {},
+         "cwcalc: --json=1: this option takes no value\n"},
+        {ErrorCode::missing_diameter,
+         2,
+         "",
+         nullptr,
+         {},
+         "cwcalc: missing DIAMETER; see 'cwcalc --help'\n"},
+        {ErrorCode::missing_channel,
+         2,
+         "",
+         nullptr,
+         {},
+         "cwcalc: missing CHANNEL after the diameter (or give --mhz=F)\n"},
+        {ErrorCode::extra_argument,
+         2,
+         "",
+         "7",
+         {},
+         "cwcalc: 7: one argument too many: the options form takes DIAMETER and CHANNEL\n"},
+        {ErrorCode::extra_argument_with_mhz,
+         2,
+         "",
+         "6",
+         {},
+         "cwcalc: 6: one argument too many: with --mhz only DIAMETER follows\n"},
+        {ErrorCode::template_too_narrow,
+         2,
+         "",
+         nullptr,
+         {2412.004, 72.846},
+         "cwcalc: the can is too narrow for 2412.00 MHz, so there is no hole to drill; use a can "
+         "wider than 72.85 mm\n"},
+        {ErrorCode::template_hole_too_far,
+         2,
+         "",
+         nullptr,
+         {789.046, 140.54},
+         "cwcalc: the probe stands 789.05 mm from the back, more than the 140.5 mm a template "
+         "page shows; the can is close to its cutoff: use a wider can\n"},
+        {ErrorCode::template_page_too_short,
+         2,
+         "",
+         nullptr,
+         {174.74, 140.54},
+         "cwcalc: the probe is 174.7 mm from the back: longer than the page, which shows at most "
+         "140.5 mm; mark it with a tape measure\n"},
+        {ErrorCode::template_hole_too_wide,
+         2,
+         "",
+         nullptr,
+         {30.04, 41.004},
+         "cwcalc: a hole of 30.0 mm is wider than half the can (41.00 mm inner diameter); use a "
+         "smaller socket\n"},
+        {ErrorCode::template_hole_past_back,
+         2,
+         "",
+         nullptr,
+         {35.04, 15.424},
+         "cwcalc: a hole of 35.0 mm would run past the back of the can: its centre is only 15.42 "
+         "mm from the back; use a smaller socket\n"},
+        {ErrorCode::output_not_written,
+         1,
+         "",
+         nullptr,
+         {},
+         "cwcalc: cannot write the output: No space left on device\n"},
+        {ErrorCode::template_not_written,
+         1,
+         "",
+         "can.svg",
+         {},
+         "cwcalc: can.svg: cannot write the template: No space left on device\n"},
+        {ErrorCode::template_is_directory, 1, "", "out", {}, "cwcalc: out: is a directory\n"},
+        {ErrorCode::pattern_not_written,
+         1,
+         "",
+         "plot.svg",
+         {},
+         "cwcalc: plot.svg: cannot write the polar plot: No space left on device\n"},
+        {ErrorCode::pattern_is_directory, 1, "", "out", {}, "cwcalc: out: is a directory\n"},
     };
+    constexpr auto COUNT = static_cast<std::size_t>(ErrorCode::count);
+    std::array<int, COUNT> cases_of_code{};
     for (const Case& c : cases) {
-        EXPECT_EQ(cwcalc::exit_status(c.code), c.status) << static_cast<int>(c.code);
-    }
-    // Every code from the first to the last is worded, on one line.
-    for (int code = 1; code <= static_cast<int>(ErrorCode::template_is_directory); ++code) {
+        const auto index = static_cast<std::size_t>(c.code);
+        ASSERT_LT(index, COUNT);
+        ++cases_of_code[index];
         cwcalc::Error error;
-        error.code = static_cast<ErrorCode>(code);
-        error.subject = "x";
-        const std::string text =
-            written([&](cwcalc::Sink& sink) { cwcalc::print_error(sink, error); });
-        EXPECT_EQ(text.rfind("cwcalc: ", 0), 0U) << code;
-        EXPECT_GT(text.size(), std::string("cwcalc: x\n").size()) << code << ": no words";
-        EXPECT_EQ(text.find('\n'), text.size() - 1) << code;
-        EXPECT_NE(cwcalc::exit_status(error.code), 0) << code;
+        error.code = c.code;
+        error.option = c.option;
+        error.subject = c.subject;
+        error.figures = c.figures;
+        error.suggestion = "76.2";
+        error.letter = c.code == ErrorCode::option_unknown_letter ? 'q' : '\0';
+        error.band = Band::ghz_6;
+        error.reason = "No space left on device";
+        EXPECT_EQ(written([&](cwcalc::Sink& sink) { cwcalc::print_error(sink, error); }),
+                  c.message);
+        EXPECT_EQ(cwcalc::exit_status(c.code), c.status) << c.message;
+    }
+    // No failure is worded as none; every other code has exactly one case.
+    EXPECT_EQ(cwcalc::exit_status(ErrorCode::none), 0);
+    EXPECT_EQ(cases_of_code[0], 0);
+    for (std::size_t code = 1; code < COUNT; ++code) {
+        EXPECT_EQ(cases_of_code[code], 1) << "error code " << code;
     }
 }
 
