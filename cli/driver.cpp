@@ -122,6 +122,31 @@ Error pattern_fits(const Design& design) {
     return error;
 }
 
+// Whether a drawing's file is another output's file: the other drawing's,
+// or standard output's. Paths are nullptr when not given, "-" for
+// standard output.
+Error outputs_share_a_file(const char* template_path, const char* pattern_path, std::FILE* out) {
+    Error error;
+    const auto is_file = [](const char* path) {
+        return path != nullptr && std::strcmp(path, "-") != 0;
+    };
+    if (is_file(template_path) && is_file(pattern_path) && same_file(template_path, pattern_path)) {
+        error.code = ErrorCode::outputs_same_file;
+        error.option = "--pattern=";
+        error.subject = pattern_path;
+        return error;
+    }
+    for (const char* path : {template_path, pattern_path}) {
+        if (is_file(path) && writes_to_stream_file(path, out)) {
+            error.code = ErrorCode::output_is_standard_output;
+            error.option = path == template_path ? "--template=" : "--pattern=";
+            error.subject = path;
+            return error;
+        }
+    }
+    return error;
+}
+
 int run_report(const Request& request, std::FILE* out, std::FILE* err) {
     const DishShape* dish = request.dish ? &*request.dish : nullptr;
     const Design design = request.channel
@@ -144,6 +169,13 @@ int run_report(const Request& request, std::FILE* out, std::FILE* err) {
                 return fail(err, fits);
             }
         }
+    }
+    // One file, one output: two drawings to one file, or a drawing to the
+    // file standard output already goes to, would leave only the last.
+    // Refused before either is written.
+    if (const Error shared = outputs_share_a_file(drawings[0].path, drawings[1].path, out);
+        shared.code != ErrorCode::none) {
+        return fail(err, shared);
     }
     bool to_stdout = false;
     for (const Wanted& w : drawings) {
@@ -208,6 +240,9 @@ int run_options(int argc, char** argv, std::FILE* out, std::FILE* err) {
 }  // namespace
 
 int run_cwcalc(int argc, char** argv, std::FILE* out, std::FILE* err) {
+    // A reader gone or a file-size limit then fails the write, which the
+    // status and the message report, instead of a signal ending the run.
+    answer_write_signals_as_errors();
     if (is_options_form(argc, argv)) {
         return run_options(argc, argv, out, err);
     }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 #include "cli/arguments.h"
@@ -102,6 +103,59 @@ const OptionEntry* entry_of(int val) {
 // Room for "--" and the longest option name.
 constexpr std::size_t OPTION_NAME_BYTES = 32;
 
+// The row of OPTIONS whose short name is c, or nullptr.
+const OptionEntry* entry_of_letter(char c) {
+    for (std::size_t i = 0; OPTIONS[i].long_name != nullptr; ++i) {
+        if (OPTIONS[i].short_name != '\0' && OPTIONS[i].short_name == c) {
+            return &OPTIONS[i];
+        }
+    }
+    return nullptr;
+}
+
+// Where, in the cluster of short options arg ("-jé"), the first letter
+// that no option has stands, if it is letter; nullptr when arg is no such
+// cluster (a long option, a value, another unknown letter first).
+const char* unknown_letter_in(const char* arg, char letter) {
+    if (arg == nullptr || arg[0] != '-' || arg[1] == '-') {
+        return nullptr;
+    }
+    for (const char* at = arg + 1; *at != '\0'; ++at) {
+        const OptionEntry* entry = entry_of_letter(*at);
+        if (entry == nullptr) {
+            return *at == letter ? at : nullptr;
+        }
+        if (entry->argument != nullptr) {
+            return nullptr;  // the rest is that option's value
+        }
+    }
+    return nullptr;
+}
+
+// The unknown option letter as a whole character ("-é", not its first
+// byte, which is all getopt_long keeps), into name. getopt_long has moved
+// on to the next argument when the letter ended its own, and stays on it
+// otherwise.
+void name_unknown_letter(char** argv, char letter, std::array<char, OPTION_NAME_BYTES>& name) {
+    const char* at = optind > 1 ? unknown_letter_in(argv[optind - 1], letter) : nullptr;
+    if (at == nullptr || at[1] != '\0') {
+        at = unknown_letter_in(argv[optind], letter);
+    }
+    std::size_t length = 1;
+    if (at != nullptr) {
+        // A UTF-8 lead byte and the continuation bytes that follow it, as
+        // many as the lead byte announces; whether they make a valid
+        // character is for the quoting to show.
+        const auto lead = static_cast<unsigned char>(*at);
+        const std::size_t announced = lead >= 0xF0U ? 4 : lead >= 0xE0U ? 3 : lead >= 0xC0U ? 2 : 1;
+        while (length < announced && (static_cast<unsigned char>(at[length]) & 0xC0U) == 0x80U) {
+            ++length;
+        }
+    }
+    std::snprintf(name.data(), name.size(), "-%.*s", static_cast<int>(length),
+                  at != nullptr ? at : &letter);
+}
+
 // Why getopt_long refused the option it just read. name holds "--band"
 // for an option whose value is missing.
 Error refusal_of_option(int result, char** argv, std::array<char, OPTION_NAME_BYTES>& name) {
@@ -121,6 +175,8 @@ Error refusal_of_option(int result, char** argv, std::array<char, OPTION_NAME_BY
     } else {
         error.code = ErrorCode::option_unknown_letter;
         error.letter = static_cast<char>(optopt);
+        name_unknown_letter(argv, error.letter, name);
+        error.subject = name.data();
     }
     return error;
 }

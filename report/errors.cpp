@@ -64,6 +64,10 @@ constexpr std::array<Wording, CODE_COUNT> WORDINGS{{
      ": --pattern=- and --json both write to standard output; give --pattern a file name"},
     {ErrorCode::pattern_and_template, 2,
      ": --pattern=- and --template=- both write to standard output; give one a file name"},
+    {ErrorCode::outputs_same_file, 2,
+     ": is the template's file too; give the plot a file of its own"},
+    {ErrorCode::output_is_standard_output, 2,
+     ": is the file standard output goes to; give it a file of its own"},
     {ErrorCode::pattern_name_empty, 2, ": give a file name, or - for standard output"},
     {ErrorCode::pattern_too_narrow, 2,
      "the can is too narrow for {0:2} MHz, so it radiates nothing to plot; use a can wider than "

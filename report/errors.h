@@ -34,6 +34,8 @@ enum class ErrorCode {
     template_and_json,
     pattern_and_json,
     pattern_and_template,
+    outputs_same_file,
+    output_is_standard_output,
     pattern_name_empty,
     pattern_too_narrow,
     pattern_beyond_model,

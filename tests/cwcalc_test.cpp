@@ -33,7 +33,9 @@
 
 namespace {
 
-enum class Stdout { Pipe, DevFull, Closed };
+// Where the child's standard output goes: a pipe the test reads, a full
+// device, nowhere (closed), or a pipe whose reader has already gone.
+enum class Stdout { Pipe, DevFull, Closed, ReaderGone };
 
 struct Outcome {
     std::string out;
@@ -139,6 +141,14 @@ Outcome run_argv(const std::vector<std::string>& argv, Stdout mode = Stdout::Pip
         } else if (mode == Stdout::DevFull) {
             const int full_fd = open(full.c_str(), O_WRONLY);
             dup2(full_fd, 1);
+        } else if (mode == Stdout::ReaderGone) {
+            int gone[2];
+            if (pipe(gone) != 0) {
+                _exit(126);
+            }
+            close(gone[0]);
+            dup2(gone[1], 1);
+            close(gone[1]);
         } else {
             close(1);
         }
@@ -610,6 +620,13 @@ TEST(OptionsForm, RefusalsNameTheArgumentOnStderrWithStatusTwo) {
          "$'90\\n\\nProbe Length (mm): 1\\177': the unit must be mm (the default), cm or in"},
         {{"--band=\r6", "90", "6"}, "--band=$'\\r6': the band must be 2.4, 5 or 6 (GHz)"},
         {{"-j\t", "90", "6"}, "$'-\\t': unknown option; see 'cwcalc --help'"},
+        // An unknown letter is shown whole, however many bytes it takes.
+        {{"--check", "-\xc3\xa9", "90", "6"}, "-\xc3\xa9: unknown option; see 'cwcalc --help'"},
+        {{"-j\xf0\x9f\x98\x80", "90", "6"},
+         "-\xf0\x9f\x98\x80: unknown option; see 'cwcalc --help'"},
+        {{"--check", "-\xe2\x80\xae", "90", "6"},
+         "$'-\\u202E': unknown option; see 'cwcalc --help'"},
+        {{"-j\xc3", "-\xc3\xa9", "90", "6"}, "$'-\\303': unknown option; see 'cwcalc --help'"},
     };
     for (const Case& c : cases) {
         const Outcome outcome = run(c.args);
@@ -968,30 +985,36 @@ TEST(HostileText, NamesAndArgumentsAreShownHarmlessly) {
     }
 }
 
-TEST(Template, TheFileAndItsFolderAreSyncedAroundTheRename) {
+TEST(Template, TheFileAndItsFolderAreSyncedAroundItsNaming) {
     if (std::system("command -v strace >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "strace is not installed (Debian: strace)";
     }
     const Folder folder;
     const std::string log = folder / "trace.log";
-    // LeakSanitizer cannot run under ptrace, so a sanitized build skips it
-    // here.
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 strace -f -o " + log +
-                                " -e trace=fsync,fdatasync,rename,renameat,renameat2 " CWCALC_EXE
-                                " --template=" +
-                                (folder / "can.svg") + " 90 6 >" + (folder / "out.txt");
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    const std::string trace = file_text(log);
-    const std::size_t file_sync = trace.find("fsync(");
-    const std::size_t rename = trace.find("rename");
-    ASSERT_NE(file_sync, std::string::npos) << trace;
-    ASSERT_NE(rename, std::string::npos) << trace;
-    EXPECT_LT(file_sync, rename) << trace;
-    EXPECT_NE(trace.find("fsync(", rename), std::string::npos) << "no sync of the folder:\n"
-                                                               << trace;
-    EXPECT_NE(trace.find(".cwcalc-"), std::string::npos) << trace;
-    unlink(log.c_str());
-    unlink((folder / "out.txt").c_str());
+    // A new file first, then the same name replaced. The content is synced
+    // before it gets a name (linked, or renamed over the old file), and the
+    // folder after. LeakSanitizer cannot run under ptrace, so a sanitized
+    // build skips it here.
+    for (const char* when : {"new", "replaced"}) {
+        const std::string command =
+            "ASAN_OPTIONS=detect_leaks=0 strace -f -o " + log +
+            " -e trace=fsync,fdatasync,link,linkat,rename,renameat,renameat2 " CWCALC_EXE
+            " --template=" +
+            (folder / "can.svg") + " 90 6 >" + (folder / "out.txt");
+        ASSERT_EQ(std::system(command.c_str()), 0) << when;
+        const std::string trace = file_text(log);
+        const std::size_t file_sync = trace.find("fsync(");
+        const std::size_t naming = std::min(trace.find("link"), trace.find("rename"));
+        ASSERT_NE(file_sync, std::string::npos) << when << trace;
+        ASSERT_NE(naming, std::string::npos) << when << trace;
+        EXPECT_LT(file_sync, naming) << when << trace;
+        EXPECT_NE(trace.find("fsync(", naming), std::string::npos) << "no sync of the folder:\n"
+                                                                   << trace;
+        EXPECT_NE(trace.find("can.svg"), std::string::npos) << when << trace;
+        unlink(log.c_str());
+        unlink((folder / "out.txt").c_str());
+    }
+    EXPECT_TRUE(is_whole_svg(file_text(folder / "can.svg")));
 }
 
 // --- The dish and the polar plot ----------------------------------------------------
@@ -1083,6 +1106,91 @@ TEST(Dish, APlotThatCannotBeWrittenIsNamedWithStatusOne) {
         EXPECT_EQ(outcome.out, "");
     }
     EXPECT_TRUE(folder.names().empty());
+}
+
+// --- One file, one output; signals answered as errors -----------------------------
+
+// Runs a shell command line (sh -c); returns its exit status.
+int shell(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Outputs, TwoOutputsToOneFileAreRefusedBeforeEitherIsWritten) {
+    const Folder folder;
+    write_text(folder / "old.svg", "old\n");
+    ASSERT_EQ(symlink("old.svg", (folder / "link.svg").c_str()), 0);
+    ASSERT_EQ(link((folder / "old.svg").c_str(), (folder / "hard.svg").c_str()), 0);
+    struct Case {
+        std::string template_name;
+        std::string pattern_name;
+    };
+    const Case cases[] = {{"x.svg", "x.svg"},
+                          {"old.svg", "old.svg"},
+                          {"old.svg", "link.svg"},
+                          {"hard.svg", "old.svg"}};
+    for (const Case& c : cases) {
+        const Outcome outcome = run({"--template=" + (folder / c.template_name),
+                                     "--pattern=" + (folder / c.pattern_name), "90", "6"});
+        EXPECT_EQ(outcome.status, 2) << c.pattern_name;
+        EXPECT_EQ(outcome.err, "cwcalc: --pattern=" + (folder / c.pattern_name) +
+                                   ": is the template's file too; give the plot a file of its "
+                                   "own\n");
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(file_text(folder / "old.svg"), "old\n");
+        EXPECT_EQ(folder.names(), (std::vector<std::string>{"hard.svg", "link.svg", "old.svg"}));
+    }
+    // Standard output sent to the drawing's file by the shell.
+    const std::string err = folder / "err.txt";
+    for (const char* option : {"--template=", "--pattern="}) {
+        const std::string target = folder / "old.svg";
+        EXPECT_EQ(shell(std::string(CWCALC_EXE " ") + option + target + " 90 6 >>" + target +
+                        " 2>" + err),
+                  2)
+            << option;
+        EXPECT_EQ(file_text(err), std::string("cwcalc: ") + option + target +
+                                      ": is the file standard output goes to; give it a file "
+                                      "of its own\n");
+        EXPECT_EQ(file_text(target), "old\n");
+    }
+    unlink(err.c_str());
+}
+
+TEST(Outputs, SignalsOfAFailedWriteEndInStatusOneAndTheReason) {
+    // A reader that has gone: the options form says so, the classic form
+    // only fails.
+    const Outcome gone = run_argv({"cwcalc", "--check", "90", "6"}, Stdout::ReaderGone);
+    EXPECT_EQ(gone.status, 1);
+    EXPECT_EQ(gone.err, "cwcalc: cannot write the output: Broken pipe\n");
+    const Outcome classic = run_argv({"cwcalc", "90", "6"}, Stdout::ReaderGone);
+    EXPECT_EQ(classic.status, 1);
+    EXPECT_EQ(classic.err, "");
+
+    // Standard output into a file past the file-size limit (1 KiB), the
+    // drawing cut there: status 1 and why, not the signal's 153.
+    const Folder folder;
+    const std::string cut = folder / "cut.svg";
+    const std::string err = folder / "err.txt";
+    EXPECT_EQ(shell("ulimit -f 1; " CWCALC_EXE " --template=- 90 6 >" + cut + " 2>" + err), 1);
+    EXPECT_EQ(file_text(err), "cwcalc: cannot write the output: File too large\n");
+    const std::string whole = run({"--template=-", "90", "6"}).out;
+    const std::string kept = file_text(cut);
+    EXPECT_GT(kept.size(), 0U);
+    EXPECT_LT(kept.size(), whole.size());
+    EXPECT_EQ(whole.compare(0, kept.size(), kept), 0);
+
+    // A FIFO without a reader: refused at once, not waited on.
+    const std::string fifo = folder / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const auto started = std::chrono::steady_clock::now();
+    const Outcome no_reader = run({"--template=" + fifo, "90", "6"});
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_EQ(no_reader.status, 1);
+    EXPECT_EQ(no_reader.err, "cwcalc: " + fifo + ": cannot write the template: no reader\n");
+    EXPECT_EQ(no_reader.out, "");
+    for (const std::string& path : {cut, err, fifo}) {
+        unlink(path.c_str());
+    }
 }
 
 }  // namespace

@@ -6,18 +6,24 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -357,6 +363,403 @@ TEST_F(FileWriter, AFullOrReadOnlyFileSystemKeepsTheOldFile) {
         EXPECT_EQ(contents(m.path + "/can.svg"), "old");
         EXPECT_EQ(names_in(m.path), std::vector<std::string>{"can.svg"});
     }
+}
+
+// --- What the kernel refuses, the writer refuses -----------------------------------
+
+// The number in /proc/sys/fs/NAME (a kernel setting), or -1 where it cannot
+// be read.
+int kernel_setting(const std::string& name) {
+    const std::string text = contents("/proc/sys/fs/" + name);
+    return text.empty() ? -1 : std::atoi(text.c_str());
+}
+
+// The user and group nobody, for the hostile user of the sticky-folder
+// cases and for an ordinary user's own files.
+constexpr uid_t NOBODY = 65534;
+
+// Runs body as nobody in a child process; returns its exit status.
+int as_nobody(const std::function<int()>& body) {
+    return in_child([&] {
+        if (setgid(NOBODY) != 0 || setuid(NOBODY) != 0) {
+            return 255;
+        }
+        return body();
+    });
+}
+
+// A world-writable sticky folder of root's, as /tmp is, holding what
+// nobody planted there; root then writes through the planted name and the
+// kernel's protection (the setting named) must refuse it, as it refuses a
+// shell's '>'.
+struct Planted {
+    const char* setting;  // fs.protected_...
+    const char* what;
+    std::function<int(const Scratch&)> plant;  // run as nobody; 0 when done
+};
+
+void expect_refused_in_sticky_folder(const Planted& p) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to plant the name as nobody and write as root";
+    }
+    if (kernel_setting(p.setting) <= 0) {
+        GTEST_SKIP() << "fs." << p.setting << " is 0 here: the kernel does not protect " << p.what
+                     << " (sysctl -w fs." << p.setting << "=1 turns it on)";
+    }
+    const Scratch s;
+    ASSERT_EQ(chmod(s.path.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((s / "sticky").c_str(), 01777), 0);
+    ASSERT_EQ(chmod((s / "sticky").c_str(), 01777), 0);
+    write_text(s / "root.svg", "root's own file\n", 0644);
+    ASSERT_EQ(as_nobody([&] { return p.plant(s); }), 0) << p.what;
+    const std::vector<std::string> planted = names_in(s / "sticky");
+    // A FIFO opens only with a reader; a reader is there.
+    const int reader = open((s / "sticky/t.svg").c_str(), O_RDONLY | O_NONBLOCK);
+    const cwcalc::FileResult result =
+        cwcalc::write_file((s / "sticky/t.svg").c_str(), NEW_TEXT.data(), NEW_TEXT.size());
+    if (reader >= 0) {
+        close(reader);
+    }
+    EXPECT_EQ(result.system_error, EACCES) << p.what;
+    EXPECT_STREQ(result.reason.data(), std::strerror(EACCES)) << p.what;
+    EXPECT_EQ(contents(s / "root.svg"), "root's own file\n") << p.what;
+    EXPECT_EQ(names_in(s / "sticky"), planted) << p.what;
+    EXPECT_EQ(names_in(s.path), (std::vector<std::string>{"root.svg", "sticky"})) << p.what;
+}
+
+TEST_F(FileWriter, ALinkPlantedInASharedStickyFolderIsNotFollowed) {
+    expect_refused_in_sticky_folder(
+        {"protected_symlinks", "links others planted in sticky folders", [](const Scratch& s) {
+             return symlink((s / "root.svg").c_str(), (s / "sticky/t.svg").c_str());
+         }});
+}
+
+TEST_F(FileWriter, ADanglingLinkPlantedInAStickyFolderMakesNoFile) {
+    expect_refused_in_sticky_folder(
+        {"protected_symlinks", "links others planted in sticky folders", [](const Scratch& s) {
+             return symlink((s / "made-by-root.svg").c_str(), (s / "sticky/t.svg").c_str());
+         }});
+}
+
+TEST_F(FileWriter, AnotherUsersFifoInAStickyFolderIsNotWritten) {
+    expect_refused_in_sticky_folder(
+        {"protected_fifos", "others' FIFOs in sticky folders",
+         [](const Scratch& s) { return mkfifo((s / "sticky/t.svg").c_str(), 0666); }});
+}
+
+TEST_F(FileWriter, AnotherUsersFileInAStickyFolderIsNotReplaced) {
+    expect_refused_in_sticky_folder(
+        {"protected_regular", "others' files in sticky folders", [](const Scratch& s) {
+             const int fd = open((s / "sticky/t.svg").c_str(), O_WRONLY | O_CREAT, 0666);
+             return fd >= 0 && close(fd) == 0 && chmod((s / "sticky/t.svg").c_str(), 0666) == 0 ? 0
+                                                                                                : 1;
+         }});
+}
+
+// Sets or clears an inode flag (FS_IMMUTABLE_FL, FS_APPEND_FL) as chattr
+// does; false where the file system has none.
+bool set_inode_flag(const std::string& path, int flag, bool on) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    int flags = 0;
+    bool ok = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | flag) : (flags & ~flag);
+    ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0) {
+        close(fd);
+    }
+    return ok;
+}
+
+TEST_F(FileWriter, WriteProtectedFilesAreRefusedWithTheSystemsReason) {
+    {
+        // An ordinary user's own file, 0444, in the user's own folder: the
+        // folder would let it be replaced, the file's mode does not.
+        const Scratch s;
+        const bool root = geteuid() == 0;
+        write_text(s / "can.svg", "old", 0444);
+        if (root) {
+            ASSERT_EQ(chown(s.path.c_str(), NOBODY, NOBODY), 0);
+            ASSERT_EQ(chown((s / "can.svg").c_str(), NOBODY, NOBODY), 0);
+        }
+        const auto write_it = [&] { return write_new(s / "can.svg"); };
+        EXPECT_EQ(root ? as_nobody(write_it) : write_it(), EACCES);
+        EXPECT_EQ(contents(s / "can.svg"), "old");
+        EXPECT_EQ(status_of(s / "can.svg").st_mode & 07777, 0444U);
+        EXPECT_EQ(names_in(s.path), std::vector<std::string>{"can.svg"});
+    }
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "immutable and append-only files need root to make; run the tests as root";
+    }
+    struct Case {
+        const char* what;
+        int flag;
+    };
+    const Case cases[] = {{"immutable", FS_IMMUTABLE_FL}, {"append-only", FS_APPEND_FL}};
+    for (const Case& c : cases) {
+        const Scratch s;
+        write_text(s / "can.svg", "old", 0644);
+        if (!set_inode_flag(s / "can.svg", c.flag, true)) {
+            GTEST_SKIP() << "this file system keeps no " << c.what << " flag (" << s.path << ")";
+        }
+        const cwcalc::FileResult result =
+            cwcalc::write_file((s / "can.svg").c_str(), NEW_TEXT.data(), NEW_TEXT.size());
+        set_inode_flag(s / "can.svg", c.flag, false);
+        EXPECT_EQ(result.system_error, EPERM) << c.what;
+        EXPECT_STREQ(result.reason.data(), std::strerror(EPERM)) << c.what;
+        EXPECT_EQ(contents(s / "can.svg"), "old") << c.what;
+        EXPECT_EQ(names_in(s.path), std::vector<std::string>{"can.svg"}) << c.what;
+    }
+}
+
+// --- FIFOs and signals ------------------------------------------------------------------
+
+TEST_F(FileWriter, AFifoWithoutAReaderFailsAtOnce) {
+    const Scratch s;
+    ASSERT_EQ(mkfifo((s / "pipe").c_str(), 0644), 0);
+    // A writer that waited for a reader would be ended by the alarm.
+    const int status = in_child([&] {
+        alarm(10);
+        const cwcalc::FileResult result =
+            cwcalc::write_file((s / "pipe").c_str(), NEW_TEXT.data(), NEW_TEXT.size());
+        return result.system_error == ENXIO && std::strcmp(result.reason.data(), "no reader") == 0
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(S_ISFIFO(status_of(s / "pipe").st_mode));
+    EXPECT_EQ(names_in(s.path), std::vector<std::string>{"pipe"});
+}
+
+TEST_F(FileWriter, AFifoWhoseReaderLeavesFailsWithBrokenPipe) {
+    const Scratch s;
+    ASSERT_EQ(mkfifo((s / "pipe").c_str(), 0644), 0);
+    const int reader = open((s / "pipe").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    // More than the pipe holds, so that the writer waits on it; the reader
+    // takes a little and leaves.
+    const std::string big(4 * 1024 * 1024, 'x');
+    const pid_t writer = fork();
+    if (writer == 0) {
+        close(reader);  // the parent's reader is the only one
+        alarm(10);
+        const cwcalc::FileResult result =
+            cwcalc::write_file((s / "pipe").c_str(), big.data(), big.size());
+        _exit(result.system_error == EPIPE &&
+                      std::strcmp(result.reason.data(), std::strerror(EPIPE)) == 0
+                  ? 0
+                  : 1);
+    }
+    char buffer[100];
+    for (int tries = 0; tries < 1000 && read(reader, buffer, sizeof buffer) <= 0; ++tries) {
+        usleep(1000);
+    }
+    close(reader);
+    int status = 0;
+    waitpid(writer, &status, 0);
+    // SIGPIPE would have ended the writer instead.
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// --- Killed while writing ----------------------------------------------------------------
+
+// Whether the folder's file system makes unnamed files (O_TMPFILE).
+bool makes_unnamed_files(const std::string& folder) {
+#ifdef O_TMPFILE
+    const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (fd >= 0) {
+        close(fd);
+        return true;
+    }
+#endif
+    return false;
+}
+
+TEST_F(FileWriter, AKillWhileWritingLeavesTheOldFileOrTheNewOneAndNothingElse) {
+    const Scratch probe;
+    if (!makes_unnamed_files(probe.path)) {
+        GTEST_SKIP() << "the file system of " << probe.path
+                     << " makes no unnamed files (O_TMPFILE): a SIGKILL leaves the temporary";
+    }
+    // Big enough that writing and syncing it takes a while, so that most
+    // kills land inside the write.
+    const std::string big(8 * 1024 * 1024, 'n');
+    const auto writer = [&](const Scratch& s) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            _exit(cwcalc::write_file((s / "can.svg").c_str(), big.data(), big.size()).system_error);
+        }
+        return pid;
+    };
+    // How long one write takes, to spread the kills over it.
+    long write_us = 0;
+    {
+        const Scratch s;
+        write_text(s / "can.svg", "old");
+        timespec start{};
+        timespec end{};
+        clock_gettime(CLOCK_MONOTONIC, &start);
+        int status = 0;
+        waitpid(writer(s), &status, 0);
+        clock_gettime(CLOCK_MONOTONIC, &end);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        write_us = (end.tv_sec - start.tv_sec) * 1000000L + (end.tv_nsec - start.tv_nsec) / 1000;
+    }
+    int killed_midway = 0;
+    constexpr int RUNS = 50;
+    for (int run = 0; run < RUNS; ++run) {
+        const Scratch s;
+        write_text(s / "can.svg", "old");
+        const pid_t pid = writer(s);
+        usleep(static_cast<useconds_t>(write_us * run / RUNS));
+        const int signal = run % 2 == 0 ? SIGKILL : SIGTERM;
+        kill(pid, signal);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        const std::string text = contents(s / "can.svg");
+        EXPECT_TRUE(text == "old" || text == big)
+            << "run " << run << ": " << text.size() << " bytes";
+        EXPECT_EQ(names_in(s.path), std::vector<std::string>{"can.svg"}) << "run " << run;
+        if (WIFSIGNALED(status) && text == "old") {
+            ++killed_midway;
+        }
+    }
+    // Most runs must have been killed inside the write, or the test tested
+    // nothing.
+    EXPECT_GT(killed_midway, RUNS / 4) << "one write took " << write_us << " us";
+}
+
+// --- What a replace keeps --------------------------------------------------------------
+
+TEST_F(FileWriter, AFileWithSeveralLinksIsWrittenInPlaceForEveryLink) {
+    const Scratch s;
+    // Longer than the new text, so that a write without the cut would
+    // leave the old end behind.
+    const std::string old_text(4000, 'o');
+    write_text(s / "can.svg", old_text, 0640);
+    ASSERT_EQ(link((s / "can.svg").c_str(), (s / "second.svg").c_str()), 0);
+    const ino_t inode = status_of(s / "can.svg").st_ino;
+    ASSERT_EQ(write_new(s / "can.svg"), 0);
+    for (const char* name : {"can.svg", "second.svg"}) {
+        EXPECT_EQ(contents(s / name), NEW_TEXT) << name;
+        EXPECT_EQ(status_of(s / name).st_ino, inode) << name;
+        EXPECT_EQ(status_of(s / name).st_nlink, 2U) << name;
+        EXPECT_EQ(status_of(s / name).st_mode & 07777, 0640U) << name;
+    }
+    EXPECT_EQ(names_in(s.path), (std::vector<std::string>{"can.svg", "second.svg"}));
+}
+
+// A POSIX access control list as the kernel stores it in the attribute
+// system.posix_acl_access: version 2, then (tag, permissions, id) entries
+// in tag order. This one gives the owner rw, nobody r, the group r, the
+// mask r and others nothing.
+std::string acl_giving_nobody_read() {
+    struct Entry {
+        std::uint16_t tag;
+        std::uint16_t permissions;
+        std::uint32_t id;
+    };
+    constexpr std::uint32_t NO_ID = 0xffffffffU;
+    const Entry entries[] = {
+        {0x01, 6, NO_ID}, {0x02, 4, NOBODY}, {0x04, 4, NO_ID}, {0x10, 4, NO_ID}, {0x20, 0, NO_ID}};
+    std::string bytes;
+    const auto put = [&bytes](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) {
+            bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xffU));  // little-endian
+        }
+    };
+    put(2, 4);
+    for (const Entry& e : entries) {
+        put(e.tag, 2);
+        put(e.permissions, 2);
+        put(e.id, 4);
+    }
+    return bytes;
+}
+
+std::string attribute(const std::string& path, const char* name) {
+    char value[4096];
+    const ssize_t n = getxattr(path.c_str(), name, value, sizeof value);
+    return n < 0 ? "(none: " + std::string(std::strerror(errno)) + ")"
+                 : std::string(value, static_cast<std::size_t>(n));
+}
+
+TEST_F(FileWriter, ExtendedAttributesAndAccessListsAreCopiedToTheReplacement) {
+    const Scratch s;
+    ASSERT_EQ(chmod(s.path.c_str(), 0755), 0);
+    write_text(s / "can.svg", "old", 0640);
+    const std::string note = "drilled 2026";
+    if (setxattr((s / "can.svg").c_str(), "user.cwcalc.note", note.data(), note.size(), 0) != 0) {
+        GTEST_SKIP() << "the file system of " << s.path << " keeps no user attributes ("
+                     << std::strerror(errno) << ")";
+    }
+    const std::string acl = acl_giving_nobody_read();
+    const bool has_acl = setxattr((s / "can.svg").c_str(), "system.posix_acl_access", acl.data(),
+                                  acl.size(), 0) == 0;
+    const mode_t mode = status_of(s / "can.svg").st_mode & 07777;
+    const ino_t before = status_of(s / "can.svg").st_ino;
+    ASSERT_EQ(write_new(s / "can.svg"), 0);
+    EXPECT_NE(status_of(s / "can.svg").st_ino, before);  // a replacement, not written in place
+    EXPECT_EQ(contents(s / "can.svg"), NEW_TEXT);
+    EXPECT_EQ(attribute(s / "can.svg", "user.cwcalc.note"), note);
+    EXPECT_EQ(status_of(s / "can.svg").st_mode & 07777, mode);
+    if (!has_acl) {
+        GTEST_SKIP() << "the file system of " << s.path << " keeps no access control lists";
+    }
+    EXPECT_EQ(attribute(s / "can.svg", "system.posix_acl_access"), acl);
+    if (geteuid() == 0) {
+        // nobody may read it through the list, and only through it.
+        EXPECT_EQ(as_nobody([&] { return contents(s / "can.svg") == NEW_TEXT ? 0 : 1; }), 0);
+    }
+}
+
+// --- Two names, one file -------------------------------------------------------------
+
+TEST_F(FileWriter, SameFileTellsNamesOfOneFileApart) {
+    const Scratch s;
+    write_text(s / "a.svg", "a");
+    write_text(s / "b.svg", "b");
+    link_to("a.svg", s / "soft.svg");
+    ASSERT_EQ(link((s / "a.svg").c_str(), (s / "hard.svg").c_str()), 0);
+    mkdir((s / "sub").c_str(), 0755);
+    struct Case {
+        std::string a;
+        std::string b;
+        bool same;
+    };
+    const Case cases[] = {
+        {s / "a.svg", s / "a.svg", true},
+        {s / "a.svg", s / "soft.svg", true},
+        {s / "a.svg", s / "hard.svg", true},
+        {s / "a.svg", s / "sub/../a.svg", true},
+        {s / "a.svg", s / "b.svg", false},
+        {s / "new.svg", s / "new.svg", true},  // not there yet, but one name
+        {s / "new.svg", s / "other.svg", false},
+        {s / "new.svg", s / "a.svg", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cwcalc::same_file(c.a.c_str(), c.b.c_str()), c.same) << c.a << " " << c.b;
+    }
+}
+
+TEST_F(FileWriter, AStreamToAFileIsKnownByThatFile) {
+    const Scratch s;
+    write_text(s / "other.svg", "x");
+    std::FILE* stream = std::fopen((s / "out.txt").c_str(), "w");
+    ASSERT_NE(stream, nullptr);
+    link_to("out.txt", s / "link.txt");
+    EXPECT_TRUE(cwcalc::writes_to_stream_file((s / "out.txt").c_str(), stream));
+    EXPECT_TRUE(cwcalc::writes_to_stream_file((s / "link.txt").c_str(), stream));
+    EXPECT_FALSE(cwcalc::writes_to_stream_file((s / "other.svg").c_str(), stream));
+    EXPECT_FALSE(cwcalc::writes_to_stream_file((s / "none.svg").c_str(), stream));
+    std::fclose(stream);
+    // A pipe is no file.
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    std::FILE* piped = fdopen(ends[1], "w");
+    EXPECT_FALSE(cwcalc::writes_to_stream_file((s / "other.svg").c_str(), piped));
+    std::fclose(piped);
+    close(ends[0]);
 }
 
 }  // namespace

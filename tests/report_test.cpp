@@ -608,6 +608,20 @@ TEST(Errors, EveryCodeHasItsWordsAndStatus) {
          {},
          "cwcalc: --pattern=-: --pattern=- and --template=- both write to standard output; give "
          "one a file name\n"},
+        {ErrorCode::outputs_same_file,
+         2,
+         "--pattern=",
+         "can.svg",
+         {},
+         "cwcalc: --pattern=can.svg: is the template's file too; give the plot a file of its "
+         "own\n"},
+        {ErrorCode::output_is_standard_output,
+         2,
+         "--template=",
+         "out.txt",
+         {},
+         "cwcalc: --template=out.txt: is the file standard output goes to; give it a file of its "
+         "own\n"},
         {ErrorCode::pattern_name_empty,
          2,
          "--pattern=",

@@ -12,6 +12,6 @@ work="$build_dir/windows-files"
 rm -rf "$work"
 mkdir -p "$work/scratch"
 x86_64-w64-mingw32-g++ -std=c++17 -O1 -static -Wall -Wextra -Werror -I"$source_dir" \
-  -o "$work/test.exe" "$source_dir/tests/windows_files_test.cpp" "$source_dir/files/files.cpp"
+  -o "$work/test.exe" "$source_dir/tests/windows_files_test.cpp" "$source_dir/files/files.cpp" "$source_dir/files/windows.cpp"
 export WINEDEBUG=-all WINEPREFIX="$build_dir/wine-prefix"
 (cd "$work" && setarch x86_64 -R wine test.exe 'scratch')
