@@ -199,6 +199,7 @@ constexpr std::size_t OUTER = option_index("outer");
 constexpr std::size_t CIRCUMFERENCE = option_index("circumference");
 constexpr std::size_t WALL = option_index("wall");
 constexpr std::size_t TOLERANCE = option_index("tolerance");
+constexpr std::size_t LENGTH = option_index("length");
 constexpr std::size_t DISH = option_index("dish");
 constexpr std::size_t FD = option_index("fd");
 constexpr std::size_t DEPTH = option_index("depth");
@@ -381,7 +382,7 @@ Error read_outside(const Flags& flags, Can& can) {
 }
 
 // The can: its inner diameter (DIAMETER, or worked out from the outside),
-// its wall and its tolerance. Takes DIAMETER from the arguments when it is
+// its wall, its tolerance and its length. Takes DIAMETER from the arguments when it is
 // there; positional is left at the first argument after it.
 Error read_can(char** argv, const Flags& flags, int& positional, Can& can) {
     if (flags.text[OUTER] != nullptr && flags.text[CIRCUMFERENCE] != nullptr) {
@@ -420,6 +421,16 @@ Error read_can(char** argv, const Flags& flags, int& positional, Can& can) {
                            "--tolerance=", flags.text[TOLERANCE]);
         }
         can.tolerance_mm = tolerance.value;
+    }
+    if (flags.text[LENGTH] != nullptr) {
+        const Value length = read_length_option_mm(flags.text[LENGTH], "--length=");
+        if (length.error.code != ErrorCode::none) {
+            return length.error;
+        }
+        if (!(length.value > 0.0 && length.value <= MAX_CAN_LENGTH_MM)) {
+            return refusal(ErrorCode::length_out_of_range, "--length=", flags.text[LENGTH]);
+        }
+        can.length_mm = length.value;
     }
     return {};
 }

@@ -24,7 +24,7 @@ struct OptionEntry {
     Completion completion;
 };
 
-inline constexpr std::array<OptionEntry, 19> OPTIONS{{
+inline constexpr std::array<OptionEntry, 20> OPTIONS{{
     {"band", 'b', "BAND", "read CHANNEL in that band's plan (below)", Completion::band},
     {"outer", '\0', "LEN", "the can's outer diameter, in place of DIAMETER", Completion::number},
     {"circumference", '\0', "LEN",
@@ -35,6 +35,10 @@ inline constexpr std::array<OptionEntry, 19> OPTIONS{{
     {"tolerance", '\0', "LEN",
      "how far the diameter may be off (0.5 for a tape): the\nrange of the probe position and "
      "every verdict in it",
+     Completion::number},
+    {"length", '\0', "LEN",
+     "the can's inside length, back to open end: whether it\nis long enough, and what "
+     "length mends a short one",
      Completion::number},
     {"mhz", '\0', "F", "design for any frequency F in MHz instead of a channel",
      Completion::number},

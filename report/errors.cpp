@@ -45,6 +45,8 @@ constexpr std::array<Wording, CODE_COUNT> WORDINGS{{
     {ErrorCode::wall_out_of_range, 2, ": the wall must be less than half the outer diameter"},
     {ErrorCode::tolerance_out_of_range, 2,
      ": the tolerance must be more than 0 and less than the diameter"},
+    {ErrorCode::length_out_of_range, 2,
+     ": the can's length must be more than 0 and at most {max_can_length}"},
     {ErrorCode::diameter_and_outer, 2,
      ": give the inner DIAMETER or --outer or --circumference, not both"},
     {ErrorCode::outer_and_circumference, 2,

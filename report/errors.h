@@ -25,6 +25,7 @@ enum class ErrorCode {
     inner_out_of_range,
     wall_out_of_range,
     tolerance_out_of_range,
+    length_out_of_range,
     diameter_and_outer,
     outer_and_circumference,
     frequency_not_a_number,

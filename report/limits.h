@@ -20,4 +20,7 @@ inline constexpr double MAX_DISH_MM = 100000.0;
 inline constexpr double MIN_F_OVER_D = 0.2;
 inline constexpr double MAX_F_OVER_D = 3.0;
 
+// The longest can --length takes, in mm: 100 m, far more than any can.
+inline constexpr double MAX_CAN_LENGTH_MM = 100000.0;
+
 }  // namespace cwcalc

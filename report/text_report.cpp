@@ -185,15 +185,15 @@ void print_given_length(Sink& out, const Design& design) {
     }
     put(out, "Warning: a can %.2f mm long is too short: ", l.length_mm);
     if (!(l.length_mm > can.probe_to_back_mm)) {
-        put(out, "the probe, %.2f mm from the back,\n  would stand beyond its open end",
+        put(out, "the probe, %.2f mm from the\n  back, would stand beyond its open end",
             can.probe_to_back_mm);
     } else if (l.rule == LengthRule::tm01_falls_20db) {
-        put(out, "TM01 reaches its open end only %.1f dB\n  down from the probe",
+        put(out, "TM01 reaches its open end\n  only %.1f dB down from the probe",
             l.tm01_at_open_end_db);
     } else {
-        put(out, "less than half a guide wavelength lies\n  in front of the probe");
+        put(out, "less than half a guide\n  wavelength lies in front of the probe");
     }
-    put(out, "; a can at least %.2f mm long mends it.\n", l.min_length_mm);
+    put(out, "; at least %.2f mm will do.\n", l.min_length_mm);
 }
 
 void print_builder_block(Sink& out, const Design& design) {

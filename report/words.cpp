@@ -218,6 +218,8 @@ bool put_limit(Sink& out, const Marker& marker) {
         put(out, "%g", MIN_F_OVER_D);
     } else if (is_marker(marker, "max_f_over_d")) {
         put(out, "%g", MAX_F_OVER_D);
+    } else if (is_marker(marker, "max_can_length")) {
+        put_length_words(out, MAX_CAN_LENGTH_MM);
     } else if (is_marker(marker, "max_hole")) {
         put(out, "%g", MAX_HOLE_MM);
     } else {

@@ -579,6 +579,12 @@ TEST(OptionsForm, RefusalsNameTheArgumentOnStderrWithStatusTwo) {
          "10 m"},
         {{"--tolerance=90", "90", "6"},
          "--tolerance=90: the tolerance must be more than 0 and less than the diameter"},
+        {{"--length=0", "90", "6"},
+         "--length=0: the can's length must be more than 0 and at most 100 m"},
+        {{"--length=100001", "90", "6"},
+         "--length=100001: the can's length must be more than 0 and at most 100 m"},
+        {{"--length=long", "90", "6"},
+         "--length=long: give a length, a number such as 0.5, with mm (the default), cm or in"},
         {{"--wall=thin", "90", "6"},
          "--wall=thin: give a length, a number such as 0.5, with mm (the default), cm or in"},
         {{"--band=7GHz", "90", "6"}, "--band=7GHz: the band must be 2.4, 5 or 6 (GHz)"},
@@ -634,6 +640,42 @@ TEST(OptionsForm, RefusalsNameTheArgumentOnStderrWithStatusTwo) {
         EXPECT_EQ(outcome.out, "");
         EXPECT_EQ(outcome.status, 2);
     }
+}
+
+TEST(OptionsForm, AGivenCanLengthIsJudgedAndAShortOneMended) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;  // must appear in the text
+    };
+    // 90 mm on channel 6: the probe 51.38 mm from the back, TM01 falls 20 dB
+    // over 146.46 mm, so 197.84 mm; 154 mm leaves it 20 × 102.62 / 146.46 =
+    // 14.0 dB down. 85 mm: 3/4 of a 232.24 mm guide wavelength, 174.18 mm.
+    const Case cases[] = {
+        {{"--length=154", "90", "6"},
+         "Warning: a can 154.00 mm long is too short: TM01 reaches its open end\n"
+         "  only 14.0 dB down from the probe; at least 197.84 mm will do.\n"},
+        {{"--length=20cm", "90", "6"},
+         "Can length 200.00 mm: long enough; TM01 is 20.3 dB down at the open end.\n"},
+        {{"--length=5cm", "90", "6"},
+         "Warning: a can 50.00 mm long is too short: the probe, 51.38 mm from the\n"
+         "  back, would stand beyond its open end; at least 197.84 mm will do.\n"},
+        {{"--length=6in", "85", "6"},
+         "Warning: a can 152.40 mm long is too short: less than half a guide\n"
+         "  wavelength lies in front of the probe; at least 174.18 mm will do.\n"},
+        {{"--length=175", "85", "6"}, "Can length 175.00 mm: long enough; TM01 is "},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = run(c.args);
+        EXPECT_EQ(outcome.status, 0) << c.args[0];
+        EXPECT_NE(outcome.out.find(c.line), std::string::npos) << c.args[0] << "\n" << outcome.out;
+    }
+    // A can too narrow gets no word on its length; JSON says what the length gives.
+    EXPECT_EQ(run({"--length=154", "60", "6"}).out.find("Can length"), std::string::npos);
+    const Outcome json = run({"--json", "--length=154", "90", "6"});
+    EXPECT_NE(json.out.find(R"("can_length": {"length_mm": 154, "too_short": true, )"
+                            R"("tm01_at_open_end_db": 14.01)"),
+              std::string::npos)
+        << json.out;
 }
 
 TEST(OptionsForm, LongestArgumentsAreRefusedPromptly) {
