@@ -21,23 +21,6 @@ namespace {
 
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-constexpr bool same_name(const char* a, const char* b) {
-    for (; *a != '\0' && *a == *b; ++a, ++b) {
-    }
-    return *a == *b;
-}
-
-// The row of OPTIONS with that long name (a name not in the table does not
-// compile where a constant is needed).
-constexpr std::size_t option_index(const char* name) {
-    for (std::size_t i = 0; OPTIONS[i].long_name != nullptr; ++i) {
-        if (same_name(OPTIONS[i].long_name, name)) {
-            return i;
-        }
-    }
-    throw "no such option";  // only ever evaluated at compile time
-}
-
 // What getopt_long returns for the option in row index: its letter, or a
 // number past every character for an option without one.
 constexpr int LONG_ONLY_BASE = 256;
@@ -206,6 +189,9 @@ constexpr std::size_t DEPTH = option_index("depth");
 constexpr std::size_t FOCAL = option_index("focal");
 constexpr std::size_t PATTERN = option_index("pattern");
 
+// The long name of the option in row index, as a refusal names it.
+constexpr const char* name_of(std::size_t index) { return OPTIONS[index].long_name; }
+
 // The options on the command line, or the refusal of one. On return
 // optind is the first argument that is no option.
 Error read_flags(int argc, char** argv, Flags& flags,
@@ -249,7 +235,7 @@ Error refusal(ErrorCode code, const char* option = "", const char* subject = nul
 Error read_template_flags(const Flags& flags, Request& request) {
     request.template_path = flags.text[TEMPLATE];
     if (flags.text[HOLE] != nullptr && flags.text[TEMPLATE] == nullptr) {
-        return refusal(ErrorCode::hole_without_template, "--hole=", flags.text[HOLE]);
+        return refusal(ErrorCode::hole_without_template, name_of(HOLE), flags.text[HOLE]);
     }
     if (flags.text[HOLE] != nullptr) {
         const Value hole = read_hole_mm(flags.text[HOLE]);
@@ -260,10 +246,10 @@ Error read_template_flags(const Flags& flags, Request& request) {
     }
     if (flags.text[TEMPLATE] != nullptr && std::strcmp(flags.text[TEMPLATE], "-") == 0 &&
         flags.output == Output::json) {
-        return refusal(ErrorCode::template_and_json, "--template=", "-");
+        return refusal(ErrorCode::template_and_json, name_of(TEMPLATE), "-");
     }
     if (flags.text[TEMPLATE] != nullptr && flags.text[TEMPLATE][0] == '\0') {
-        return refusal(ErrorCode::template_name_empty, "--template=", "");
+        return refusal(ErrorCode::template_name_empty, name_of(TEMPLATE), "");
     }
     return {};
 }
@@ -275,14 +261,14 @@ Error read_pattern_flag(const Flags& flags, Request& request) {
         return {};
     }
     if (flags.text[PATTERN][0] == '\0') {
-        return refusal(ErrorCode::pattern_name_empty, "--pattern=", "");
+        return refusal(ErrorCode::pattern_name_empty, name_of(PATTERN), "");
     }
     if (std::strcmp(flags.text[PATTERN], "-") == 0 && flags.output == Output::json) {
-        return refusal(ErrorCode::pattern_and_json, "--pattern=", "-");
+        return refusal(ErrorCode::pattern_and_json, name_of(PATTERN), "-");
     }
     if (std::strcmp(flags.text[PATTERN], "-") == 0 && flags.text[TEMPLATE] != nullptr &&
         std::strcmp(flags.text[TEMPLATE], "-") == 0) {
-        return refusal(ErrorCode::pattern_and_template, "--pattern=", "-");
+        return refusal(ErrorCode::pattern_and_template, name_of(PATTERN), "-");
     }
     return {};
 }
@@ -295,13 +281,13 @@ struct ShapeText {
 
 ShapeText shape_of(const Flags& flags) {
     if (flags.text[FD] != nullptr) {
-        return {"--fd=", flags.text[FD]};
+        return {name_of(FD), flags.text[FD]};
     }
     if (flags.text[DEPTH] != nullptr) {
-        return {"--depth=", flags.text[DEPTH]};
+        return {name_of(DEPTH), flags.text[DEPTH]};
     }
     if (flags.text[FOCAL] != nullptr) {
-        return {"--focal=", flags.text[FOCAL]};
+        return {name_of(FOCAL), flags.text[FOCAL]};
     }
     return {nullptr, nullptr};
 }
@@ -331,19 +317,19 @@ Error read_dish(const Flags& flags, Request& request) {
     if (flags.text[DISH] == nullptr) {
         return shapes == 0 ? Error{} : refusal(ErrorCode::dish_missing, shape.option, shape.text);
     }
-    const Value dish = read_length_option_mm(flags.text[DISH], "--dish=");
+    const Value dish = read_length_option_mm(flags.text[DISH], name_of(DISH));
     if (dish.error.code != ErrorCode::none) {
         return dish.error;
     }
     if (!(dish.value > 0.0 && dish.value <= MAX_DISH_MM)) {
-        return refusal(ErrorCode::dish_not_a_length, "--dish=", flags.text[DISH]);
+        return refusal(ErrorCode::dish_not_a_length, name_of(DISH), flags.text[DISH]);
     }
     if (shapes == 0) {
-        return refusal(ErrorCode::dish_shape_missing, "--dish=", flags.text[DISH]);
+        return refusal(ErrorCode::dish_shape_missing, name_of(DISH), flags.text[DISH]);
     }
     if (shapes > 1) {
         const bool focal_last = flags.text[FOCAL] != nullptr;
-        return refusal(ErrorCode::dish_shape_twice, focal_last ? "--focal=" : "--depth=",
+        return refusal(ErrorCode::dish_shape_twice, focal_last ? name_of(FOCAL) : name_of(DEPTH),
                        focal_last ? flags.text[FOCAL] : flags.text[DEPTH]);
     }
     const Value f_over_d = f_over_d_of(flags, dish.value);
@@ -362,7 +348,7 @@ Error read_dish(const Flags& flags, Request& request) {
 // The can from the outside: --outer or --circumference with the wall.
 Error read_outside(const Flags& flags, Can& can) {
     const bool by_outer = flags.text[OUTER] != nullptr;
-    const char* option = by_outer ? "--outer=" : "--circumference=";
+    const char* option = by_outer ? name_of(OUTER) : name_of(CIRCUMFERENCE);
     const char* text = by_outer ? flags.text[OUTER] : flags.text[CIRCUMFERENCE];
     const Value measured = read_length_option_mm(text, option);
     if (measured.error.code != ErrorCode::none) {
@@ -370,7 +356,7 @@ Error read_outside(const Flags& flags, Can& can) {
     }
     const double outer_mm = by_outer ? measured.value : outer_from_circumference_mm(measured.value);
     if (can.wall_mm * 2.0 >= outer_mm && !can.wall_assumed) {
-        return refusal(ErrorCode::wall_out_of_range, "--wall=", flags.text[WALL]);
+        return refusal(ErrorCode::wall_out_of_range, name_of(WALL), flags.text[WALL]);
     }
     can.measured = by_outer ? Measured::outer : Measured::circumference;
     can.measured_mm = measured.value;
@@ -386,11 +372,11 @@ Error read_outside(const Flags& flags, Can& can) {
 // there; positional is left at the first argument after it.
 Error read_can(char** argv, const Flags& flags, int& positional, Can& can) {
     if (flags.text[OUTER] != nullptr && flags.text[CIRCUMFERENCE] != nullptr) {
-        return refusal(ErrorCode::outer_and_circumference,
-                       "--circumference=", flags.text[CIRCUMFERENCE]);
+        return refusal(ErrorCode::outer_and_circumference, name_of(CIRCUMFERENCE),
+                       flags.text[CIRCUMFERENCE]);
     }
     if (flags.text[WALL] != nullptr) {
-        const Value wall = read_length_option_mm(flags.text[WALL], "--wall=");
+        const Value wall = read_length_option_mm(flags.text[WALL], name_of(WALL));
         if (wall.error.code != ErrorCode::none) {
             return wall.error;
         }
@@ -412,13 +398,13 @@ Error read_can(char** argv, const Flags& flags, int& positional, Can& can) {
         ++positional;
     }
     if (flags.text[TOLERANCE] != nullptr) {
-        const Value tolerance = read_length_option_mm(flags.text[TOLERANCE], "--tolerance=");
+        const Value tolerance = read_length_option_mm(flags.text[TOLERANCE], name_of(TOLERANCE));
         if (tolerance.error.code != ErrorCode::none) {
             return tolerance.error;
         }
         if (!(tolerance.value > 0.0 && tolerance.value < can.inner_mm)) {
-            return refusal(ErrorCode::tolerance_out_of_range,
-                           "--tolerance=", flags.text[TOLERANCE]);
+            return refusal(ErrorCode::tolerance_out_of_range, name_of(TOLERANCE),
+                           flags.text[TOLERANCE]);
         }
         can.tolerance_mm = tolerance.value;
     }
@@ -440,12 +426,12 @@ Error read_can(char** argv, const Flags& flags, int& positional, Can& can) {
 Error read_positional(int argc, char** argv, const Flags& flags, Request& request) {
     std::optional<Band> band;
     if (flags.text[BAND] != nullptr && flags.text[MHZ] != nullptr) {
-        return refusal(ErrorCode::band_and_mhz, "--band=", flags.text[BAND]);
+        return refusal(ErrorCode::band_and_mhz, name_of(BAND), flags.text[BAND]);
     }
     if (flags.text[BAND] != nullptr) {
         band = read_band(flags.text[BAND]);
         if (!band) {
-            return refusal(ErrorCode::band_unknown, "--band=", flags.text[BAND]);
+            return refusal(ErrorCode::band_unknown, name_of(BAND), flags.text[BAND]);
         }
     }
     const bool outside = flags.text[OUTER] != nullptr || flags.text[CIRCUMFERENCE] != nullptr;

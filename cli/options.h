@@ -71,6 +71,25 @@ inline constexpr std::array<OptionEntry, 20> OPTIONS{{
 }};
 
 namespace detail {
+constexpr bool same_name(const char* a, const char* b) {
+    for (; *a != '\0' && *a == *b; ++a, ++b) {
+    }
+    return *a == *b;
+}
+}  // namespace detail
+
+// The row of OPTIONS with that long name (a name not in the table does not
+// compile where a constant is needed).
+constexpr std::size_t option_index(const char* name) {
+    for (std::size_t i = 0; OPTIONS[i].long_name != nullptr; ++i) {
+        if (detail::same_name(OPTIONS[i].long_name, name)) {
+            return i;
+        }
+    }
+    throw "no such option";  // only ever evaluated at compile time
+}
+
+namespace detail {
 constexpr std::array<HelpOption, OPTIONS.size()> help_rows() {
     std::array<HelpOption, OPTIONS.size()> rows{};
     for (std::size_t i = 0; OPTIONS[i].long_name != nullptr; ++i) {

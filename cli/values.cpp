@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "cli/decimal.h"
+#include "cli/options.h"
 #include "waveguide/waveguide.h"
 
 namespace cwcalc {
@@ -149,7 +150,7 @@ Value read_length_option_mm(const char* text, const char* option) {
 }
 
 Value read_frequency_mhz(const char* text) {
-    constexpr const char* OPTION = "--mhz=";
+    constexpr const char* OPTION = OPTIONS[option_index("mhz")].long_name;
     const Reading r = reading_of(text, false);
     if (r.number_end == nullptr || !(r.scale > 0.0)) {
         return refusal_of(text, OPTION, r, false, ErrorCode::frequency_not_a_number);
@@ -160,7 +161,7 @@ Value read_frequency_mhz(const char* text) {
 }
 
 Value read_hole_mm(const char* text) {
-    constexpr const char* OPTION = "--hole=";
+    constexpr const char* OPTION = OPTIONS[option_index("hole")].long_name;
     const Value hole = read_length_mm(text, OPTION, ErrorCode::hole_out_of_range);
     if (hole.error.code == ErrorCode::none && !(hole.value > 0.0 && hole.value <= MAX_HOLE_MM)) {
         return refused(ErrorCode::hole_out_of_range, OPTION, text);
@@ -171,7 +172,8 @@ Value read_hole_mm(const char* text) {
 Value read_ratio(const char* text) {
     const Reading r = reading_of(text, false);
     if (r.number_end == nullptr || !(r.scale > 0.0)) {
-        return refusal_of(text, "--fd=", r, false, ErrorCode::ratio_not_a_number);
+        constexpr const char* OPTION = OPTIONS[option_index("fd")].long_name;
+        return refusal_of(text, OPTION, r, false, ErrorCode::ratio_not_a_number);
     }
     return accepted(decimal_to_double(text));
 }

@@ -24,7 +24,8 @@ struct ChannelOrError {
 };
 
 // A can's diameter in mm from a length; from MIN_DIAMETER_MM to
-// MAX_DIAMETER_MM. option is written before the text in a refusal.
+// MAX_DIAMETER_MM. option is the long name of the option the text was given
+// to ("outer"), "" for DIAMETER itself; a refusal names it.
 Value read_diameter_mm(const char* text, const char* option = "");
 
 // Any other length in mm (--outer, --circumference, --wall, --tolerance),

@@ -214,7 +214,10 @@ void put_marker(Sink& err, const Error& error, const Marker& marker) {
 int exit_status(ErrorCode code) { return wording(code).status; }
 
 void print_error(Sink& err, const Error& error) {
-    put(err, "cwcalc: %s", error.option);
+    put(err, "cwcalc: ");
+    if (error.option[0] != '\0') {
+        put(err, "--%s=", error.option);
+    }
     if (error.subject != nullptr) {
         put_quoted(err, error.subject);
     } else if (error.letter != '\0') {

@@ -78,7 +78,8 @@ enum class ErrorCode {
 // A failure and the pieces its sentence needs.
 struct Error {
     ErrorCode code = ErrorCode::none;
-    const char* option = "";          // written before the subject: "--mhz=" and the like
+    const char* option = "";          // the option given the subject, without dashes ("mhz"),
+                                      // "" for none: a refusal writes "--mhz=" before it
     const char* subject = nullptr;    // the user's text the message repeats, or none
     const char* suggestion = "";      // write_instead: what to type instead
     char letter = '\0';               // option_unknown_letter: the letter given
