@@ -126,20 +126,22 @@ Error pattern_fits(const Design& design) {
 // or standard output's. Paths are nullptr when not given, "-" for
 // standard output.
 Error outputs_share_a_file(const char* template_path, const char* pattern_path, std::FILE* out) {
+    constexpr const char* TEMPLATE = OPTIONS[option_index("template")].long_name;
+    constexpr const char* PATTERN = OPTIONS[option_index("pattern")].long_name;
     Error error;
     const auto is_file = [](const char* path) {
         return path != nullptr && std::strcmp(path, "-") != 0;
     };
     if (is_file(template_path) && is_file(pattern_path) && same_file(template_path, pattern_path)) {
         error.code = ErrorCode::outputs_same_file;
-        error.option = "--pattern=";
+        error.option = PATTERN;
         error.subject = pattern_path;
         return error;
     }
     for (const char* path : {template_path, pattern_path}) {
         if (is_file(path) && writes_to_stream_file(path, out)) {
             error.code = ErrorCode::output_is_standard_output;
-            error.option = path == template_path ? "--template=" : "--pattern=";
+            error.option = path == template_path ? TEMPLATE : PATTERN;
             error.subject = path;
             return error;
         }

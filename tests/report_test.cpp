@@ -616,14 +616,14 @@ TEST(Errors, EveryCodeHasItsWordsAndStatus) {
          "one a file name\n"},
         {ErrorCode::outputs_same_file,
          2,
-         "--pattern=",
+         "pattern",
          "can.svg",
          {},
          "cwcalc: --pattern=can.svg: is the template's file too; give the plot a file of its "
          "own\n"},
         {ErrorCode::output_is_standard_output,
          2,
-         "--template=",
+         "template",
          "out.txt",
          {},
          "cwcalc: --template=out.txt: is the file standard output goes to; give it a file of its "
