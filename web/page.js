@@ -1,7 +1,8 @@
 // The page: reads the inputs, runs the calculator on the matching command
 // line (the options form) through window.cwcalcRun, and shows what it
-// prints. Every figure comes from the program's JSON; the page computes
-// none and reads no English text of the program's but its messages.
+// prints. Every figure of the design comes from the program's JSON; the
+// page's own arithmetic is only the dish's shape, converted between f/D,
+// depth and focal length when the user switches between them.
 (function () {
   "use strict";
   const $ = (id) => document.getElementById(id);
@@ -9,46 +10,117 @@
   // Every band and its channels, as the program lists them.
   let bands = [];
   let generation = 0;
+  // The figures last shown, for the template's file name.
+  let shown = null;
 
   // A number field's text; a phone's decimal keyboard gives "76,2" in many
   // languages, so a comma is read as the decimal point here.
   const number = (id) => $(id).value.trim().replace(",", ".");
+  // What the page sends as a number: digits with at most one point. The
+  // unit, where there is one, comes from its own menu.
+  const PLAIN_NUMBER = /^([0-9]+(\.[0-9]*)?|\.[0-9]+)$/;
 
-  // The option whose refusal belongs next to a field, and the field.
-  const FIELD_OF_OPTION = [
-    ["--outer=", "diameter"], ["--circumference=", "diameter"], ["--wall=", "wall"],
-    ["--tolerance=", "tolerance"], ["--mhz=", "mhz"], ["--dish=", "dish"], ["--fd=", "dish"],
-    ["--depth=", "dish"], ["--focal=", "dish"],
-  ];
+  // Each number field: what it holds in words, an example, and whether it
+  // may stay empty.
+  const FIELDS = {
+    diameter: { what: () => ({ inner: "the inner diameter", outer: "the outer diameter",
+      circumference: "the circumference" })[$("measure").value], example: "90 or 76.2" },
+    wall: { what: () => "the wall's thickness", example: "0.25", optional: true },
+    mhz: { what: () => "the frequency in MHz", example: "2450 or 1420.405" },
+    tolerance: { what: () => "the tolerance", example: "0.5", optional: true },
+    dish: { what: () => "the dish's diameter", example: "600", optional: true },
+    "dish-value": { what: () => ({ fd: "the dish's f/D", depth: "the dish's depth",
+      focal: "the dish's focal length" })[$("dish-shape").value], example: "0.4 (f/D), 90 or 240 (mm)" },
+    hole: { what: () => "the hole's diameter", example: "16", optional: true },
+  };
 
-  // The command-line arguments for the inputs, before the output option.
-  function designArgs() {
+  // The page's words for a field whose text is not a number it can send,
+  // or "" when it is fine.
+  function fieldProblem(id) {
+    const field = FIELDS[id];
+    const text = number(id);
+    if (text === "") return field.optional ? "" : "Type " + field.what() + ".";
+    if (!PLAIN_NUMBER.test(text)) {
+      return "Type " + field.what() + " as a plain number, such as " + field.example + ".";
+    }
+    return "";
+  }
+
+  function byFrequency() {
+    return document.querySelector('input[name="by"]:checked').value === "mhz";
+  }
+
+  // The command-line arguments for the inputs, before the output option:
+  // the can and the channel, then the optional parts asked for.
+  function designArgs(parts) {
     const unit = $("unit").value === "in" ? "in" : "";
     const measured = number("diameter") + unit;
     const args = [];
     const measure = $("measure").value;
-    if (measure !== "inner") {
-      args.push("--" + measure + "=" + measured);
-      if (number("wall") !== "") args.push("--wall=" + number("wall"));
-    } else if (number("wall") !== "") {
-      args.push("--wall=" + number("wall"));
-    }
-    if (number("tolerance") !== "") args.push("--tolerance=" + number("tolerance"));
-    if (number("dish") !== "") {
+    if (measure !== "inner") args.push("--" + measure + "=" + measured);
+    if (measure !== "inner" && number("wall") !== "") args.push("--wall=" + number("wall"));
+    if (parts.tolerance) args.push("--tolerance=" + number("tolerance"));
+    if (parts.dish) {
       args.push("--dish=" + number("dish"), "--" + $("dish-shape").value + "=" + number("dish-value"));
     }
-    if (byFrequency()) {
-      args.push("--mhz=" + number("mhz"));
-    } else {
-      args.push("--band=" + $("band").value);
-    }
+    if (parts.hole) args.push("--hole=" + number("hole"));
+    args.push(byFrequency() ? "--mhz=" + number("mhz") : "--band=" + $("band").value);
     if (measure === "inner") args.push(measured);
     if (!byFrequency()) args.push($("channel").value);
     return args;
   }
 
-  function byFrequency() {
-    return document.querySelector('input[name="by"]:checked').value === "mhz";
+  // The field a refusal belongs to: the one whose option (or the diameter,
+  // as typed) it begins with; null for a refusal of the whole design.
+  const FIELD_OF_OPTION = [
+    ["--outer=", "diameter"], ["--circumference=", "diameter"], ["--wall=", "wall"],
+    ["--tolerance=", "tolerance"], ["--mhz=", "mhz"], ["--dish=", "dish"], ["--fd=", "dish"],
+    ["--depth=", "dish"], ["--focal=", "dish"], ["--hole=", "hole"],
+  ];
+
+  function refusalText(stderr) {
+    return stderr.trim().replace(/^cwcalc: /, "");
+  }
+
+  function fieldOfRefusal(text, args) {
+    const found = FIELD_OF_OPTION.find(([option]) => text.startsWith(option));
+    if (found) return found[1];
+    const diameter = args.find((a) => !a.startsWith("--"));
+    return diameter !== undefined && text.startsWith(diameter + ": ") ? "diameter" : null;
+  }
+
+  // The command line's words turned into the page's: the argument that
+  // starts the refusal goes (the message stands beside its field), and so
+  // does what only the command line has (option names, units typed after
+  // the number).
+  const PAGE_WORDS = [
+    [/ \(in mm unless followed by cm or in\)/g, ""],
+    [/, in mm unless followed by cm or in/g, ""],
+    [/--fd=RATIO/g, "f/D"], [/--depth=LEN/g, "depth"], [/--focal=LEN/g, "focal length"],
+    [/--dish=LEN/g, "the dish's diameter"], [/--template=FILE/g, "the template"],
+    [/\bDIAMETER\b/g, "the diameter"], [/\bF must\b/g, "The frequency must"],
+    [/--(fd|depth|focal|dish|wall|tolerance|outer|circumference|mhz|hole)\b/g,
+      (m, name) => ({ fd: "f/D", focal: "focal length", dish: "the dish", mhz: "the frequency" })[name] || name],
+  ];
+
+  function inPageWords(text, field) {
+    let words = text;
+    if (field !== null) words = words.replace(/^[^:]*: /, "");
+    for (const [pattern, replacement] of PAGE_WORDS) words = words.replace(pattern, replacement);
+    words = words.charAt(0).toUpperCase() + words.slice(1);
+    return /[.!?]$/.test(words) ? words : words + ".";
+  }
+
+  function say(field, words) {
+    const where = $((field || "") + (field ? "-message" : "message"));
+    where.textContent = where.textContent === "" ? words : where.textContent + " " + words;
+  }
+
+  function clearMessages() {
+    for (const id of ["message", "diameter-message", "wall-message", "tolerance-message", "mhz-message",
+      "dish-message", "hole-message", "template-message"]) {
+      $(id).textContent = "";
+    }
   }
 
   function mm(value, digits) {
@@ -82,34 +154,38 @@
     }));
   }
 
+  // The verdict: its kind as a headline in colour, then its words as one
+  // flowing paragraph (the program breaks them into lines for a terminal).
   function showVerdict(json) {
-    const verdict = $("verdict");
-    verdict.textContent = "Verdict: " + json.verdict;
-    const kind = json.near_cutoff ? "near" : { "single": "single", "multimode": "multimode", "too narrow": "narrow" }[json.mode];
-    verdict.className = "verdict " + kind;
+    const split = json.verdict.indexOf(": ");
+    const kind = split < 0 ? json.verdict : json.verdict.slice(0, split);
+    const rest = split < 0 ? "" : json.verdict.slice(split + 2).replace(/\s*\n\s*/g, " ");
+    const headline = $("headline");
+    headline.textContent = kind.charAt(0).toUpperCase() + kind.slice(1);
+    const near = json.near_cutoff || json.near_tm01_cutoff === true;
+    headline.className = "verdict " + (near ? "near" :
+      { "single": "single", "multimode": "multimode", "too narrow": "narrow" }[json.mode]);
+    $("verdict").textContent = rest.charAt(0).toUpperCase() + rest.slice(1);
   }
 
-  // A refusal in words next to the field that caused it, without the
-  // command line's "cwcalc: ".
-  function showRefusal(stderr, args) {
-    const text = stderr.trim().replace(/^cwcalc: /, "");
-    const found = FIELD_OF_OPTION.find(([option]) => text.startsWith(option));
-    let field = found ? found[1] : null;
-    if (!field && $("measure").value === "inner" && text.startsWith(args[args.length - (byFrequency() ? 1 : 2)] + ":")) {
-      field = "diameter";
-    }
-    $((field || "") + (field ? "-message" : "message")).textContent = text;
-  }
-
-  function clearMessages() {
-    for (const id of ["message", "diameter-message", "wall-message", "tolerance-message", "mhz-message", "dish-message"]) {
-      $(id).textContent = "";
-    }
+  // A can too narrow to carry the frequency: no drilling figures, but the
+  // cans that would serve.
+  function showServing(json) {
+    const narrow = json.mode === "too narrow";
+    $("figures").hidden = narrow;
+    $("serving").hidden = !narrow;
+    if (!narrow) return;
+    const f = json.frequency_mhz + " MHz";
+    $("serving").textContent = json.recommended_diameter_mm === null ?
+      "No can carries " + f + " well." :
+      "A can of " + range(json.recommended_diameter_mm) + " inner diameter serves " + f +
+      " (it carries it, with only TE11, from " + json.single_mode_diameter_mm[0].toFixed(2) + " mm).";
   }
 
   // The can seen from the side, to scale: back at the left, the probe hole
-  // at its distance, the probe reaching in from the socket's wall. Its
-  // labels keep a readable size on a phone's narrow screen.
+  // at its distance, the probe reaching in from the socket's wall, filling
+  // the width of its box. Its labels keep a readable size on a phone's
+  // narrow screen.
   function drawCan(json) {
     const svg = $("drawing");
     svg.replaceChildren();
@@ -122,17 +198,14 @@
       svg.appendChild(element);
       return element;
     };
-    if (json.probe_to_back_mm === null || json.min_can_length_mm === null) {
-      add("text", { x: 20, y: 100, "font-size": font }, "No drawing: the can does not carry this frequency.");
-      return;
-    }
     const length = Math.max(json.min_can_length_mm, json.probe_to_back_mm * 1.2);
-    const scale = Math.min(560 / length, 130 / json.diameter_mm);
-    const x0 = 40;
-    const y0 = 30 + 2 * font;
+    const x0 = 24;
+    const scale = Math.min((640 - 2 * x0) / length, 320 / json.diameter_mm);
     const w = length * scale;
     const h = json.diameter_mm * scale;
-    svg.setAttribute("viewBox", "0 0 640 " + Math.ceil(y0 + h + 3 * font));
+    // Two lines of labels above the can, the socket below them.
+    const y0 = 2.6 * font + 16;
+    svg.setAttribute("viewBox", "0 0 640 " + Math.ceil(y0 + h + 2 * font));
     add("rect", { x: x0, y: y0, width: w, height: h, fill: "#f6f8fa", stroke: "#1b1f24", "stroke-width": 1.5 });
     add("line", { x1: x0, y1: y0, x2: x0, y2: y0 + h, stroke: "#1b1f24", "stroke-width": 5 });
     const px = x0 + json.probe_to_back_mm * scale;
@@ -140,24 +213,31 @@
     add("line", { x1: px, y1: y0, x2: px, y2: y0 + json.probe_length_mm * scale, stroke: "#cf222e", "stroke-width": 3 });
     const cx = x0 + json.min_can_length_mm * scale;
     add("line", { x1: cx, y1: y0 - 4, x2: cx, y2: y0 + h + 4, stroke: "#9a6700", "stroke-dasharray": "5 4", "stroke-width": 1.5 });
-    add("text", { x: x0, y: y0 - 12 - font, "font-size": font }, "closed back");
-    add("text", { x: px + 10, y: y0 - 2, "font-size": font }, "probe " + json.probe_to_back_mm.toFixed(2) + " mm from the back");
+    add("text", { x: x0, y: 1.2 * font, "font-size": font }, "closed back");
+    // The probe's label above the socket, kept inside the box.
+    const anchor = px < 220 ? "start" : px > 420 ? "end" : "middle";
+    add("text", { x: anchor === "start" ? Math.max(px - 6, x0) : px, y: 2.5 * font, "font-size": font, "text-anchor": anchor },
+      "probe " + json.probe_to_back_mm.toFixed(2) + " mm from the back");
     add("text", { x: x0, y: y0 + h + 1.5 * font, "font-size": font },
       "can at least " + json.min_can_length_mm.toFixed(1) + " mm long, " + json.diameter_mm.toFixed(1) + " mm across");
   }
 
   function showPositions(json) {
     const body = $("positions").tBodies[0];
-    body.replaceChildren(...json.band_positions.map((p) => {
+    const carried = json.band_positions.filter((p) => p.probe_to_back_mm !== null);
+    body.replaceChildren(...carried.map((p) => {
       const row = document.createElement("tr");
       if (p.channel === json.channel) row.className = "chosen";
-      for (const cell of [p.channel, p.frequency_mhz, p.probe_to_back_mm === null ? "none" : p.probe_to_back_mm.toFixed(2)]) {
+      for (const cell of [p.channel, p.frequency_mhz, p.probe_to_back_mm.toFixed(2)]) {
         const td = document.createElement("td");
         td.textContent = String(cell);
         row.appendChild(td);
       }
       return row;
     }));
+    $("positions-box").hidden = carried.length === 0;
+    $("positions-note").textContent = carried.length < json.band_positions.length ?
+      "Channels the can is too narrow for are left out." : "";
   }
 
   function showRadiation(json, plot) {
@@ -181,23 +261,10 @@
     $("pattern-figure").hidden = !(plot && plot.status === 0);
   }
 
-  async function update() {
-    const mine = ++generation;
-    const args = designArgs();
-    const [json, text, plot] = await Promise.all([
-      window.cwcalcRun(["--json", ...args]),
-      window.cwcalcRun(["--check", ...args]),
-      window.cwcalcRun(["--pattern=-", ...args]),
-    ]);
-    if (mine !== generation) return;  // the inputs changed meanwhile
-    clearMessages();
-    $("result").hidden = json.status !== 0;
-    if (json.status !== 0) {
-      showRefusal(json.stderr, args);
-      return;
-    }
-    const figures = JSON.parse(json.stdout);
+  function show(figures, text, plot) {
+    shown = figures;
     showVerdict(figures);
+    showServing(figures);
     $("probe-to-back").textContent = mm(figures.probe_to_back_mm);
     $("probe-length").textContent = mm(figures.probe_length_mm);
     $("window").textContent = range(figures.single_mode_diameter_mm);
@@ -206,28 +273,165 @@
     const t = figures.tolerance;
     $("tolerance-range").textContent = t === null ? "no tolerance given" :
       t.modes.join(" or ") + (t.probe_to_back_mm === null ? "" : "; probe to back " + range(t.probe_to_back_mm));
-    drawCan(figures);
+    const carries = figures.mode !== "too narrow";
+    for (const element of document.querySelectorAll(".radiating")) element.hidden = !carries;
+    $("drawing-figure").hidden = !carries;
+    $("template-box").hidden = !carries;
+    if (carries) {
+      drawCan(figures);
+      $("template-download").textContent = "Download " + templateName(figures);
+    }
     showPositions(figures);
-    showRadiation(figures, plot);
+    showRadiation(figures, carries ? plot : null);
     $("report").textContent = text.stdout;
   }
 
-  async function openTemplate() {
-    const result = await window.cwcalcRun(["--template=-", ...designArgs()]);
-    if (result.status !== 0) {
-      showRefusal(result.stderr, designArgs());
-      return;
+  function hideAnswer(hidden) {
+    for (const id of ["summary", "verdict", "result"]) $(id).hidden = hidden;
+    if (hidden) $("serving").hidden = true;
+  }
+
+  async function update() {
+    const mine = ++generation;
+    const problems = {};
+    for (const id of ["diameter", "wall", "mhz", "tolerance", "dish", "dish-value"]) {
+      if (id === "wall" && $("measure").value === "inner") continue;
+      if (id === "mhz" && !byFrequency()) continue;
+      if (id === "dish-value" && number("dish") === "") continue;
+      const problem = fieldProblem(id);
+      if (problem !== "") problems[id === "dish-value" ? "dish" : id] = problem;
     }
-    const url = URL.createObjectURL(new Blob([result.stdout], { type: "image/svg+xml" }));
+    // The optional parts go in only when their fields read well; a part the
+    // program refuses is left out and refused beside its field, so that the
+    // answer stays.
+    const parts = {
+      tolerance: number("tolerance") !== "" && !problems.tolerance,
+      dish: number("dish") !== "" && !problems.dish,
+    };
+    const refused = [];
+    let result = null;
+    let args = null;
+    if (!problems.diameter && !problems.wall && !problems.mhz) {
+      for (;;) {
+        args = designArgs(parts);
+        result = await window.cwcalcRun(["--json", ...args]);
+        if (result.status === 0) break;
+        const text = refusalText(result.stderr);
+        const field = fieldOfRefusal(text, args);
+        refused.push([field, inPageWords(text, field)]);
+        if ((field === "tolerance" || field === "dish") && parts[field]) {
+          parts[field] = false;
+        } else {
+          break;
+        }
+      }
+    }
+    const ok = result !== null && result.status === 0;
+    const [text, plot] = ok ? await Promise.all([
+      window.cwcalcRun(["--check", ...args]),
+      window.cwcalcRun(["--pattern=-", ...args]),
+    ]) : [null, null];
+    if (mine !== generation) return;  // the inputs changed meanwhile
+    clearMessages();
+    for (const [field, words] of Object.entries(problems)) say(field, words);
+    for (const [field, words] of refused) say(field, words);
+    hideAnswer(!ok);
+    if (ok) show(JSON.parse(result.stdout), text, plot);
+  }
+
+  // The dish's shape in another of its measures: f/D, depth at the centre
+  // (D² / 16F) or focal length, from the dish's diameter; empty where the
+  // fields do not give it.
+  function convertDishShape(from, to) {
+    const diameter = Number(number("dish"));
+    const value = Number(number("dish-value"));
+    if (fieldProblem("dish") !== "" || number("dish") === "" || fieldProblem("dish-value") !== "" ||
+        !(diameter > 0) || !(value > 0)) {
+      return "";
+    }
+    const focal = from === "fd" ? value * diameter : from === "focal" ? value : diameter * diameter / (16 * value);
+    const converted = to === "fd" ? focal / diameter : to === "focal" ? focal : diameter * diameter / (16 * focal);
+    return String(Number(converted.toFixed(to === "fd" ? 3 : 1)));
+  }
+
+  // The template's file name: cwcalc-90mm-ch6.svg, cwcalc-38mm-ch100-5ghz.svg
+  // or cwcalc-160mm-1420.405mhz.svg.
+  function templateName(json) {
+    const diameter = String(Number(json.diameter_mm.toFixed(2)));
+    const where = json.channel === null ? json.frequency_mhz + "mhz" :
+      "ch" + json.channel + (json.band === "2.4" ? "" : "-" + json.band + "ghz");
+    return "cwcalc-" + diameter + "mm-" + where + ".svg";
+  }
+
+  // The template as the program draws it for the inputs and the hole, or
+  // null with the refusal shown beside the template's buttons.
+  async function templateSvg() {
+    $("hole-message").textContent = "";
+    $("template-message").textContent = "";
+    const problem = fieldProblem("hole");
+    if (problem !== "") {
+      $("hole-message").textContent = problem;
+      return null;
+    }
+    const args = designArgs({ hole: number("hole") !== "" });
+    const result = await window.cwcalcRun(["--template=-", ...args]);
+    if (result.status !== 0) {
+      const text = refusalText(result.stderr);
+      const field = fieldOfRefusal(text, args);
+      $(field === "hole" ? "hole-message" : "template-message").textContent = inPageWords(text, field);
+      return null;
+    }
+    return result.stdout;
+  }
+
+  function download(name, text) {
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([text], { type: "image/svg+xml" }));
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+  }
+
+  // Opens the template in a page of its own, at true size, with a button
+  // that prints it and a link that saves it under its name.
+  async function openTemplate() {
+    const svg = await templateSvg();
+    if (svg === null) return;
+    const name = templateName(shown);
+    const escape = (s) => s.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/"/g, "&quot;");
+    const href = URL.createObjectURL(new Blob([svg], { type: "image/svg+xml" }));
+    const html = "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>" + escape(name) +
+      "</title><style>body{margin:0;font:16px/1.4 system-ui,sans-serif}" +
+      ".bar{padding:0.6rem 1rem;display:flex;gap:1rem;align-items:center;flex-wrap:wrap;background:#f6f8fa}" +
+      "button,a{font:inherit;font-weight:600;padding:0.4rem 0.7rem;border:1px solid #d0d7de;border-radius:6px;" +
+      "background:#fff;color:inherit;text-decoration:none;cursor:pointer}" +
+      "svg{display:block}@page{margin:10mm}@media print{.bar{display:none}}</style></head><body>" +
+      "<div class=\"bar\"><button id=\"print\" type=\"button\" onclick=\"print()\">Print</button>" +
+      "<a id=\"save\" href=\"" + escape(href) + "\" download=\"" + escape(name) + "\">Download " + escape(name) +
+      "</a><span>Print at 100 % (no fit to page); check the scale bar with a ruler.</span></div>" +
+      svg.replace(/^<\?xml[^>]*>\s*/, "") + "</body></html>";
+    const url = URL.createObjectURL(new Blob([html], { type: "text/html" }));
     window.open(url, "_blank");
+  }
+
+  async function downloadTemplate() {
+    const svg = await templateSvg();
+    if (svg !== null) download(templateName(shown), svg);
   }
 
   async function start() {
     await fillBands();
     fillChannels();
-    for (const id of ["diameter", "unit", "channel", "mhz", "wall", "tolerance", "dish", "dish-shape", "dish-value"]) {
+    for (const id of ["diameter", "unit", "channel", "mhz", "wall", "tolerance", "dish", "dish-value"]) {
       $(id).addEventListener("input", update);
     }
+    let shape = $("dish-shape").value;
+    $("dish-shape").addEventListener("input", () => {
+      $("dish-value").value = convertDishShape(shape, $("dish-shape").value);
+      shape = $("dish-shape").value;
+      update();
+    });
     $("measure").addEventListener("input", () => {
       $("wall-row").hidden = $("measure").value === "inner";
       update();
@@ -240,8 +444,11 @@
         update();
       });
     }
+    $("hole").addEventListener("input", () => { $("hole-message").textContent = fieldProblem("hole"); });
     $("template").addEventListener("click", openTemplate);
-    window.addEventListener("resize", update);
+    $("template-download").addEventListener("click", (event) => { event.preventDefault(); downloadTemplate(); });
+    $("template-download").href = "#";
+    window.addEventListener("resize", () => { if (shown !== null && shown.mode !== "too narrow") drawCan(shown); });
     await update();
     document.body.dataset.ready = "true";
   }

@@ -7,6 +7,35 @@
 // with createCwcalc from cwcalc.js).
 (function (global) {
   "use strict";
+
+  // The bytes the program is given for an argument: its UTF-8, except that
+  // a lone surrogate (which a JavaScript string may hold and no UTF-8 can
+  // carry) becomes its three-byte form ED A0 80 to ED BF BF, which is not
+  // valid UTF-8. The program then refuses it as the console refuses any
+  // invalid byte, instead of reading another character in its place.
+  function argumentBytes(text) {
+    const bytes = [];
+    for (let i = 0; i < text.length; ++i) {
+      let code = text.charCodeAt(i);
+      const next = i + 1 < text.length ? text.charCodeAt(i + 1) : 0;
+      if (code >= 0xd800 && code <= 0xdbff && next >= 0xdc00 && next <= 0xdfff) {
+        code = 0x10000 + ((code - 0xd800) << 10) + (next - 0xdc00);
+        ++i;
+      }
+      if (code < 0x80) {
+        bytes.push(code);
+      } else if (code < 0x800) {
+        bytes.push(0xc0 | (code >> 6), 0x80 | (code & 63));
+      } else if (code < 0x10000) {
+        bytes.push(0xe0 | (code >> 12), 0x80 | ((code >> 6) & 63), 0x80 | (code & 63));
+      } else {
+        bytes.push(0xf0 | (code >> 18), 0x80 | ((code >> 12) & 63), 0x80 | ((code >> 6) & 63),
+          0x80 | (code & 63));
+      }
+    }
+    return bytes;
+  }
+
   function runWith(factory, args) {
     const out = [];
     const err = [];
@@ -23,12 +52,25 @@
       // The program's exit ends the run, not the page or Node.
       quit: () => {},
     }).then((module) => {
-      const status = module.callMain(args.map(String));
+      const bytes = args.map((arg) => argumentBytes(String(arg)));
+      // The runtime copies each argument onto the stack as UTF-8; it is
+      // given a stand-in of as many ASCII letters as the argument has
+      // bytes, and the argument's own bytes are written over it just
+      // before main starts.
+      const main = module._main;
+      module._main = (argc, argv) => {
+        const heap = module.HEAPU8;
+        const pointers = module.HEAPU32;
+        bytes.forEach((b, i) => heap.set(b, pointers[(argv >> 2) + 1 + i]));
+        return main(argc, argv);
+      };
+      const status = module.callMain(bytes.map((b) => "x".repeat(b.length)));
       return { status: status, stdout: decode(out), stderr: decode(err) };
     });
   }
   if (typeof module === "object" && module.exports) {
     module.exports.runWith = runWith;
+    module.exports.argumentBytes = argumentBytes;
   }
   if (typeof window === "object" && typeof createCwcalc === "function") {
     window.cwcalcRun = (args) => runWith(createCwcalc, args);
