@@ -1,8 +1,9 @@
 // The polar plot of the beam: both planes in dB, 0 degrees (the can's axis)
 // at the top, each plane mirrored into both half planes so that each curve
-// is whole. Angles are labelled every 30 degrees round the outside; the dB
-// rings are labelled along the ray, near the back, where the labels stand
-// clearest of the two curves.
+// is whole. Angles are labelled every 30 degrees round the outside; the
+// inner dB rings are labelled along a ray in the back half, the one where
+// the labels stand clearest of the two curves, and the outer ring (0 dB)
+// in the heading.
 //
 // Sizes are in the picture's own units (pixels at 1:1). Its text is 14
 // units high, so that it is still 12 pixels or more where a phone's page
@@ -18,7 +19,7 @@ namespace {
 
 constexpr double WIDTH = 400.0;
 constexpr double CENTRE_X = 200.0;
-constexpr double CENTRE_Y = 212.0;
+constexpr double CENTRE_Y = 231.0;
 constexpr double RADIUS = 150.0;  // 0 dB
 constexpr double FLOOR_DB = -30.0;
 constexpr double FONT = 14.0;
@@ -92,7 +93,7 @@ void put_angle_labels(Sink& out) {
     }
 }
 
-constexpr std::array<double, 4> RING_DB{0.0, -3.0, -10.0, -20.0};
+constexpr std::array<double, 3> RING_DB{-3.0, -10.0, -20.0};
 
 struct Box {
     double left;
@@ -101,58 +102,89 @@ struct Box {
     double bottom;
 };
 
-// The box a ring's label takes when labels stand on the ray at this angle:
-// just inside the ring, starting beside the ray.
-Box ring_label_box(double degrees, double db) {
-    const Point p = point_at(degrees, radius_of(db) - 3.0);
-    const double characters = db == 0.0 ? 4.0 : (db > -10.0 ? 5.0 : 6.0);
-    return {p.x + 3.0, p.y - 0.75 * FONT, p.x + 3.0 + characters * CHAR_WIDTH, p.y + 0.1 * FONT};
+// The box a ring's label takes, centred on a ray 10 units inside or outside
+// the ring (side -1 or 1), to the right or the left of the ray (towards 1
+// or -1).
+Box ring_label_box(double degrees, double db, double side, double towards) {
+    const Point c = point_at(degrees, radius_of(db) + 10.0 * side);
+    const double width = (db > -10.0 ? 5.0 : 6.0) * CHAR_WIDTH;
+    const double left = towards > 0.0 ? c.x + 3.0 : c.x - 3.0 - width;
+    // The font's whole box: its ascent above the baseline and its descent
+    // below, the baseline put so that the digits are centred on the ray.
+    const double baseline = c.y + 0.36 * FONT;
+    return {left, baseline - 0.95 * FONT, left + width, baseline + 0.25 * FONT};
 }
 
-// How far, in units, the nearest point of either curve stands from a box
-// (0 inside it).
+// Whether a box lies inside the 0 dB circle, clear of the angle labels.
+bool inside_circle(const Box& box) {
+    bool inside = true;
+    for (const double x : {box.left, box.right}) {
+        for (const double y : {box.top, box.bottom}) {
+            const double dx = x - CENTRE_X;
+            const double dy = y - CENTRE_Y;
+            inside = inside && dx * dx + dy * dy < (RADIUS - 2.0) * (RADIUS - 2.0);
+        }
+    }
+    return inside;
+}
+
+bool overlap(const Box& a, const Box& b) {
+    return a.left < b.right + 2.0 && b.left < a.right + 2.0 && a.top < b.bottom + 2.0 &&
+           b.top < a.bottom + 2.0;
+}
+
+// The squared distance, in units, from a box to the nearest point of
+// either curve (0 inside it).
 double clearance(const Box& box, const BeamSamples& beam) {
-    double nearest = 1e9;
+    double nearest = 1e18;
     for (const std::array<double, 181>* db : {&beam.e_db, &beam.h_db}) {
         for (int degrees = -180; degrees <= 180; ++degrees) {
             const Point p = point_at(degrees, radius_of(db_at(*db, degrees)));
-            const double dx = p.x < box.left ? box.left - p.x : (p.x > box.right ? p.x - box.right : 0.0);
-            const double dy = p.y < box.top ? box.top - p.y : (p.y > box.bottom ? p.y - box.bottom : 0.0);
+            const double dx =
+                p.x < box.left ? box.left - p.x : (p.x > box.right ? p.x - box.right : 0.0);
+            const double dy =
+                p.y < box.top ? box.top - p.y : (p.y > box.bottom ? p.y - box.bottom : 0.0);
             const double d2 = dx * dx + dy * dy;
             nearest = d2 < nearest ? d2 : nearest;
         }
     }
-    return nearest;  // squared; only compared
+    return nearest;
 }
 
-// The ray, near the back, along which the ring labels stand clearest of
-// the curves. Near the back the rays are close to vertical, so the labels
-// stack without touching one another.
-double ring_label_ray(const BeamSamples& beam) {
-    constexpr std::array<double, 7> RAYS{180.0, 170.0, 190.0, 160.0, 200.0, 150.0, 210.0};
-    double best_ray = RAYS[0];
-    double best = -1.0;
-    for (const double ray : RAYS) {
-        double worst = 1e18;
-        for (const double db : RING_DB) {
-            const double c = clearance(ring_label_box(ray, db), beam);
-            worst = c < worst ? c : worst;
-        }
-        if (worst > best) {
-            best = worst;
-            best_ray = ray;
-        }
-    }
-    return best_ray;
-}
-
+// Each inner ring's label where it stands clearest of the curves: on a ray
+// of the back half (95 to 265 degrees, where the beam is weakest; straight
+// back first), just inside or outside its ring, to either side of the ray,
+// within the 0 dB circle and clear of the labels placed before it.
 void put_ring_labels(Sink& out, const BeamSamples& beam) {
-    const double ray = ring_label_ray(beam);
-    for (const double db : RING_DB) {
-        const Box box = ring_label_box(ray, db);
-        put(out, R"(  <text class="ring" x="%.1f" y="%.1f" fill="#555">%.0f dB</text>)"
-                 "\n",
-            box.left, box.bottom - 0.1 * FONT, db);
+    std::array<Box, RING_DB.size()> placed{};
+    for (std::size_t i = 0; i < RING_DB.size(); ++i) {
+        Box best_box{};
+        double best = -1.0;
+        for (int step = 0; step <= 4 * 35 - 1; ++step) {
+            const int ray_step = step / 4;
+            const int offset = (ray_step + 1) / 2;  // 0, 1, 1, 2, 2, ...
+            const double ray =
+                180.0 + 5.0 * static_cast<double>(ray_step % 2 == 0 ? offset : -offset);
+            const double side = step % 2 == 0 ? -1.0 : 1.0;
+            // Away from the axis first: to the right on the right half.
+            const double away = ray <= 180.0 ? 1.0 : -1.0;
+            const double towards = (step / 2) % 2 == 0 ? away : -away;
+            const Box box = ring_label_box(ray, RING_DB[i], side, towards);
+            bool free = inside_circle(box);
+            for (std::size_t j = 0; j < i; ++j) {
+                free = free && !overlap(box, placed[j]);
+            }
+            const double c = free ? clearance(box, beam) : -1.0;
+            if (c > best) {
+                best = c;
+                best_box = box;
+            }
+        }
+        placed[i] = best_box;
+        put(out,
+            R"(  <text class="ring" x="%.1f" y="%.1f" fill="#555">%.0f dB</text>)"
+            "\n",
+            best_box.left, best_box.bottom - 0.25 * FONT, RING_DB[i]);
     }
 }
 
@@ -174,9 +206,9 @@ void print_pattern_svg(Sink& out, const Design& design) {
     put(out, R"(  <text x="8" y="18">%.2f mm can, )", can.diameter_mm);
     put_mhz(out, can.frequency_mhz);
     put(out, " MHz: %.1f dBi</text>\n", design.radiation->directivity_dbi);
-    put(out, "  <text x=\"8\" y=\"37\" fill=\"#555\">open-end model</text>\n");
-    put(out, "  <text x=\"%.0f\" y=\"37\" fill=\"#0969da\">E plane</text>\n", WIDTH - 150.0);
-    put(out, "  <text x=\"%.0f\" y=\"37\" fill=\"#cf222e\">H plane</text>\n", WIDTH - 75.0);
+    put(out, "  <text x=\"8\" y=\"37\" fill=\"#555\">open-end model; outer ring 0 dB</text>\n");
+    put(out, "  <text x=\"8\" y=\"56\" fill=\"#0969da\">E plane</text>\n");
+    put(out, "  <text x=\"80\" y=\"56\" fill=\"#cf222e\">H plane</text>\n");
     constexpr const char* GRID = R"(stroke="#bbb" stroke-width="0.5")";
     put_circle(out, nullptr, -20.0, GRID);
     put_circle(out, nullptr, 0.0, R"(stroke="#555" stroke-width="1")");
@@ -204,8 +236,7 @@ void print_pattern_svg(Sink& out, const Design& design) {
         constexpr const char* RIM = R"(stroke="#9a6700" stroke-width="1.5")";
         put_spoke(out, "rim-left", -rim, RIM);
         put_spoke(out, "rim-right", rim, RIM);
-        put(out,
-            "  <text x=\"8\" y=\"%.0f\" fill=\"#9a6700\">rim of the dish at %.1f deg</text>\n",
+        put(out, "  <text x=\"8\" y=\"%.0f\" fill=\"#9a6700\">rim of the dish at %.1f deg</text>\n",
             note_y, rim);
     }
     put_curve(out, "e-plane", "#0969da", beam.e_db);

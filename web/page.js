@@ -183,14 +183,14 @@
   }
 
   // The can seen from the side, to scale: back at the left, the probe hole
-  // at its distance, the probe reaching in from the socket's wall, filling
-  // the width of its box. Its labels keep a readable size on a phone's
-  // narrow screen.
+  // at its distance, the probe reaching in from the socket's wall. The
+  // picture is as wide as the can drawn at the largest scale that fits the
+  // page's width and a height of a few centimetres, in the page's own
+  // pixels, so that its labels keep the page's text size.
   function drawCan(json) {
     const svg = $("drawing");
     svg.replaceChildren();
-    const width = svg.clientWidth || 640;
-    const font = Math.max(13, 13 * 640 / width);
+    const font = 14;
     const add = (name, attributes, text) => {
       const element = document.createElementNS(SVG, name);
       for (const [key, value] of Object.entries(attributes)) element.setAttribute(key, value);
@@ -198,28 +198,35 @@
       svg.appendChild(element);
       return element;
     };
+    const room = svg.parentElement.clientWidth || 640;
     const length = Math.max(json.min_can_length_mm, json.probe_to_back_mm * 1.2);
-    const x0 = 24;
-    const scale = Math.min((640 - 2 * x0) / length, 320 / json.diameter_mm);
+    const x0 = 16;
+    const scale = Math.min((room - 2 * x0 - 2) / length, (room < 600 ? 180 : 260) / json.diameter_mm);
     const w = length * scale;
     const h = json.diameter_mm * scale;
+    const below = "can at least " + json.min_can_length_mm.toFixed(1) + " mm long, " +
+      json.diameter_mm.toFixed(1) + " mm across";
+    // A character of the page's sans-serif is at most 0.62 of its size wide.
+    const width = Math.min(room - 2, Math.ceil(Math.max(w + 2 * x0, 0.62 * font * below.length + 2 * x0)));
     // Two lines of labels above the can, the socket below them.
     const y0 = 2.6 * font + 16;
-    svg.setAttribute("viewBox", "0 0 640 " + Math.ceil(y0 + h + 2 * font));
+    const height = Math.ceil(y0 + h + 2 * font);
+    svg.setAttribute("viewBox", "0 0 " + width + " " + height);
+    svg.style.width = width + "px";
     add("rect", { x: x0, y: y0, width: w, height: h, fill: "#f6f8fa", stroke: "#1b1f24", "stroke-width": 1.5 });
     add("line", { x1: x0, y1: y0, x2: x0, y2: y0 + h, stroke: "#1b1f24", "stroke-width": 5 });
     const px = x0 + json.probe_to_back_mm * scale;
-    add("rect", { x: px - 6, y: y0 - 10, width: 12, height: 10, fill: "#57606a" });
-    add("line", { x1: px, y1: y0, x2: px, y2: y0 + json.probe_length_mm * scale, stroke: "#cf222e", "stroke-width": 3 });
+    add("rect", { id: "socket", x: px - 6, y: y0 - 10, width: 12, height: 10, fill: "#57606a" });
+    add("line", { id: "probe", x1: px, y1: y0, x2: px, y2: y0 + json.probe_length_mm * scale, stroke: "#cf222e", "stroke-width": 3 });
     const cx = x0 + json.min_can_length_mm * scale;
     add("line", { x1: cx, y1: y0 - 4, x2: cx, y2: y0 + h + 4, stroke: "#9a6700", "stroke-dasharray": "5 4", "stroke-width": 1.5 });
     add("text", { x: x0, y: 1.2 * font, "font-size": font }, "closed back");
-    // The probe's label above the socket, kept inside the box.
-    const anchor = px < 220 ? "start" : px > 420 ? "end" : "middle";
-    add("text", { x: anchor === "start" ? Math.max(px - 6, x0) : px, y: 2.5 * font, "font-size": font, "text-anchor": anchor },
-      "probe " + json.probe_to_back_mm.toFixed(2) + " mm from the back");
-    add("text", { x: x0, y: y0 + h + 1.5 * font, "font-size": font },
-      "can at least " + json.min_can_length_mm.toFixed(1) + " mm long, " + json.diameter_mm.toFixed(1) + " mm across");
+    // The probe's label above the socket, clear of it, kept inside the box.
+    const label = "probe " + json.probe_to_back_mm.toFixed(2) + " mm from the back";
+    const half = 0.31 * font * label.length;
+    const lx = Math.min(Math.max(px, x0 + half), width - half - 2);
+    add("text", { id: "probe-label", x: lx, y: y0 - 16, "font-size": font, "text-anchor": "middle" }, label);
+    add("text", { x: x0, y: y0 + h + 1.5 * font, "font-size": font }, below);
   }
 
   function showPositions(json) {
@@ -270,6 +277,12 @@
     $("window").textContent = range(figures.single_mode_diameter_mm);
     $("recommended").textContent = range(figures.recommended_diameter_mm);
     $("can-length").textContent = mm(figures.min_can_length_mm, 1);
+    // A figure the can does not have is left out, not shown as "none".
+    for (const id of ["recommended", "window", "can-length"]) {
+      const missing = $(id).textContent === "none";
+      $(id).hidden = missing;
+      $(id).previousElementSibling.hidden = missing;
+    }
     const t = figures.tolerance;
     $("tolerance-range").textContent = t === null ? "no tolerance given" :
       t.modes.join(" or ") + (t.probe_to_back_mm === null ? "" : "; probe to back " + range(t.probe_to_back_mm));
@@ -342,6 +355,10 @@
   // The dish's shape in another of its measures: f/D, depth at the centre
   // (D² / 16F) or focal length, from the dish's diameter; empty where the
   // fields do not give it.
+  // The focal length behind the value last put in by a conversion, so that
+  // switching on through the measures does not add up their roundings.
+  let converted = { text: null, focal: 0 };
+
   function convertDishShape(from, to) {
     const diameter = Number(number("dish"));
     const value = Number(number("dish-value"));
@@ -349,9 +366,11 @@
         !(diameter > 0) || !(value > 0)) {
       return "";
     }
-    const focal = from === "fd" ? value * diameter : from === "focal" ? value : diameter * diameter / (16 * value);
-    const converted = to === "fd" ? focal / diameter : to === "focal" ? focal : diameter * diameter / (16 * focal);
-    return String(Number(converted.toFixed(to === "fd" ? 3 : 1)));
+    const focal = $("dish-value").value === converted.text ? converted.focal :
+      from === "fd" ? value * diameter : from === "focal" ? value : diameter * diameter / (16 * value);
+    const result = to === "fd" ? focal / diameter : to === "focal" ? focal : diameter * diameter / (16 * focal);
+    converted = { text: String(Number(result.toFixed(to === "fd" ? 3 : 1))), focal: focal };
+    return converted.text;
   }
 
   // The template's file name: cwcalc-90mm-ch6.svg, cwcalc-38mm-ch100-5ghz.svg

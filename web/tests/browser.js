@@ -42,7 +42,7 @@ const text = (page, selector) => page.$eval(selector, (e) => e.textContent);
 
 // Focuses the element by pressing Tab, as a keyboard user reaches it.
 async function tabTo(page, id) {
-  for (let i = 0; i < 30; ++i) {
+  for (let i = 0; i < 60; ++i) {
     await page.keyboard.press("Tab");
     if (await page.evaluate(() => document.activeElement && document.activeElement.id) === id) return;
   }
@@ -68,49 +68,142 @@ async function chooseWithKeys(page, id, value) {
   check(await page.$eval("#" + id, (s) => s.value) === value, "#" + id + " set to " + value + " with the keyboard");
 }
 
+// Whether the verdict and both drilling figures are on the screen as it
+// stands (not scrolled out, not hidden).
+async function answerInView(page) {
+  return page.evaluate(() => ["headline", "probe-to-back", "probe-length"].every((id) => {
+    const r = document.getElementById(id).getBoundingClientRect();
+    return r.height > 0 && r.top >= 0 && r.bottom <= window.innerHeight;
+  }));
+}
+
+// The refusals of bad input, each in the page's words beside its own field:
+// [field typed into, text, the message's element, its words].
+const REFUSALS = [
+  ["diameter", "9o", "diameter-message", /^Type the inner diameter as a plain number, such as 90 or 76\.2\.$/],
+  ["diameter", "0.5", "diameter-message", /^The diameter must be from 1 mm to 10 m\.$/],
+  ["diameter", "90\ud800", "diameter-message", /^Type the inner diameter as a plain number/],
+  ["tolerance", "200", "tolerance-message", /^The tolerance must be more than 0 and less than the diameter\.$/],
+  ["tolerance", "0,5mm", "tolerance-message", /^Type the tolerance as a plain number/],
+];
+
 async function drive(browser, name, viewport) {
   const { page, requests } = await openPage(browser, viewport);
   // The page's own start: the default 90 mm can on channel 6.
   await settled(page, "#probe-to-back", /51\.38 mm/);
-  check((await text(page, "#verdict")).startsWith("Verdict: single mode"), name + ": 90 mm, channel 6 is single mode");
+  check((await text(page, "#headline")) === "Single mode", name + ": 90 mm, channel 6 is single mode");
+  check(await answerInView(page), name + ": the verdict and the drilling figures are in the first screen");
+  // The verdict's words flow as one paragraph, without the terminal's breaks.
+  const words = await text(page, "#verdict");
+  check(words.startsWith("Only TE11 propagates, as it should. 2437 MHz is 484.80 MHz") && !words.includes("\n"),
+    name + ": the verdict's words flow: " + JSON.stringify(words));
 
   await typeInto(page, "diameter", "76.2");
   await chooseWithKeys(page, "band", "5");
   await page.waitForFunction(() => document.querySelector("#channel").options.length === 33);
   await chooseWithKeys(page, "channel", "36");
   await settled(page, "#probe-to-back", /16\.16 mm/);
-  check((await text(page, "#verdict")).startsWith("Verdict: multimode"), name + ": 76.2 mm on 5 GHz channel 36 is multimode");
-  check(await page.$eval("#verdict", (e) => e.className) === "verdict multimode", name + ": the multimode verdict has its colour");
+  check((await text(page, "#headline")) === "Multimode", name + ": 76.2 mm on 5 GHz channel 36 is multimode");
+  check(await page.$eval("#headline", (e) => e.className) === "verdict multimode", name + ": the multimode verdict has its colour");
   check((await text(page, "#probe-length")) === "14.47 mm", name + ": probe length 14.47 mm");
   check((await text(page, "#positions tbody")).includes("177"), name + ": positions list the whole 5 GHz plan");
+  check(await answerInView(page), name + ": after a change the answer is still in the first screen");
+  check(await page.$("#pattern #multimode") !== null, name + ": a multimode can's plot says what the model leaves out");
 
   await typeInto(page, "diameter", "38");
-  await settled(page, "#verdict", /^Verdict: single mode/);
+  await settled(page, "#headline", /^Single mode/);
   check((await text(page, "#window")) === "33.92 to 44.30 mm", name + ": single-mode range for 5180 MHz");
+  check(await page.$("#pattern #multimode") === null, name + ": a single-mode can's plot has no multimode note");
 
   // A phone's decimal keyboard gives a comma: the page reads it as the point.
   await typeInto(page, "diameter", "76,2");
   await settled(page, "#probe-to-back", /16\.16 mm/);
-  check(true, name + ": 76,2 is read as 76.2");
+  check((await text(page, "#report")).includes("Waveguide diameter: 76.200000 mm (3.000000 in)") &&
+    (await text(page, "#diameter-message")) === "", name + ": 76,2 is read as 76.2");
 
   // Near the cutoff the verdict is a warning, not the green of a good can.
   await typeInto(page, "diameter", "34.5");
-  await settled(page, "#verdict", /near the TE11 cutoff/);
-  check(await page.$eval("#verdict", (e) => e.className) === "verdict near", name + ": a can near cutoff is shown as a warning");
+  await settled(page, "#headline", /near the TE11 cutoff/);
+  check(await page.$eval("#headline", (e) => e.className) === "verdict near", name + ": a can near cutoff is shown as a warning");
 
-  // A refusal stands next to its field, in words, without "cwcalc: ".
-  await typeInto(page, "diameter", "abc");
-  await settled(page, "#diameter-message", /DIAMETER must be/);
-  check((await text(page, "#diameter-message")).startsWith("abc: DIAMETER must be the can's inner diameter"),
-    name + ": a bad diameter is refused next to its field");
-
+  for (const [field, value, where, pattern] of REFUSALS) {
+    await typeInto(page, "diameter", "90");
+    await settled(page, "#report", /Waveguide diameter: 90\.000000 mm/);
+    const before = await text(page, "#probe-to-back");
+    await typeInto(page, field, value);
+    await settled(page, "#" + where, pattern);
+    const message = await text(page, "#" + where);
+    const others = await page.$$eval(".field-message", (all, mine) =>
+      all.filter((e) => e.id !== mine && e.textContent !== "").map((e) => e.id), where);
+    check(!/--|cwcalc|DIAMETER|\bF\b/.test(message) && others.length === 0,
+      name + ": " + JSON.stringify(value) + " in #" + field + " is refused in the page's words beside it: " + message);
+    if (field !== "diameter") {
+      check((await text(page, "#probe-to-back")) === before && await answerInView(page),
+        name + ": a refused " + field + " leaves the answer in view");
+    }
+    await typeInto(page, field, field === "diameter" ? "90" : "");
+  }
   await typeInto(page, "diameter", "38");
+
+  // The dish: a refused f/D is said beside the dish and hides nothing.
   await typeInto(page, "dish", "600");
+  await typeInto(page, "dish-value", "5");
+  await settled(page, "#dish-message", /f\/D must be from 0\.2 to 3/);
+  check(!(await text(page, "#dish-message")).includes("--") && (await text(page, "#probe-to-back")) !== "",
+    name + ": f/D 5 is refused beside the dish, the answer kept");
+  check(await answerInView(page), name + ": editing the dish keeps the answer in view");
+  // Switching the dish's measure converts the value: f/D 0.4 of a 600 mm
+  // dish is a focal length of 240 mm and a depth of 600² / (16 · 240) = 93.75 mm.
+  await typeInto(page, "dish-value", "0.4");
   await settled(page, "#dish-result", /% efficient/);
+  const conversions = [["focal", "240"], ["depth", "93.8"], ["fd", "0.4"]];
+  for (const [shape, value] of conversions) {
+    await chooseWithKeys(page, "dish-shape", shape);
+    await settled(page, "#dish-result", /% efficient/);
+    check(await page.$eval("#dish-value", (e) => e.value) === value && (await text(page, "#dish-message")) === "",
+      name + ": the dish's " + shape + " becomes " + value);
+  }
   check((await text(page, "#gain")).endsWith(" dBi"), name + ": the gain is shown");
   check(await page.$("#pattern #e-plane") !== null && await page.$("#pattern #h-plane") !== null,
     name + ": the polar plot shows both planes");
+  // The plot's text at 12 px or more as shown, its angles labelled every
+  // 30°, and its ring labels clear of both curves as the browser draws them.
+  const plot = await page.evaluate(() => {
+    const svg = document.querySelector("#pattern svg");
+    const texts = [...svg.querySelectorAll("text")];
+    const smallest = Math.min(...texts.map((t) => t.getBoundingClientRect().height > 0 ?
+      parseFloat(getComputedStyle(t).fontSize) * t.getScreenCTM().a : Infinity));
+    const angles = texts.filter((t) => t.classList.contains("angle")).map((t) => t.textContent);
+    const points = [...svg.querySelectorAll("#e-plane, #h-plane")].flatMap((path) => {
+      const all = [];
+      for (let at = 0; at <= path.getTotalLength(); at += 0.5) all.push(path.getPointAtLength(at));
+      return all;
+    });
+    const touching = texts.filter((t) => t.classList.contains("ring")).filter((t) => {
+      const b = t.getBBox();
+      return points.some((p) => p.x >= b.x - 1 && p.x <= b.x + b.width + 1 && p.y >= b.y - 1 && p.y <= b.y + b.height + 1);
+    }).map((t) => t.textContent);
+    return { smallest, angles, touching, rings: svg.querySelectorAll("text.ring").length };
+  });
+  check(plot.smallest >= 12, name + ": the plot's smallest text is " + plot.smallest.toFixed(1) + " px");
+  check(plot.angles.sort().join(" ") === "0° 120° 120° 150° 150° 180° 30° 30° 60° 60° 90° 90°",
+    name + ": the plot's angles are labelled every 30°: " + plot.angles.join(" "));
+  check(plot.rings === 3 && plot.touching.length === 0, name + ": ring labels clear of the curves " + JSON.stringify(plot.touching));
   await typeInto(page, "dish", "");
+
+  // A can too narrow for the channel: its verdict and the cans that would
+  // serve (a 2437 MHz can from 82.91 to 94.17 mm), no empty figures.
+  await chooseWithKeys(page, "band", "2.4");
+  await chooseWithKeys(page, "channel", "6");
+  await typeInto(page, "diameter", "60");
+  await settled(page, "#headline", /^Too narrow$/);
+  const narrow = await page.evaluate(() => ({
+    figures: document.getElementById("figures").offsetParent !== null,
+    serving: document.getElementById("serving").textContent,
+    shown: document.getElementById("answer").innerText + document.getElementById("result").innerText,
+  }));
+  check(!narrow.figures && narrow.serving.includes("82.91 to 94.17 mm") && !/\bnone\b/.test(narrow.shown),
+    name + ": a too-narrow can shows what can serves, no empty figures: " + JSON.stringify(narrow.serving));
 
   await typeInto(page, "diameter", "40");
   await settled(page, "#message", /^$/);
@@ -118,17 +211,73 @@ async function drive(browser, name, viewport) {
   check((await text(page, "#report")).includes("Waveguide diameter: 40.000000 mm (1.574803 in)"), name + ": report text for 40 mm");
   check(await page.$eval("#drawing", (s) => s.querySelectorAll("line").length) >= 3, name + ": the can is drawn");
 
+  await typeInto(page, "diameter", "90");
+  await settled(page, "#probe-to-back", /51\.38 mm/);
+  // The can fills its drawing, and the probe's label stands clear of the socket.
+  const drawing = await page.evaluate(() => {
+    const svg = document.getElementById("drawing");
+    const can = svg.querySelector("rect").getBoundingClientRect();
+    const box = svg.getBoundingClientRect();
+    const label = document.getElementById("probe-label").getBoundingClientRect();
+    const socket = document.getElementById("socket").getBoundingClientRect();
+    return { used: can.width / box.width, apart: label.bottom < socket.top || label.right < socket.left || label.left > socket.right,
+      inside: label.left >= box.left && label.right <= box.right };
+  });
+  check(drawing.used > 0.6 && drawing.apart && drawing.inside,
+    name + ": the can fills " + (100 * drawing.used).toFixed(0) + " % of its drawing, its label clear of the socket");
+
   // Nothing wider than the window, nothing fetched from anywhere.
   const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
   check(overflow <= 0, name + ": no sideways scrolling (" + overflow + " px too wide)");
   check(requests.length === 0, name + ": nothing fetched from the network " + JSON.stringify(requests));
 
-  // The template opens in a new window.
+  // A hole the template cannot take is refused beside the template's own
+  // field, not out of sight.
+  await typeInto(page, "hole", "41");
+  await tabTo(page, "template");
+  await page.keyboard.press("Enter");
+  await settled(page, "#hole-message", /at most 40 mm/);
+  const near = await page.evaluate(() => Math.abs(document.getElementById("hole-message").getBoundingClientRect().top -
+    document.getElementById("template").getBoundingClientRect().top));
+  check(near < 150 && !(await text(page, "#hole-message")).includes("--"),
+    name + ": the template's refusal stands " + near.toFixed(0) + " px from its button: " + await text(page, "#hole-message"));
+
+  // The template opens at true size in a page of its own, named, with a
+  // print button and a download under its name.
+  await typeInto(page, "hole", "16");
   const opened = new Promise((resolve) => browser.once("targetcreated", resolve));
   await tabTo(page, "template");
   await page.keyboard.press("Enter");
   const target = await Promise.race([opened, new Promise((r) => setTimeout(() => r(null), 10000))]);
   check(target !== null && target.url().startsWith("blob:"), name + ": the drilling template opens");
+  if (target !== null) {
+    const sheet = await target.page();
+    await sheet.waitForSelector("svg");
+    const seen = await sheet.evaluate(() => {
+      let printed = false;
+      window.print = () => { printed = true; };
+      document.getElementById("print").click();
+      const svg = document.querySelector("svg");
+      return { title: document.title, printed, width: svg.getAttribute("width"),
+        save: document.getElementById("save").getAttribute("download"),
+        hole: svg.querySelector("#hole").getAttribute("r") };
+    });
+    check(seen.title === "cwcalc-90mm-ch6.svg" && seen.save === "cwcalc-90mm-ch6.svg" && seen.printed &&
+      seen.width === "180mm" && seen.hole === "8.000", name + ": the template page is named, prints and saves " + JSON.stringify(seen));
+    await sheet.close();
+  }
+  // The download itself: the program's template for the 16 mm hole, under its name.
+  const downloads = fs.mkdtempSync(path.join(screenshots, "downloads-"));
+  const session = await page.target().createCDPSession();
+  await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+  await tabTo(page, "template-download");
+  await page.keyboard.press("Enter");
+  const saved = path.join(downloads, "cwcalc-90mm-ch6.svg");
+  for (let i = 0; i < 100 && !fs.existsSync(saved); ++i) await new Promise((r) => setTimeout(r, 100));
+  const expected = nativeRun(native, ["--template=-", "--hole=16", "90", "6"]).stdout;
+  check(fs.existsSync(saved) && fs.readFileSync(saved, "utf8") === expected,
+    name + ": the template downloads as cwcalc-90mm-ch6.svg, as the console draws it");
+  await typeInto(page, "hole", "");
 
   await page.screenshot({ path: path.join(screenshots, "page-" + name + ".png"), fullPage: true });
   await page.close();
@@ -142,6 +291,9 @@ async function installableOffline(browser) {
   const site = path.join(path.dirname(path.resolve(pagePath)), "site");
   const types = { ".html": "text/html", ".js": "text/javascript", ".png": "image/png",
     ".webmanifest": "application/manifest+json" };
+  // Once republished, the server gives a page with another title and a
+  // worker whose cache has another name, as a new build of the site would.
+  let republished = false;
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, "http://x").pathname).replace(/^\/$/, "/index.html");
     const file = path.join(site, path.normalize(name));
@@ -149,8 +301,14 @@ async function installableOffline(browser) {
       response.writeHead(404).end();
       return;
     }
+    let body = fs.readFileSync(file);
+    if (republished && name === "/index.html") {
+      body = body.toString("utf8").replace("<title>", "<title>republished ");
+    } else if (republished && name === "/sw.js") {
+      body = body.toString("utf8").replace(/const CACHE = "([^"]*)"/, 'const CACHE = "$1-republished"');
+    }
     response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
-    response.end(fs.readFileSync(file));
+    response.end(body);
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   const url = "http://127.0.0.1:" + server.address().port + "/";
@@ -173,6 +331,22 @@ async function installableOffline(browser) {
     await page.waitForSelector("body[data-ready]", { timeout: 20000 });
     await settled(page, "#report", /51\.379327/);
     check((await text(page, "#report")).includes("(probe to back) (mm): 51.379327"), "site: offline, 90 mm on channel 6 shows 51.379327");
+    const before = await page.evaluate(() => caches.keys());
+    check(before.length === 1 && /^cwcalc-[0-9.]+-[0-9a-f]{16}$/.test(before[0]),
+      "site: the cache is named for the version and the site's content " + JSON.stringify(before));
+
+    // The site published anew: the returning visitor's next visit shows it,
+    // and the new worker's cache replaces the old one.
+    await page.setOfflineMode(false);
+    republished = true;
+    await page.reload();
+    await page.waitForSelector("body[data-ready]", { timeout: 20000 });
+    check((await page.title()).startsWith("republished "), "site: a republished page reaches a returning visitor");
+    const replaced = await page.waitForFunction(async (old) => {
+      const keys = await caches.keys();
+      return keys.length === 1 && keys[0] === old + "-republished";
+    }, { timeout: 15000 }, before[0]).then(() => true, () => false);
+    check(replaced, "site: the new worker's cache replaces the old one");
   } finally {
     await page.close();
     server.close();

@@ -5,7 +5,30 @@
 "use strict";
 const path = require("path");
 const { portabilityCases, nativeRun, differences } = require("./cases.js");
+const { execFileSync } = require("child_process");
 const { runWith } = require("../run.js");
+
+// Argument vectors with a lone surrogate; the same arguments as the console
+// gets them, as printf escapes of their bytes; and the bytes a refusal
+// shows, as the console quotes them (the classic form reads the number
+// that begins the argument and refuses nothing).
+const LONE_SURROGATES = [
+  [["--check", "90\ud800", "6"], ["--check", "90\\xed\\xa0\\x80", "6"], "\\355\\240\\200"],
+  [["--check", "--mhz=24\udc0050", "90"], ["--check", "--mhz=24\\xed\\xb0\\x8050", "90"], "\\355\\260\\200"],
+  [["90\ud800", "6"], ["90\\xed\\xa0\\x80", "6"], null],
+];
+
+// The console run on arguments given as printf escapes, invoked as cwcalc.
+function nativeBytesRun(executable, escaped) {
+  const script = 'for a in "$@"; do set -- "$@" "$(printf %b "$a")"; shift; done; exec -a cwcalc "$CWCALC" "$@"';
+  try {
+    const stdout = execFileSync("bash", ["-c", script, "bash", ...escaped],
+      { env: { LC_ALL: "C", CWCALC: executable }, encoding: "utf8", stdio: ["ignore", "pipe", "pipe"] });
+    return { status: 0, stdout: stdout, stderr: "" };
+  } catch (failed) {
+    return { status: failed.status, stdout: failed.stdout, stderr: failed.stderr };
+  }
+}
 
 async function main() {
   const [modulePath, native] = process.argv.slice(2);
@@ -15,6 +38,17 @@ async function main() {
   for (const args of cases) {
     const page = await runWith(createCwcalc, args);
     problems.push(...differences(args, nativeRun(native, args), page));
+  }
+  // A lone surrogate, which a JavaScript string may hold and UTF-8 cannot,
+  // reaches the program as the bytes ED A0 80 (U+D800) or ED B0 80
+  // (U+DC00): refused as the console refuses those bytes, never read as
+  // another character.
+  for (const [args, escaped, shown] of LONE_SURROGATES) {
+    const page = await runWith(createCwcalc, args);
+    problems.push(...differences(args, nativeBytesRun(native, escaped), page));
+    if (shown !== null && (page.status !== 2 || !page.stderr.includes(shown))) {
+      problems.push(JSON.stringify(args) + ": not refused with its bytes shown: " + JSON.stringify(page));
+    }
   }
   if (problems.length > 0) {
     console.log(problems.slice(0, 20).join("\n"));
