@@ -276,10 +276,11 @@
     $("probe-length").textContent = mm(figures.probe_length_mm);
     $("window").textContent = range(figures.single_mode_diameter_mm);
     $("recommended").textContent = range(figures.recommended_diameter_mm);
-    $("can-length").textContent = mm(figures.min_can_length_mm, 1);
+    $("can-length").textContent = mm(figures.min_can_length_mm, 1) +
+      (figures.min_can_length_mm !== null && figures.min_can_length_rule ? " (" + figures.min_can_length_rule + ")" : "");
     // A figure the can does not have is left out, not shown as "none".
     for (const id of ["recommended", "window", "can-length"]) {
-      const missing = $(id).textContent === "none";
+      const missing = $(id).textContent.startsWith("none");
       $(id).hidden = missing;
       $(id).previousElementSibling.hidden = missing;
     }

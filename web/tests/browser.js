@@ -125,6 +125,17 @@ async function drive(browser, name, viewport) {
   await typeInto(page, "diameter", "34.5");
   await settled(page, "#headline", /near the TE11 cutoff/);
   check(await page.$eval("#headline", (e) => e.className) === "verdict near", name + ": a can near cutoff is shown as a warning");
+  // Just below the TM01 cutoff (94.17 mm at 2437 MHz) a warning too, never
+  // the green of "as it should".
+  await chooseWithKeys(page, "band", "2.4");
+  await chooseWithKeys(page, "channel", "6");
+  await typeInto(page, "diameter", "94.1");
+  await settled(page, "#headline", /near the TM01 cutoff/);
+  check(await page.$eval("#headline", (e) => e.className) === "verdict near" &&
+    !(await text(page, "#verdict")).includes("as it should"), name + ": a can near the TM01 cutoff is shown as a warning");
+  await chooseWithKeys(page, "band", "5");
+  await page.waitForFunction(() => document.querySelector("#channel").options.length === 33);
+  await chooseWithKeys(page, "channel", "36");
 
   for (const [field, value, where, pattern] of REFUSALS) {
     await typeInto(page, "diameter", "90");
@@ -192,7 +203,9 @@ async function drive(browser, name, viewport) {
   await typeInto(page, "dish", "");
 
   // A can too narrow for the channel: its verdict and the cans that would
-  // serve (a 2437 MHz can from 82.91 to 94.17 mm), no empty figures.
+  // serve (a 2437 MHz can from 82.91 mm, 1.15 times the TE11 cutoff diameter,
+  // to 91.83 mm, where TM01 from the probe still fades 20 dB in a guide
+  // wavelength), no empty figures.
   await chooseWithKeys(page, "band", "2.4");
   await chooseWithKeys(page, "channel", "6");
   await typeInto(page, "diameter", "60");
@@ -202,7 +215,7 @@ async function drive(browser, name, viewport) {
     serving: document.getElementById("serving").textContent,
     shown: document.getElementById("answer").innerText + document.getElementById("result").innerText,
   }));
-  check(!narrow.figures && narrow.serving.includes("82.91 to 94.17 mm") && !/\bnone\b/.test(narrow.shown),
+  check(!narrow.figures && narrow.serving.includes("82.91 to 91.83 mm") && !/\bnone\b/.test(narrow.shown),
     name + ": a too-narrow can shows what can serves, no empty figures: " + JSON.stringify(narrow.serving));
 
   await typeInto(page, "diameter", "40");
