@@ -409,12 +409,12 @@ Error read_can(char** argv, const Flags& flags, int& positional, Can& can) {
         can.tolerance_mm = tolerance.value;
     }
     if (flags.text[LENGTH] != nullptr) {
-        const Value length = read_length_option_mm(flags.text[LENGTH], "--length=");
+        const Value length = read_length_option_mm(flags.text[LENGTH], name_of(LENGTH));
         if (length.error.code != ErrorCode::none) {
             return length.error;
         }
         if (!(length.value > 0.0 && length.value <= MAX_CAN_LENGTH_MM)) {
-            return refusal(ErrorCode::length_out_of_range, "--length=", flags.text[LENGTH]);
+            return refusal(ErrorCode::length_out_of_range, name_of(LENGTH), flags.text[LENGTH]);
         }
         can.length_mm = length.value;
     }

@@ -551,7 +551,7 @@ TEST(Errors, EveryCodeHasItsWordsAndStatus) {
          "cwcalc: --tolerance=0: the tolerance must be more than 0 and less than the diameter\n"},
         {ErrorCode::length_out_of_range,
          2,
-         "--length=",
+         "length",
          "0",
          {},
          "cwcalc: --length=0: the can's length must be more than 0 and at most 100 m\n"},
