@@ -257,4 +257,79 @@ double exp_of(double x) {
     return sum;
 }
 
+double bessel_jn(int order, double x) {
+    // J(-n) = (-1)^n Jn and Jn(-x) = (-1)^n Jn(x).
+    const int n = order < 0 ? -order : order;
+    const bool odd = n % 2 == 1;
+    const double sign = odd && ((order < 0) != (x < 0.0)) ? -1.0 : 1.0;
+    const double ax = std::fabs(x);
+    double j0 = 0.0;
+    double j1 = 0.0;
+    bessel_j0_j1(ax, j0, j1);
+    if (n <= 1 || ax == 0.0) {
+        return n == 0 ? j0 : n == 1 ? sign * j1 : 0.0;
+    }
+    if (ax > n) {
+        // Upward, J(k+1) = 2k/x Jk - J(k-1), is stable while k < x.
+        double previous = j0;
+        double current = j1;
+        for (int k = 1; k < n; ++k) {
+            const double next = 2.0 * k / ax * current - previous;
+            previous = current;
+            current = next;
+        }
+        return sign * current;
+    }
+    // Downward from an even order 30 above n (Miller), scaled to the J0
+    // that bessel_j0_j1 gives; rescaled before it overflows.
+    const int start = 2 * ((n + static_cast<int>(std::sqrt(40.0 * n)) + 30) / 2);
+    double above = 0.0;
+    double current = 1e-300;
+    double at_n = 0.0;
+    for (int k = start; k >= 1; --k) {
+        const double below = 2.0 * k / ax * current - above;
+        above = current;
+        current = below;
+        if (k - 1 == n) {
+            at_n = current;
+        }
+        if (std::fabs(current) > 1e250) {
+            current *= 1e-250, above *= 1e-250, at_n *= 1e-250;
+        }
+    }
+    // current is now J0 unnormalised; where J0 is near a zero, J1 scales
+    // better.
+    const double scale = std::fabs(j0) > std::fabs(j1) ? j0 / current : j1 / above;
+    return sign * at_n * scale;
+}
+
+double bessel_jn_derivative(int n, double x) {
+    return (bessel_jn(n - 1, x) - bessel_jn(n + 1, x)) / 2.0;
+}
+
+double bessel_zero(int n, int k, bool of_derivative) {
+    // McMahon's first terms (Abramowitz and Stegun 9.5.12 and 9.5.13) as
+    // the start, then Newton's steps with Jn'' = -Jn'/x - (1 - n^2/x^2) Jn.
+    if (of_derivative && n == 0) {
+        // J0' = -J1: the k-th zero of J0' is the k-th positive zero of J1.
+        of_derivative = false;
+        n = 1;
+    }
+    const double mu = 4.0 * n * n;
+    const double beta = (k + n / 2.0 - (of_derivative ? 0.75 : 0.25)) * PI;
+    double x = beta - (of_derivative ? mu + 3.0 : mu - 1.0) / (8.0 * beta);
+    for (int step = 0; step < 50; ++step) {
+        const double jn = bessel_jn(n, x);
+        const double jd = bessel_jn_derivative(n, x);
+        const double f = of_derivative ? jd : jn;
+        const double slope = of_derivative ? -jd / x - (1.0 - n * n / (x * x)) * jn : jd;
+        const double next = x - f / slope;
+        if (std::fabs(next - x) <= 1e-15 * x) {
+            return next;
+        }
+        x = next;
+    }
+    return x;
+}
+
 }  // namespace cwcalc

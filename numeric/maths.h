@@ -36,6 +36,19 @@ double exp_of(double x);
 // k a = 500).
 void bessel_j0_j1(double x, double& j0, double& j1);
 
+// Jn x for integer order n = order (any sign) and real x: within 4e-15 absolute
+// for |n| <= 10 and |x| <= 500 (the most near x = 20, as J0 and J1).
+double bessel_jn(int order, double x);
+
+// Jn' x = (J(n-1) x - J(n+1) x) / 2, within 4e-15 absolute where bessel_jn
+// is.
+double bessel_jn_derivative(int n, double x);
+
+// The k-th positive zero (k >= 1) of Jn, or of Jn' when of_derivative (the
+// Bessel roots of TM and TE modes; those of J0' count from 3.8317, TE01's),
+// for 0 <= n <= 10 and k <= 10: within 2 ulp of mpmath's.
+double bessel_zero(int n, int k, bool of_derivative);
+
 // Where f, a function with one peak in [low, high], is highest: a scan at
 // steps + 1 even points finds the peak's neighbourhood, golden sections pin
 // it to the tolerance; a scanned point wins where it is higher (the peak

@@ -118,6 +118,61 @@ TEST(Maths, BesselFunctionsWithinTheirBound) {
     }
 }
 
+TEST(Maths, BesselOfHigherOrderMatchesMpmath) {
+    // mpmath's besselj at 30 digits: below the order (Miller's recurrence)
+    // and above it (upward recurrence), negative orders and arguments by
+    // their symmetries.
+    struct Point {
+        int n;
+        double x, jn;
+    };
+    const Point points[] = {
+        {2, 0.5, 0.030604023458682641},  {2, 3.0, 0.48609126058589108},
+        {3, 5.3, 0.30464147798790374},   {4, 1.0, 0.002476638964109955},
+        {5, 30.0, -0.14324029551207708}, {10, 5.0, 0.0014678026473104741},
+        {10, 12.0, 0.30047603527126931}, {7, 499.5, -0.024331496395340535},
+        {2, 25.0, -0.10629480324238131}, {6, 8.0, 0.33757590011359308},
+        {-3, 5.3, -0.30464147798790374}, {3, -5.3, -0.30464147798790374},
+        {-2, -3.0, 0.48609126058589108},
+    };
+    for (const Point& p : points) {
+        EXPECT_NEAR(cwcalc::bessel_jn(p.n, p.x), p.jn, 1e-15) << p.n << " " << p.x;
+    }
+    for (int n = 2; n <= 10; ++n) {
+        sweep(0.0, 500.0, 20000, [n](double x) {
+            ASSERT_NEAR(cwcalc::bessel_jn(n, x), ::jn(n, x), 4e-15) << n << " " << x;
+        });
+    }
+    // Jn' against the recurrence's neighbours: J1' = J0 - J1 / x.
+    double j0 = 0.0;
+    double j1 = 0.0;
+    cwcalc::bessel_j0_j1(2.5, j0, j1);
+    EXPECT_NEAR(cwcalc::bessel_jn_derivative(1, 2.5), j0 - j1 / 2.5, 1e-15);
+    EXPECT_NEAR(cwcalc::bessel_jn_derivative(0, 2.5), -j1, 1e-15);
+}
+
+TEST(Maths, BesselZerosMatchMpmath) {
+    // mpmath's besseljzero; the zeros of J0' count from 3.8317 (TE01), not
+    // from x = 0.
+    struct Zero {
+        int n, k;
+        bool of_derivative;
+        double x;
+    };
+    const Zero zeros[] = {
+        {1, 1, true, 1.8411837813406593},   {0, 1, false, 2.4048255576957728},
+        {2, 1, true, 3.0542369282271403},   {0, 1, true, 3.8317059702075123},
+        {1, 1, false, 3.8317059702075123},  {3, 1, true, 4.2011889412105285},
+        {2, 1, false, 5.1356223018406826},  {4, 1, true, 5.3175531260839944},
+        {1, 2, true, 5.3314427735250326},   {0, 2, false, 5.5200781102863106},
+        {10, 3, false, 22.046985364697802}, {7, 5, true, 23.268052926457571},
+    };
+    for (const Zero& z : zeros) {
+        const double x = cwcalc::bessel_zero(z.n, z.k, z.of_derivative);
+        EXPECT_LE(ulps(x, z.x), 2.0) << z.n << " " << z.k << " " << x;
+    }
+}
+
 TEST(Integral, SixteenPointPanelsAreExactToDegree31) {
     // int_0^1 x^31 = 1/32 on one panel; int_0^pi sin = 2 on four.
     EXPECT_NEAR(cwcalc::integral_of([](double x) { return std::pow(x, 31); }, 0.0, 1.0, 1),
