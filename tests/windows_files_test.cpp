@@ -90,6 +90,22 @@ int main(int argc, char** argv) {
     check(write(folder + "\\missing\\can.svg", "x") != 0, "a missing folder is an error");
     check(write("NUL", "into the null device") == 0, "the NUL device is written in place");
     check(temporaries(folder) == 0, "still no temporary file");
+    // Two names of one file, as the driver refuses them for two outputs.
+    check(cwcalc::same_file(file.c_str(), file.c_str()), "a name is its own file");
+    check(cwcalc::same_file(file.c_str(), (folder + "\\.\\can.svg").c_str()),
+          "two spellings of one file are one file");
+    check(!cwcalc::same_file(file.c_str(), greek.c_str()), "two files are two");
+    check(!cwcalc::same_file(file.c_str(), (folder + "\\none.svg").c_str()),
+          "a file and a name not there are two");
+    std::FILE* stream = std::fopen((folder + "\\out.txt").c_str(), "w");
+    check(
+        stream != nullptr && cwcalc::writes_to_stream_file((folder + "\\out.txt").c_str(), stream),
+        "a stream is known by its file");
+    check(stream != nullptr && !cwcalc::writes_to_stream_file(file.c_str(), stream),
+          "and by no other");
+    if (stream != nullptr) {
+        std::fclose(stream);
+    }
     std::printf("%s\n",
                 failures == 0 ? "windows files: every check passed" : "windows files: FAIL");
     return failures == 0 ? 0 : 1;
