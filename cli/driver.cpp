@@ -85,13 +85,21 @@ void print_drawing(Sink& out, Drawing drawing, const Design& design, double hole
     }
 }
 
-// Writes the drawing to its file; the error says why it could not be.
-Error write_drawing(const char* path, Drawing drawing, const Design& design, double hole_mm) {
-    static std::array<char, FILE_BYTES> bytes;
-    Sink svg = buffer_sink(bytes.data(), bytes.size());
+// Where a drawing is made before it goes to its file, and what the writer
+// answered; the caller owns it, and an error's reason points into it.
+struct DrawingRoom {
+    std::array<char, FILE_BYTES> bytes;
+    FileResult result;
+};
+
+// Writes the drawing to its file, made in room; the error says why it could
+// not be.
+Error write_drawing(const char* path, Drawing drawing, const Design& design, double hole_mm,
+                    DrawingRoom& room) {
+    Sink svg = buffer_sink(room.bytes.data(), room.bytes.size());
     print_drawing(svg, drawing, design, hole_mm);
-    static FileResult result;
-    result = svg.overflowed ? file_error(ENOBUFS) : write_file(path, bytes.data(), svg.length);
+    FileResult& result = room.result;
+    result = svg.overflowed ? file_error(ENOBUFS) : write_file(path, room.bytes.data(), svg.length);
     Error error;
     if (result.system_error != 0) {
         const bool plot = drawing == Drawing::pattern_svg;
@@ -180,6 +188,7 @@ int run_report(const Request& request, std::FILE* out, std::FILE* err) {
         return fail(err, shared);
     }
     bool to_stdout = false;
+    DrawingRoom room;  // NOLINT(cppcoreguidelines-pro-type-member-init): written before read
     for (const Wanted& w : drawings) {
         if (w.path == nullptr) {
             continue;
@@ -189,7 +198,7 @@ int run_report(const Request& request, std::FILE* out, std::FILE* err) {
             to_stdout = true;
             continue;
         }
-        const Error failure = write_drawing(w.path, w.drawing, design, request.hole_mm);
+        const Error failure = write_drawing(w.path, w.drawing, design, request.hole_mm, room);
         if (failure.code != ErrorCode::none) {
             return fail(err, failure);
         }
@@ -229,8 +238,7 @@ int run_options(int argc, char** argv, std::FILE* out, std::FILE* err) {
             break;
     }
     if (status == 0 && !written(out)) {
-        static FileResult why;
-        why = file_error(errno != 0 ? errno : EIO);
+        const FileResult why = file_error(errno != 0 ? errno : EIO);
         Error error;
         error.code = ErrorCode::output_not_written;
         error.reason = why.reason.data();

@@ -83,9 +83,6 @@ const OptionEntry* entry_of(int val) {
     return nullptr;
 }
 
-// Room for "--" and the longest option name.
-constexpr std::size_t OPTION_NAME_BYTES = 32;
-
 // The row of OPTIONS whose short name is c, or nullptr.
 const OptionEntry* entry_of_letter(char c) {
     for (std::size_t i = 0; OPTIONS[i].long_name != nullptr; ++i) {
@@ -119,7 +116,7 @@ const char* unknown_letter_in(const char* arg, char letter) {
 // byte, which is all getopt_long keeps), into name. getopt_long has moved
 // on to the next argument when the letter ended its own, and stays on it
 // otherwise.
-void name_unknown_letter(char** argv, char letter, std::array<char, OPTION_NAME_BYTES>& name) {
+void name_unknown_letter(char** argv, char letter, std::array<char, ERROR_TEXT_BYTES>& name) {
     const char* at = optind > 1 ? unknown_letter_in(argv[optind - 1], letter) : nullptr;
     if (at == nullptr || at[1] != '\0') {
         at = unknown_letter_in(argv[optind], letter);
@@ -139,15 +136,14 @@ void name_unknown_letter(char** argv, char letter, std::array<char, OPTION_NAME_
                   at != nullptr ? at : &letter);
 }
 
-// Why getopt_long refused the option it just read. name holds "--band"
-// for an option whose value is missing.
-Error refusal_of_option(int result, char** argv, std::array<char, OPTION_NAME_BYTES>& name) {
+// Why getopt_long refused the option it just read.
+Error refusal_of_option(int result, char** argv) {
     Error error;
     const OptionEntry* entry = entry_of(optopt);
     if (result == ':') {
         error.code = ErrorCode::option_needs_value;
-        std::snprintf(name.data(), name.size(), "--%s", entry != nullptr ? entry->long_name : "?");
-        error.subject = name.data();
+        std::snprintf(error.text.data(), error.text.size(), "--%s",
+                      entry != nullptr ? entry->long_name : "?");
     } else if (optopt == 0) {
         // An unknown or ambiguous long option, just passed.
         error.code = ErrorCode::option_unknown;
@@ -157,9 +153,7 @@ Error refusal_of_option(int result, char** argv, std::array<char, OPTION_NAME_BY
         error.subject = argv[optind - 1];
     } else {
         error.code = ErrorCode::option_unknown_letter;
-        error.letter = static_cast<char>(optopt);
-        name_unknown_letter(argv, error.letter, name);
-        error.subject = name.data();
+        name_unknown_letter(argv, static_cast<char>(optopt), error.text);
     }
     return error;
 }
@@ -194,8 +188,7 @@ constexpr const char* name_of(std::size_t index) { return OPTIONS[index].long_na
 
 // The options on the command line, or the refusal of one. On return
 // optind is the first argument that is no option.
-Error read_flags(int argc, char** argv, Flags& flags,
-                 std::array<char, OPTION_NAME_BYTES>& option_name) {
+Error read_flags(int argc, char** argv, Flags& flags) {
     // Start afresh, even when called again in one process.
     optind = 0;
     for (;;) {
@@ -218,7 +211,7 @@ Error read_flags(int argc, char** argv, Flags& flags,
         } else if (c == OPT_LIST_CHANNELS) {
             flags.verb = Verb::list_channels;
         } else if (c != OPT_CHECK) {
-            return refusal_of_option(c, argv, option_name);
+            return refusal_of_option(c, argv);
         }
     }
 }
@@ -481,9 +474,6 @@ bool is_options_form(int argc, const char* const* argv) {
 }
 
 RequestOrError read_options(int argc, char** argv) {
-    // Room for the option name a refusal repeats; it lives as long as the
-    // message that repeats it.
-    static std::array<char, OPTION_NAME_BYTES> option_name{};
     RequestOrError result;
     // A negative number would otherwise be taken for a cluster of short
     // options.
@@ -494,7 +484,7 @@ RequestOrError read_options(int argc, char** argv) {
         }
     }
     Flags flags;
-    result.error = read_flags(argc, argv, flags, option_name);
+    result.error = read_flags(argc, argv, flags);
     Request& request = result.request;
     request.verb = flags.verb;
     request.output = flags.output;

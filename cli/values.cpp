@@ -52,15 +52,10 @@ double unit_scale(const char* unit) {
     return same_letters(unit, "in") ? MM_PER_INCH : 0.0;
 }
 
-// Room for the text a refusal suggests instead ("76.2" for "76,2").
-constexpr std::size_t SUGGESTION_BYTES = 64;
-
-// The text as the user most likely meant it: spaces removed and a comma
-// made a point; empty when that changes nothing or is too long to show.
-const char* suggestion_for(const char* text) {
-    static std::array<std::array<char, SUGGESTION_BYTES>, 4> suggestions{};
-    static std::size_t next = 0;
-    std::array<char, SUGGESTION_BYTES>& out = suggestions[next++ % suggestions.size()];
+// Writes into out the text as the user most likely meant it: spaces
+// removed and a comma made a point; false when that changes nothing or is
+// too long to show.
+bool suggestion_for(const char* text, std::array<char, ERROR_TEXT_BYTES>& out) {
     std::size_t length = 0;
     bool changed = false;
     for (const char* p = text; *p != '\0'; ++p) {
@@ -69,13 +64,13 @@ const char* suggestion_for(const char* text) {
             continue;
         }
         if (length + 1 == out.size()) {
-            return nullptr;
+            return false;
         }
         changed = changed || *p == ',';
         out[length++] = *p == ',' ? '.' : *p;
     }
     out[length] = '\0';
-    return changed ? out.data() : nullptr;
+    return changed;
 }
 
 // A number and its optional unit; scale 0 when the unit is unknown, and
@@ -97,12 +92,12 @@ Reading reading_of(const char* text, bool with_unit) {
 // suggestion that would be ("write 76.2"), an exponent, or otherwise.
 Value refusal_of(const char* text, const char* option, Reading r, bool with_unit,
                  ErrorCode otherwise) {
-    const char* suggestion = suggestion_for(text);
-    if (suggestion != nullptr) {
-        const Reading suggested = reading_of(suggestion, with_unit);
+    std::array<char, ERROR_TEXT_BYTES> suggestion{};
+    if (suggestion_for(text, suggestion)) {
+        const Reading suggested = reading_of(suggestion.data(), with_unit);
         if (suggested.number_end != nullptr && suggested.scale > 0.0) {
             Value value = refused(ErrorCode::write_instead, option, text);
-            value.error.suggestion = suggestion;
+            value.error.text = suggestion;
             return value;
         }
     }

@@ -15,7 +15,8 @@ namespace {
 
 // A code's exit status and its words after the option and subject. In the
 // words, {0:2} is figures[0] with 2 decimals (and {1:N} figures[1]), and
-// {name} is a piece of the error ({suggestion}, {reason}, {band}, {plan})
+// {name} is a piece of the error ({suggestion}: its text; {reason}, {band},
+// {plan})
 // or of the plans ({band_names}, {example_channels}, {default_bands}) or a
 // limit the readers hold ({max_hole}, {min_diameter} ...).
 struct Wording {
@@ -188,7 +189,7 @@ void put_marker(Sink& err, const Error& error, const Marker& marker) {
         return;
     }
     if (is_marker(marker, "suggestion")) {
-        put_quoted(err, error.suggestion);
+        put_quoted(err, error.text.data());
     } else if (is_marker(marker, "reason")) {
         put(err, "%s", error.reason);
     } else if (is_marker(marker, "band")) {
@@ -220,9 +221,8 @@ void print_error(Sink& err, const Error& error) {
     }
     if (error.subject != nullptr) {
         put_quoted(err, error.subject);
-    } else if (error.letter != '\0') {
-        const std::array<char, 3> option{'-', error.letter, '\0'};
-        put_quoted(err, option.data());
+    } else if (error.text[0] != '\0') {
+        put_quoted(err, error.text.data());
     }
     for (const char* words = wording(error.code).words; words != nullptr;) {
         const Marker marker = put_up_to_marker(err, words);

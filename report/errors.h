@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 #include "channels/channels.h"
 #include "report/sink.h"
@@ -75,14 +76,21 @@ enum class ErrorCode {
     count,  // not a code: the number of codes, for the table of words
 };
 
+// Room for the words an error makes up itself (Error::text), NUL included.
+inline constexpr std::size_t ERROR_TEXT_BYTES = 64;
+
 // A failure and the pieces its sentence needs.
 struct Error {
     ErrorCode code = ErrorCode::none;
-    const char* option = "";          // the option given the subject, without dashes ("mhz"),
-                                      // "" for none: a refusal writes "--mhz=" before it
-    const char* subject = nullptr;    // the user's text the message repeats, or none
-    const char* suggestion = "";      // write_instead: what to type instead
-    char letter = '\0';               // option_unknown_letter: the letter given
+    const char* option = "";        // the option given the subject, without dashes ("mhz"),
+                                    // "" for none: a refusal writes "--mhz=" before it
+    const char* subject = nullptr;  // the user's text the message repeats, or none
+    // Words the refusal made up itself, kept in the error so that they live
+    // as long as it does: what to type instead (write_instead), or the
+    // option as the message shows it when no argument holds it so ("--band"
+    // for a missing value, "-é" for an unknown letter), shown as the subject
+    // when there is none.
+    std::array<char, ERROR_TEXT_BYTES> text{};
     Band band = Band::ghz_2_4;        // channel_not_in_band
     std::array<double, 2> figures{};  // the template's: MHz and mm, as the sentence says
     const char* reason = "";          // a failed write: the system's words for why

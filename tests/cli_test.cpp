@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -159,6 +161,14 @@ TEST(Values, LengthsAsAPersonTypesThem) {
         {"90 mm", 0.0, ErrorCode::write_instead},
         {"90 ", 0.0, ErrorCode::write_instead},
         {"9e1", 0.0, ErrorCode::exponent},
+        // An exponent is an e and a digit or a sign; an e alone, or with a
+        // letter, is a unit nobody knows.
+        {"9E1", 0.0, ErrorCode::exponent},
+        {"9e+1", 0.0, ErrorCode::exponent},
+        {"90e-1", 0.0, ErrorCode::exponent},
+        {"9e", 0.0, ErrorCode::unit_unknown},
+        {"9ex", 0.0, ErrorCode::unit_unknown},
+        {"9em", 0.0, ErrorCode::unit_unknown},
         {"90ft", 0.0, ErrorCode::unit_unknown},
         {"abc", 0.0, ErrorCode::diameter_not_a_number},
         {",5", 0.0, ErrorCode::write_instead},
@@ -170,7 +180,34 @@ TEST(Values, LengthsAsAPersonTypesThem) {
             EXPECT_NEAR(v.value, c.mm, 1e-12) << c.text;
         }
     }
-    EXPECT_STREQ(cwcalc::read_diameter_mm("7 6,2").error.suggestion, "76.2");
+    EXPECT_STREQ(cwcalc::read_diameter_mm("7 6,2").error.text.data(), "76.2");
+}
+
+// A refusal keeps its own suggestion however many others are made after it
+// (a driver that reads several values before it words the first refusal).
+TEST(Values, EachRefusalKeepsItsOwnSuggestion) {
+    const cwcalc::Value refusals[] = {
+        cwcalc::read_diameter_mm("1,5"),
+        cwcalc::read_diameter_mm("2,5"),
+        cwcalc::read_length_option_mm("3,5", "wall"),
+        cwcalc::read_frequency_mhz("4 5"),
+        cwcalc::read_ratio("0,5"),
+        cwcalc::read_hole_mm("6,5"),
+    };
+    const char* const expected[] = {"1.5", "2.5", "3.5", "45", "0.5", "6.5"};
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(refusals[i].error.code, cwcalc::ErrorCode::write_instead) << expected[i];
+        EXPECT_STREQ(refusals[i].error.text.data(), expected[i]);
+    }
+}
+
+// Without a unit (--mhz), an e that begins no exponent is no number.
+TEST(Values, AFrequencyWithAnExponentIsRefusedAsSuch) {
+    using cwcalc::ErrorCode;
+    EXPECT_EQ(cwcalc::read_frequency_mhz("2.45e+3").error.code, ErrorCode::exponent);
+    EXPECT_EQ(cwcalc::read_frequency_mhz("2450e-0").error.code, ErrorCode::exponent);
+    EXPECT_EQ(cwcalc::read_frequency_mhz("2450e").error.code, ErrorCode::frequency_not_a_number);
+    EXPECT_EQ(cwcalc::read_frequency_mhz("2450ex").error.code, ErrorCode::frequency_not_a_number);
 }
 
 TEST(Values, BandsAsAPersonTypesThem) {

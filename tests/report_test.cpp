@@ -841,8 +841,10 @@ TEST(Errors, EveryCodeHasItsWordsAndStatus) {
         error.option = c.option;
         error.subject = c.subject;
         error.figures = c.figures;
-        error.suggestion = "76.2";
-        error.letter = c.code == ErrorCode::option_unknown_letter ? 'q' : '\0';
+        const char* text = c.code == ErrorCode::write_instead           ? "76.2"
+                           : c.code == ErrorCode::option_unknown_letter ? "-q"
+                                                                        : "";
+        std::snprintf(error.text.data(), error.text.size(), "%s", text);
         error.band = Band::ghz_6;
         error.reason = "No space left on device";
         EXPECT_EQ(written([&](cwcalc::Sink& sink) { cwcalc::print_error(sink, error); }),
@@ -868,7 +870,7 @@ TEST(Errors, TheSubjectIsQuotedAndFiguresRounded) {
               "cwcalc: $'gvs\\u202Eexe.svg': cannot write the template: Read-only file system\n");
     error = {};
     error.code = cwcalc::ErrorCode::option_unknown_letter;
-    error.letter = '\x1b';
+    std::snprintf(error.text.data(), error.text.size(), "-\x1b");
     EXPECT_EQ(written([&](cwcalc::Sink& sink) { cwcalc::print_error(sink, error); }),
               "cwcalc: $'-\\033': unknown option; see 'cwcalc --help'\n");
 }
