@@ -177,7 +177,7 @@ std::size_t run_from(const Numbers& n, const ChannelRuns& runs, std::size_t i, s
 
 // Takes the best run left into runs; false when no run is left.
 bool take_run(Numbers& n, ChannelRuns& runs) {
-    ChannelRun best{0, 0, 0};
+    ChannelRun best{};
     std::size_t best_length = 0;
     for (std::size_t i = 0; i < n.count; ++i) {
         for (std::size_t j = i + 1; j < n.count; ++j) {

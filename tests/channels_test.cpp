@@ -183,6 +183,33 @@ TEST(ChannelRuns, EachPlanAsArithmeticRuns) {
     }
 }
 
+// Runs of made-up sets: the longest run is taken first, then a shorter one
+// that ends just short of it (1, 5, 9 ends at 9; the next in its step, 13,
+// is inside 11 to 15), and a run of exactly three.
+TEST(ChannelRuns, AShortRunBesideALongOneIsStillARun) {
+    using cwcalc::ChannelEntry;
+    struct Case {
+        std::vector<std::int32_t> numbers;
+        std::string runs;  // worked out by hand
+    };
+    const Case cases[] = {
+        {{1, 5, 9, 11, 12, 13, 14, 15}, "1-9/4 11-15/1 singles"},
+        {{2, 4, 6}, "2-6/2 singles"},
+        {{2, 4, 7}, "singles 2 4 7"},
+        // 20 to 26 in steps of 2 is the longest; 1 to 3 then stays clear of it.
+        {{1, 2, 3, 20, 22, 24, 26}, "1-3/1 20-26/2 singles"},
+    };
+    for (const Case& c : cases) {
+        std::vector<ChannelEntry> entries;
+        for (const std::int32_t number : c.numbers) {
+            entries.push_back({number, 0.0});
+        }
+        const cwcalc::ChannelList list{entries.data(), entries.size()};
+        EXPECT_EQ(runs_text(cwcalc::runs_of(list, 0.0, cwcalc::Covering::every_channel)), c.runs)
+            << c.runs;
+    }
+}
+
 TEST(Bands, NamedAsUsersWriteThem) {
     EXPECT_EQ(cwcalc::band_named("2.4"), Band::ghz_2_4);
     EXPECT_EQ(cwcalc::band_named("5"), Band::ghz_5);
