@@ -301,7 +301,8 @@ Value f_over_d_of(const Flags& flags, double dish_mm) {
     return length;
 }
 
-// The dish: its diameter and exactly one of f/D, depth and focal length.
+// The dish: its diameter and exactly one of f/D, depth and focal length;
+// the can is read already, as the dish must be twice its outer diameter.
 Error read_dish(const Flags& flags, Request& request) {
     const int shapes = (flags.text[FD] != nullptr ? 1 : 0) +
                        (flags.text[DEPTH] != nullptr ? 1 : 0) +
@@ -314,8 +315,15 @@ Error read_dish(const Flags& flags, Request& request) {
     if (dish.error.code != ErrorCode::none) {
         return dish.error;
     }
-    if (!(dish.value > 0.0 && dish.value <= MAX_DISH_MM)) {
-        return refusal(ErrorCode::dish_not_a_length, name_of(DISH), flags.text[DISH]);
+    if (!(dish.value <= MAX_DISH_MM)) {
+        return refusal(ErrorCode::dish_too_big, name_of(DISH), flags.text[DISH]);
+    }
+    const Can& can = request.can;
+    const double smallest_mm = MIN_DISH_OVER_CAN * (can.inner_mm + 2.0 * can.wall_mm);
+    if (!(dish.value >= smallest_mm)) {
+        Error error = refusal(ErrorCode::dish_too_small, name_of(DISH), flags.text[DISH]);
+        error.figures = {smallest_mm, 0.0};
+        return error;
     }
     if (shapes == 0) {
         return refusal(ErrorCode::dish_shape_missing, name_of(DISH), flags.text[DISH]);
@@ -328,6 +336,9 @@ Error read_dish(const Flags& flags, Request& request) {
     const Value f_over_d = f_over_d_of(flags, dish.value);
     if (f_over_d.error.code != ErrorCode::none) {
         return f_over_d.error;
+    }
+    if (!(f_over_d.value <= F_OVER_D_SHOWN)) {
+        return refusal(ErrorCode::f_over_d_all_but_flat, shape.option, shape.text);
     }
     if (!(f_over_d.value >= MIN_F_OVER_D && f_over_d.value <= MAX_F_OVER_D)) {
         Error error = refusal(ErrorCode::f_over_d_out_of_range, shape.option, shape.text);
@@ -496,10 +507,10 @@ RequestOrError read_options(int argc, char** argv) {
         result.error = read_pattern_flag(flags, request);
     }
     if (result.error.code == ErrorCode::none) {
-        result.error = read_dish(flags, request);
+        result.error = read_positional(argc, argv, flags, request);
     }
     if (result.error.code == ErrorCode::none) {
-        result.error = read_positional(argc, argv, flags, request);
+        result.error = read_dish(flags, request);
     }
     return result;
 }

@@ -49,12 +49,19 @@ inline constexpr std::array<OptionEntry, 20> OPTIONS{{
      "also write a 1:1 drilling template (SVG) to FILE;\n--template=- writes it to standard "
      "output instead of\nthe report",
      Completion::file},
-    {"dish", '\0', "LEN", "the diameter of a prime-focus dish the can is to feed",
+    {"dish", '\0', "LEN",
+     "the diameter of a prime-focus dish the can is to feed:\nat least {min_dish_over_can} "
+     "times the can's outer diameter\n(its shadow counted), at most {max_dish}",
      Completion::number},
     {"fd", '\0', "RATIO", "the dish's f/D ({min_f_over_d} to {max_f_over_d})", Completion::number},
-    {"depth", '\0', "LEN", "or the dish's depth at its centre (F = D^2 / (16 depth))",
+    {"depth", '\0', "LEN",
+     "or the dish's depth at its centre (F = D^2 / (16 depth)),\nf/D {min_f_over_d} to "
+     "{max_f_over_d}",
      Completion::number},
-    {"focal", '\0', "LEN", "or the dish's focal length", Completion::number},
+    {"focal", '\0', "LEN",
+     "or the dish's focal length, f/D {min_f_over_d} to {max_f_over_d};\na warning where it is "
+     "shorter than the can's far-field\ndistance 2 D^2 / lambda",
+     Completion::number},
     {"pattern", '\0', "FILE",
      "also write a polar plot of the beam (SVG) to FILE;\n--pattern=- writes it to standard "
      "output instead of\nthe report",

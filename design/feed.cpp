@@ -23,4 +23,8 @@ Feed open_end_feed(const Aperture& aperture) {
 
 double dish_half_angle(double f_over_d) { return 2.0 * arctangent(1.0 / (4.0 * f_over_d)); }
 
+double blocked_half_angle(double f_over_d, double blocker_over_d) {
+    return 2.0 * arctangent(blocker_over_d / (4.0 * f_over_d));
+}
+
 }  // namespace cwcalc

@@ -47,9 +47,19 @@ struct Dish {
     double edge_taper_h_db;
     double spillover_efficiency;     // power within T over all power
     double illumination_efficiency;  // aperture efficiency / spillover efficiency
-    double aperture_efficiency;      // cot^2(T/2) [int_0^T (Fe + Fh) tan(theta/2)]^2 / P
-    double gain_dbi;                 // 10 log10 (efficiency (pi Dd / lambda0)^2)
+    // cot^2(T/2) [int_B^T (Fe + Fh) tan(theta/2)]^2 / P, B the angle of the
+    // blocker's rim (below): the field the blocker shadows adds nothing on
+    // the axis.
+    double aperture_efficiency;
+    double blockage_efficiency;  // aperture efficiency over that without the blocker
+    double gain_dbi;             // 10 log10 (efficiency (pi Dd / lambda0)^2)
 };
+
+// The angle in radians from the axis, seen from the focus, of the rim of a
+// blocker at the focus (the feed itself) whose diameter is the fraction
+// blocker_over_d of the dish's, on a dish of that f/D: the blocker's shadow
+// on the dish is as wide as the blocker, so 2 atan (blocker_over_d / (4 f/D)).
+double blocked_half_angle(double f_over_d, double blocker_over_d);
 
 // The half angle in radians at which a paraboloid of that f/D sees its rim
 // from its focus: 2 atan (1 / (4 f/D)).
@@ -60,19 +70,22 @@ template <typename P>
 Radiation radiation_of(const P& pattern);
 
 // The aperture efficiency alone of a dish whose rim is half_angle (radians)
-// from the axis, fed by the pattern.
+// from the axis, fed by the pattern, its centre out to blocked_angle
+// shadowed (0: nothing).
 template <typename P>
-double aperture_efficiency(const P& pattern, double half_angle);
+double aperture_efficiency(const P& pattern, double half_angle, double blocked_angle = 0.0);
 
 // The dish of diameter_mm with the f/D given, fed by the pattern, at the
-// wavelength lambda0_mm.
+// wavelength lambda0_mm, with a blocker blocker_mm across at the focus.
 template <typename P>
-Dish dish_of(const P& pattern, double diameter_mm, double f_over_d, double lambda0_mm);
+Dish dish_of(const P& pattern, double diameter_mm, double f_over_d, double lambda0_mm,
+             double blocker_mm);
 
-// f/D from 0.25 to 1.0 with the highest aperture efficiency for the
-// pattern, found to 1e-4.
+// The f/D from low to high with the highest aperture efficiency for the
+// pattern, a blocker blocker_over_d of the dish's diameter at the focus;
+// found to 1e-4.
 template <typename P>
-double best_f_over_d(const P& pattern);
+double best_f_over_d(const P& pattern, double low, double high, double blocker_over_d);
 
 // --- How ------------------------------------------------------------------------
 
@@ -140,9 +153,11 @@ void beam_widths(const P& pattern, int plane, double& width_3db, double& width_1
     width_10db = widths[1];
 }
 
-// The aperture efficiency for a rim at half_angle, with P given.
+// The aperture efficiency for a rim at half_angle, the centre shadowed out
+// to blocked_angle, with P given.
 template <typename P>
-double efficiency_with_power(const P& pattern, double half_angle, double power) {
+double efficiency_with_power(const P& pattern, double half_angle, double blocked_angle,
+                             double power) {
     const double inner = integral_of(
         [&](double theta) {
             double s = 0.0;
@@ -151,7 +166,8 @@ double efficiency_with_power(const P& pattern, double half_angle, double power) 
             const PlaneFields f = fields_at(pattern, theta);
             return (f.e + f.h) * s / (1.0 + c);  // tan(theta / 2)
         },
-        0.0, half_angle, panels_over(pattern.ka, half_angle));
+        blocked_angle < half_angle ? blocked_angle : half_angle, half_angle,
+        panels_over(pattern.ka, half_angle));
     double s = 0.0;
     double c = 0.0;
     sin_cos(half_angle, s, c);
@@ -173,13 +189,14 @@ Radiation radiation_of(const P& pattern) {
 }
 
 template <typename P>
-double aperture_efficiency(const P& pattern, double half_angle) {
-    return pattern_detail::efficiency_with_power(pattern, half_angle,
+double aperture_efficiency(const P& pattern, double half_angle, double blocked_angle) {
+    return pattern_detail::efficiency_with_power(pattern, half_angle, blocked_angle,
                                                  pattern_detail::power_within(pattern, PI));
 }
 
 template <typename P>
-Dish dish_of(const P& pattern, double diameter_mm, double f_over_d, double lambda0_mm) {
+Dish dish_of(const P& pattern, double diameter_mm, double f_over_d, double lambda0_mm,
+             double blocker_mm) {
     Dish d{};
     d.diameter_mm = diameter_mm;
     d.f_over_d = f_over_d;
@@ -187,7 +204,10 @@ Dish dish_of(const P& pattern, double diameter_mm, double f_over_d, double lambd
     const double t = dish_half_angle(f_over_d);
     d.half_angle_deg = t * pattern_detail::DEGREES_PER_RADIAN;
     const double power = pattern_detail::power_within(pattern, PI);
-    d.aperture_efficiency = pattern_detail::efficiency_with_power(pattern, t, power);
+    const double blocked = blocked_half_angle(f_over_d, blocker_mm / diameter_mm);
+    d.aperture_efficiency = pattern_detail::efficiency_with_power(pattern, t, blocked, power);
+    d.blockage_efficiency =
+        d.aperture_efficiency / pattern_detail::efficiency_with_power(pattern, t, 0.0, power);
     d.spillover_efficiency = pattern_detail::power_within(pattern, t) / power;
     d.illumination_efficiency = d.aperture_efficiency / d.spillover_efficiency;
     double s = 0.0;
@@ -206,13 +226,17 @@ Dish dish_of(const P& pattern, double diameter_mm, double f_over_d, double lambd
 }
 
 template <typename P>
-double best_f_over_d(const P& pattern) {
+double best_f_over_d(const P& pattern, double low, double high, double blocker_over_d) {
     const double power = pattern_detail::power_within(pattern, PI);
+    // Steps of about 0.05 in f/D find the peak's neighbourhood.
+    const int steps = 4 + static_cast<int>((high - low) * 20.0);
     return peak_of(
         [&](double f_over_d) {
-            return pattern_detail::efficiency_with_power(pattern, dish_half_angle(f_over_d), power);
+            return pattern_detail::efficiency_with_power(
+                pattern, dish_half_angle(f_over_d), blocked_half_angle(f_over_d, blocker_over_d),
+                power);
         },
-        0.25, 1.0, 15, 1e-4);
+        low, high, steps, 1e-4);
 }
 
 }  // namespace cwcalc

@@ -77,8 +77,10 @@ constexpr std::array<Wording, CODE_COUNT> WORDINGS{{
      "{1:2} mm"},
     {ErrorCode::pattern_beyond_model, 2,
      "the can is {0:0} wavelengths across, beyond the radiation model's reach; no plot"},
-    {ErrorCode::dish_not_a_length, 2,
-     ": the dish's diameter must be a length more than 0, such as 600 or 60cm"},
+    {ErrorCode::dish_too_small, 2,
+     ": the dish is too small: it must be at least twice the can's outer diameter, {0:1} mm "
+     "or more across"},
+    {ErrorCode::dish_too_big, 2, ": the dish is too big: it must be at most {max_dish} across"},
     {ErrorCode::dish_shape_missing, 2,
      ": give the dish's shape too: --fd=RATIO, --depth=LEN or --focal=LEN"},
     {ErrorCode::dish_shape_twice, 2, ": give only one of --fd, --depth and --focal"},
@@ -86,6 +88,10 @@ constexpr std::array<Wording, CODE_COUNT> WORDINGS{{
     {ErrorCode::ratio_not_a_number, 2, ": RATIO must be a number such as 0.4"},
     {ErrorCode::f_over_d_out_of_range, 2,
      ": that is f/D {0:2}; f/D must be from {min_f_over_d} to {max_f_over_d}"},
+    {ErrorCode::f_over_d_all_but_flat, 2,
+     ": that is a dish all but flat (f/D above {f_over_d_shown}); f/D must be from {min_f_over_d} "
+     "to "
+     "{max_f_over_d}"},
     {ErrorCode::template_name_empty, 2, ": give a file name, or - for standard output"},
     {ErrorCode::band_unknown, 2, ": the band must be {band_names} (GHz)"},
     {ErrorCode::band_and_mhz, 2,

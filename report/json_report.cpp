@@ -159,12 +159,18 @@ void print_dish(Sink& out, const Design& design) {
     print_model_member(out, "spillover_efficiency", d.spillover_efficiency, ",\n    ");
     print_model_member(out, "illumination_efficiency", d.illumination_efficiency);
     print_model_member(out, "aperture_efficiency", d.aperture_efficiency);
+    print_model_member(out, "blockage_efficiency", d.blockage_efficiency);
     print_model_member(out, "gain_dbi", d.gain_dbi);
     print_model_member(out, "best_f_over_d", dd.best_f_over_d, ",\n    ");
     print_model_member(out, "best_f_over_d_efficiency", dd.best_f_over_d_efficiency);
     print_model_member(out, "best_can_diameter_mm", dd.best_can_diameter_mm);
     print_model_member(out, "best_can_efficiency", dd.best_can_efficiency);
-    put(out, "},\n");
+    put(out, ",\n    \"far_field_mm\": ");
+    print_number(out, dd.far_field_mm);
+    put(out,
+        R"(, "focus_in_near_field": %s},)"
+        "\n",
+        dd.focus_in_near_field ? "true" : "false");
 }
 
 const char* rule_name(LengthRule rule) {

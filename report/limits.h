@@ -2,6 +2,8 @@
 // check them, the messages, --help and the manual page say them.
 #pragma once
 
+#include "design/design.h"
+
 namespace cwcalc {
 
 // The largest hole --hole takes, in mm: a socket needs far less.
@@ -14,11 +16,14 @@ inline constexpr double MAX_DIAMETER_MM = 10000.0;
 inline constexpr double MIN_FREQUENCY_MHZ = 1.0;
 inline constexpr double MAX_FREQUENCY_MHZ = 1.0e6;
 
-// The dishes the options form takes: up to 100 m across, with f/D from 0.2
-// (a deep dish) to 3 (all but flat).
+// The dishes the options form takes: up to 100 m across; f/D and the
+// smallest dish for the can are the design's (MIN_F_OVER_D, MAX_F_OVER_D,
+// MIN_DISH_OVER_CAN).
 inline constexpr double MAX_DISH_MM = 100000.0;
-inline constexpr double MIN_F_OVER_D = 0.2;
-inline constexpr double MAX_F_OVER_D = 3.0;
+
+// Beyond this f/D a refusal no longer repeats the figure: a dish of no
+// depth, or a focal length of hundreds of digits, is all but flat.
+inline constexpr double F_OVER_D_SHOWN = 1000.0;
 
 // The longest can --length takes, in mm: 100 m, far more than any can.
 inline constexpr double MAX_CAN_LENGTH_MM = 100000.0;

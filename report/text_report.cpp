@@ -132,11 +132,19 @@ void print_dish(Sink& out, const Design& design) {
         "On a %.0f mm prime-focus dish at f/D %.2f (focal length %.1f mm, the rim %.1f deg\n"
         "  off the axis): put the can's open end at the focus, %.1f mm from the dish's\n"
         "  centre, facing it. Aperture efficiency %.0f %% (spillover %.0f %%, illumination\n"
-        "  %.0f %%), dish gain %.1f dBi; edge taper %.1f dB (E plane) and %.1f dB (H plane),\n"
-        "  where a feed is usually aimed at -10 to -12 dB.\n",
+        "  %.0f %%, the can's shadow %.0f %%), dish gain %.1f dBi; edge taper %.1f dB\n"
+        "  (E plane) and %.1f dB (H plane), where a feed is usually aimed at -10 to -12 dB.\n",
         d.diameter_mm, d.f_over_d, d.focal_length_mm, d.half_angle_deg, d.focal_length_mm,
         100.0 * d.aperture_efficiency, 100.0 * d.spillover_efficiency,
-        100.0 * d.illumination_efficiency, d.gain_dbi, d.edge_taper_e_db, d.edge_taper_h_db);
+        100.0 * d.illumination_efficiency, 100.0 * d.blockage_efficiency, d.gain_dbi,
+        d.edge_taper_e_db, d.edge_taper_h_db);
+    if (dd.focus_in_near_field) {
+        put(out,
+            "  Warning: the focal length is shorter than the can's far-field distance\n"
+            "  (2 D^2 / lambda = %.0f mm): the dish sits in the can's near field, where its\n"
+            "  beam has not formed, and the figures above overstate what it gives.\n",
+            dd.far_field_mm);
+    }
     put(out,
         "  Better: this can does best at f/D %.2f (%.0f %%); for this dish the best can\n"
         "  is %.2f mm across inside (%.0f %%).\n",

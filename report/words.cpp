@@ -218,6 +218,12 @@ bool put_limit(Sink& out, const Marker& marker) {
         put(out, "%g", MIN_F_OVER_D);
     } else if (is_marker(marker, "max_f_over_d")) {
         put(out, "%g", MAX_F_OVER_D);
+    } else if (is_marker(marker, "max_dish")) {
+        put_length_words(out, MAX_DISH_MM);
+    } else if (is_marker(marker, "f_over_d_shown")) {
+        put(out, "%g", F_OVER_D_SHOWN);
+    } else if (is_marker(marker, "min_dish_over_can")) {
+        put(out, "%g", MIN_DISH_OVER_CAN);
     } else if (is_marker(marker, "max_can_length")) {
         put_length_words(out, MAX_CAN_LENGTH_MM);
     } else if (is_marker(marker, "max_hole")) {

@@ -671,11 +671,11 @@ TEST(OptionsForm, AGivenCanLengthIsJudgedAndAShortOneMended) {
     }
     // A can too narrow gets no word on its length; JSON says what the length gives.
     EXPECT_EQ(run({"--length=154", "60", "6"}).out.find("Can length"), std::string::npos);
-    const Outcome json = run({"--json", "--length=154", "90", "6"});
-    EXPECT_NE(json.out.find(R"("can_length": {"length_mm": 154, "too_short": true, )"
-                            R"("tm01_at_open_end_db": 14.01)"),
+    const Outcome as_json = run({"--json", "--length=154", "90", "6"});
+    EXPECT_NE(as_json.out.find(R"("can_length": {"length_mm": 154, "too_short": true, )"
+                               R"("tm01_at_open_end_db": 14.01)"),
               std::string::npos)
-        << json.out;
+        << as_json.out;
 }
 
 TEST(OptionsForm, LongestArgumentsAreRefusedPromptly) {
@@ -1083,8 +1083,24 @@ TEST(Dish, BadDishOptionsAreRefusedWithWhatToGive) {
         // F = 600^2 / (16 × 10) = 2250 mm: f/D 3.75.
         {{"--dish=600", "--depth=10", "90", "6"},
          "--depth=10: that is f/D 3.75; f/D must be from 0.2 to 3"},
+        // Twice the can's outer diameter, 90 + 2 × 0.25 mm, is the least.
         {{"--dish=0", "--fd=0.4", "90", "6"},
-         "--dish=0: the dish's diameter must be a length more than 0, such as 600 or 60cm"},
+         "--dish=0: the dish is too small: it must be at least twice the can's outer diameter, "
+         "181.0 mm or more across"},
+        {{"--dish=60", "--fd=0.4", "90", "6"},
+         "--dish=60: the dish is too small: it must be at least twice the can's outer diameter, "
+         "181.0 mm or more across"},
+        {{"--dish=0.001", "--fd=0.4", "--outer=100", "--wall=1", "6"},
+         "--dish=0.001: the dish is too small: it must be at least twice the can's outer "
+         "diameter, 200.0 mm or more across"},
+        {{"--dish=100000000", "--fd=0.4", "90", "6"},
+         "--dish=100000000: the dish is too big: it must be at most 100 m across"},
+        // No inf or nan: a dish of no depth, or a focal length of 400 digits.
+        {{"--dish=600", "--depth=0", "90", "6"},
+         "--depth=0: that is a dish all but flat (f/D above 1000); f/D must be from 0.2 to 3"},
+        {{"--dish=600", "--focal=1" + std::string(400, '0'), "90", "6"},
+         "--focal=1" + std::string(400, '0') +
+             ": that is a dish all but flat (f/D above 1000); f/D must be from 0.2 to 3"},
         {{"--pattern=-", "--json", "90", "6"},
          "--pattern=-: --pattern=- and --json both write to standard output; give --pattern a "
          "file name"},
@@ -1111,8 +1127,41 @@ TEST(Dish, DepthFocalLengthAndRatioGiveTheSameDish) {
     const Outcome by_focal = run({"--json", "--dish=600mm", "--focal=240", "90", "6"});
     EXPECT_EQ(by_ratio.out, by_depth.out);
     EXPECT_EQ(by_ratio.out, by_focal.out);
-    EXPECT_NE(by_ratio.out.find("\"aperture_efficiency\": 0.661412"), std::string::npos)
+    // The open-end model worked with mpmath (besselj, quad), the can's
+    // 90.5 mm shadow cut from the aperture integral: 0.609558, of which
+    // the shadow 0.921601.
+    EXPECT_NE(by_ratio.out.find("\"aperture_efficiency\": 0.609558"), std::string::npos)
         << by_ratio.out;
+    EXPECT_NE(by_ratio.out.find("\"blockage_efficiency\": 0.921601"), std::string::npos)
+        << by_ratio.out;
+}
+
+TEST(Dish, AFocusInTheCansNearFieldIsWarnedOf) {
+    // 90 mm at 2437 MHz: 2 D^2 / lambda = 2 × 90^2 / 123.017 = 131.69 mm;
+    // at 5800 MHz, 2 × 90^2 / 51.688 = 313.4 mm.
+    struct Case {
+        std::vector<std::string> args;
+        bool warned;
+    };
+    const Case cases[] = {
+        {{"--dish=600", "--fd=0.21", "90", "6"}, true},   // F = 126 mm
+        {{"--dish=600", "--fd=0.22", "90", "6"}, false},  // F = 132 mm
+        {{"--dish=600", "--fd=0.4", "90", "6"}, false},
+        {{"--dish=400", "--fd=0.25", "--mhz=5800", "90"}, true},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = run(c.args);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.out.find("Warning: the focal length is shorter than the can's far-field "
+                                   "distance") != std::string::npos,
+                  c.warned)
+            << c.args[1] << "\n"
+            << outcome.out;
+    }
+    EXPECT_NE(run({"--dish=400", "--fd=0.25", "--mhz=5800", "90"}).out.find("= 313 mm"),
+              std::string::npos);
+    const Outcome near = run({"--json", "--dish=600", "--fd=0.21", "90", "6"});
+    EXPECT_NE(near.out.find(R"("focus_in_near_field": true)"), std::string::npos) << near.out;
 }
 
 TEST(Dish, ThePolarPlotHasBothPlanesAndTheRim) {
@@ -1120,7 +1169,8 @@ TEST(Dish, ThePolarPlotHasBothPlanesAndTheRim) {
     const std::string path = folder / "beam.svg";
     const Outcome outcome = run({"--pattern=" + path, "--dish=600", "--fd=0.4", "90", "6"});
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_NE(outcome.out.find("dish gain 21.9 dBi"), std::string::npos);
+    // 10 log10(0.609558 (pi 600 / 123.017)^2), the shadow counted.
+    EXPECT_NE(outcome.out.find("dish gain 21.6 dBi"), std::string::npos);
     const std::string svg = file_text(path);
     for (const char* id : {"id=\"e-plane\"", "id=\"h-plane\"", "id=\"minus-3-db\"",
                            "id=\"minus-10-db\"", "id=\"rim-left\"", "id=\"rim-right\""}) {

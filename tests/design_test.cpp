@@ -426,11 +426,81 @@ TEST(Pattern, OpenEndFiguresMatchTheModelWorkedWithAnotherTool) {
         EXPECT_NEAR(r.bw10_h_deg, c.bw10_h, 0.005) << c.diameter_mm;
     }
     // The same tool for the 90 mm can on a 600 mm dish at f/D 0.4.
-    const cwcalc::Dish d = cwcalc::dish_of(can_feed(90.0, 2437.0), 600.0, 0.4, 299792.458 / 2437.0);
+    const cwcalc::Dish d =
+        cwcalc::dish_of(can_feed(90.0, 2437.0), 600.0, 0.4, 299792.458 / 2437.0, 0.0);
     EXPECT_NEAR(d.aperture_efficiency, 0.66141171, 0.00005);
     EXPECT_NEAR(d.spillover_efficiency, 0.73612205, 0.00005);
     EXPECT_NEAR(d.gain_dbi, 21.911438, 0.0005);
     EXPECT_NEAR(d.half_angle_deg, 64.010820, 0.0001);  // 2 atan(1 / 1.6)
+}
+
+// A feed that lights a paraboloid's aperture evenly: the path from the
+// focus to the dish at theta is F sec^2(theta / 2), so a field of
+// sec^2(theta / 2) lands on the aperture with the same strength everywhere.
+struct EvenFeed {
+    double ka = 2.0;
+};
+
+cwcalc::PlaneFields fields_at(const EvenFeed&, double theta) {
+    const double c = std::cos(theta / 2.0);
+    return theta < cwcalc::PI / 2.0 ? cwcalc::PlaneFields{1.0 / (c * c), 1.0 / (c * c)}
+                                    : cwcalc::PlaneFields{0.0, 0.0};
+}
+
+TEST(Pattern, ABlockerTakesItsShareOfAnEvenlyLitAperture) {
+    // An even aperture loses the blocked fraction of its field on the axis,
+    // so the efficiency falls by (1 - (d / D)^2)^2, whatever f/D (each
+    // within the 90 degrees the feed lights: f/D above 0.25).
+    struct Case {
+        double blocker_mm;
+        double f_over_d;
+        double blockage;
+    };
+    const Case cases[] = {
+        {0.0, 0.4, 1.0},      {120.0, 0.4, 0.9216},  // (1 - 0.2^2)^2
+        {120.0, 0.8, 0.9216}, {300.0, 0.5, 0.5625},  // (1 - 0.5^2)^2
+        {60.0, 1.5, 0.9801},                         // (1 - 0.1^2)^2
+    };
+    for (const Case& c : cases) {
+        const cwcalc::Dish d = cwcalc::dish_of(EvenFeed{}, 600.0, c.f_over_d, 100.0, c.blocker_mm);
+        EXPECT_NEAR(d.blockage_efficiency, c.blockage, 1e-9) << c.blocker_mm << " " << c.f_over_d;
+        const cwcalc::Dish open = cwcalc::dish_of(EvenFeed{}, 600.0, c.f_over_d, 100.0, 0.0);
+        EXPECT_NEAR(d.aperture_efficiency, open.aperture_efficiency * c.blockage, 1e-9);
+        // The blocker changes where the power lands, not how much of it.
+        EXPECT_DOUBLE_EQ(d.spillover_efficiency, open.spillover_efficiency);
+    }
+    // A blocker's rim seen from the focus: 2 atan(0.2 / 1.6) = 14.25 degrees.
+    EXPECT_NEAR(cwcalc::blocked_half_angle(0.4, 0.2) * 180.0 / cwcalc::PI, 14.2500327, 1e-6);
+}
+
+TEST(Pattern, TheBestRatioIsSearchedOverEveryAcceptedRatio) {
+    // A 90 mm can at 8482.39139 MHz is 8 wavelengths round: a narrow beam
+    // that wants a shallow dish, beyond f/D 1.
+    struct Case {
+        double diameter_mm;
+        double frequency_mhz;
+    };
+    const Case cases[] = {{90.0, 8482.39139}, {90.0, 2437.0}, {83.0, 2412.0}};
+    for (const Case& c : cases) {
+        const cwcalc::Feed feed = can_feed(c.diameter_mm, c.frequency_mhz);
+        const double blocker_over_d = (c.diameter_mm + 0.5) / 2000.0;
+        const double best =
+            cwcalc::best_f_over_d(feed, cwcalc::MIN_F_OVER_D, cwcalc::MAX_F_OVER_D, blocker_over_d);
+        const auto efficiency = [&](double f_over_d) {
+            return cwcalc::aperture_efficiency(
+                feed, cwcalc::dish_half_angle(f_over_d),
+                cwcalc::blocked_half_angle(f_over_d, blocker_over_d));
+        };
+        // No ratio on a fine scan of the whole range does better.
+        for (double f_over_d = cwcalc::MIN_F_OVER_D; f_over_d <= cwcalc::MAX_F_OVER_D;
+             f_over_d += 0.01) {
+            EXPECT_LE(efficiency(f_over_d), efficiency(best) + 1e-9)
+                << c.frequency_mhz << " at f/D " << f_over_d << ", best " << best;
+        }
+    }
+    const cwcalc::Feed narrow = can_feed(90.0, 8482.39139);
+    EXPECT_GT(cwcalc::best_f_over_d(narrow, cwcalc::MIN_F_OVER_D, cwcalc::MAX_F_OVER_D, 0.045),
+              1.0);
 }
 
 TEST(Pattern, ABeamNeverFallingHasNoWidth) {
