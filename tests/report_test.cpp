@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "design/design.h"
+#include "report/touchstone.h"
 #include "report/words.h"
 #include "sample_reports.h"
 
@@ -903,6 +904,62 @@ TEST(Words, RunsAndSinglesInAscendingClauses) {
     runs.single_count = 4;
     EXPECT_EQ(written([&](cwcalc::Sink& sink) { cwcalc::put_runs(sink, runs); }),
               "1; 3; 10 to 20 in steps of 2 with 12; 30 to 38 and 40 to 48 in steps of 4; 60");
+}
+
+// --- Touchstone ------------------------------------------------------------------
+
+// Impedances whose reflection at 50 ohm is worked out by hand:
+// S11 = (Z - 50) / (Z + 50). 100 ohm gives 1/3 (-9.5424 dB), 25 ohm -1/3;
+// 50 + j50 gives 0.2 + j0.4 (|S11|^2 = 0.2: -6.9897 dB, atan 2 = 63.435
+// degrees); a pure reactance of 50 ohm gives +-j (0 dB, +-90 degrees); a
+// short -1; 50 ohm nothing at all, written as the floor.
+TEST(Touchstone, AHandWorkedFile) {
+    const std::array<cwcalc::ImpedancePoint, 8> points{{
+        {2400.0, 50.0, 0.0},
+        {2412.5, 100.0, 0.0},
+        {2425.0, 25.0, 0.0},
+        {2437.0, 50.0, 50.0},
+        {2450.0, 50.0, -50.0},
+        {2462.0, 0.0, 50.0},
+        {2475.0, 0.0, -50.0},
+        {2484.00004, 0.0, 0.0},
+    }};
+    EXPECT_EQ(written([&](cwcalc::Sink& sink) {
+                  cwcalc::print_touchstone(sink, "a can\nits probe", points.data(), points.size());
+              }),
+              "! a can\n"
+              "! its probe\n"
+              "# MHz S DB R 50\n"
+              "2400.0000 -300.0000 0.000\n"
+              "2412.5000 -9.5424 0.000\n"
+              "2425.0000 -9.5424 180.000\n"
+              "2437.0000 -6.9897 63.435\n"
+              "2450.0000 -6.9897 -63.435\n"
+              "2462.0000 0.0000 90.000\n"
+              "2475.0000 0.0000 -90.000\n"
+              "2484.0000 0.0000 180.000\n");
+}
+
+// atan2 in each quadrant and on the axes, against the angles of the
+// 3-4-5 and 1-1 triangles.
+TEST(Touchstone, AngleInEveryQuadrant) {
+    struct Case {
+        double y, x, degrees;
+    };
+    const std::array<Case, 9> cases{{
+        {0.0, 0.0, 0.0},
+        {0.0, 1.0, 0.0},
+        {1.0, 1.0, 45.0},
+        {4.0, 3.0, 53.13010235415598},
+        {3.0, -4.0, 143.13010235415598},
+        {-1.0, -1.0, -135.0},
+        {-4.0, 3.0, -53.13010235415598},
+        {1.0, 0.0, 90.0},
+        {0.0, -2.0, 180.0},
+    }};
+    for (const Case& c : cases) {
+        EXPECT_NEAR(cwcalc::angle_deg(c.y, c.x), c.degrees, 1e-12) << c.y << ", " << c.x;
+    }
 }
 
 // --- A buffer that is too small ----------------------------------------------

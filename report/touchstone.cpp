@@ -1,0 +1,54 @@
+#include "report/touchstone.h"
+
+#include "numeric/maths.h"
+#include "report/sink.h"
+
+namespace cwcalc {
+
+double angle_deg(double y, double x) {
+    constexpr double DEGREES_PER_RADIAN = 180.0 / PI;
+    if (x == 0.0 && y == 0.0) {
+        return 0.0;
+    }
+    const double ax = x < 0.0 ? -x : x;
+    const double ay = y < 0.0 ? -y : y;
+    // The arctangent of the smaller over the larger part, then the octant.
+    double angle = ay <= ax ? arctangent(ay / ax) : PI / 2.0 - arctangent(ax / ay);
+    if (x < 0.0) {
+        angle = PI - angle;
+    }
+    return (y < 0.0 ? -angle : angle) * DEGREES_PER_RADIAN;
+}
+
+void print_touchstone(Sink& out, const char* comment, const ImpedancePoint* points,
+                      std::size_t count) {
+    const char* line = comment;
+    while (line != nullptr && *line != '\0') {
+        const char* end = line;
+        while (*end != '\0' && *end != '\n') {
+            ++end;
+        }
+        put(out, "! %.*s\n", static_cast<int>(end - line), line);
+        line = *end == '\n' ? end + 1 : end;
+    }
+    put(out, "# MHz S DB R %.0f\n", TOUCHSTONE_REFERENCE_OHM);
+    for (std::size_t i = 0; i < count; ++i) {
+        const ImpedancePoint& p = points[i];
+        // S11 = (Z - Z0) / (Z + Z0), as a quotient of complex numbers.
+        const double a = p.resistance_ohm - TOUCHSTONE_REFERENCE_OHM;
+        const double b = p.reactance_ohm;
+        const double c = p.resistance_ohm + TOUCHSTONE_REFERENCE_OHM;
+        const double d = p.reactance_ohm;
+        const double denominator = c * c + d * d;
+        const double re = (a * c + b * d) / denominator;
+        const double im = (b * c - a * d) / denominator;
+        const double magnitude_squared = re * re + im * im;
+        double db = 10.0 * log10_of(magnitude_squared);
+        if (magnitude_squared == 0.0 || db < TOUCHSTONE_FLOOR_DB) {
+            db = TOUCHSTONE_FLOOR_DB;
+        }
+        put(out, "%.4f %.4f %.3f\n", p.frequency_mhz, db, angle_deg(im, re));
+    }
+}
+
+}  // namespace cwcalc
