@@ -2,28 +2,14 @@
 // 17 significant digits, which reads back as the same double; a NaN or an
 // infinity, which JSON cannot write, is null.
 #include <array>
-#include <cmath>
-#include <cstdio>
+#include <cstddef>
 
+#include "report/json.h"
 #include "report/report.h"
 #include "report/words.h"
 
 namespace cwcalc {
 namespace {
-
-void print_number(Sink& out, double value) {
-    if (std::isfinite(value)) {
-        put(out, "%.17g", value);
-    } else {
-        put(out, "null");
-    }
-}
-
-void print_member(Sink& out, const char* key, double value) {
-    put(out, "  \"%s\": ", key);
-    print_number(out, value);
-    put(out, ",\n");
-}
 
 const char* mode_name(Mode mode) {
     switch (mode) {
@@ -35,19 +21,6 @@ const char* mode_name(Mode mode) {
             return "multimode";
     }
     return "?";
-}
-
-// "[low, high]": a pair of numbers, or null when either is not a number.
-void print_pair(Sink& out, double low, double high) {
-    if (!std::isfinite(low) || !std::isfinite(high)) {
-        put(out, "null");
-        return;
-    }
-    put(out, "[");
-    print_number(out, low);
-    put(out, ", ");
-    print_number(out, high);
-    put(out, "]");
 }
 
 const char* verdict_name(Verdict verdict) {
@@ -66,203 +39,192 @@ const char* verdict_name(Verdict verdict) {
     return "?";
 }
 
-void print_tolerance(Sink& out, const Design& design) {
+void print_tolerance(JsonWriter& json, const Design& design) {
     if (!design.tolerance) {
-        put(out, "null");
+        json_null(json, "tolerance");
         return;
     }
     const ToleranceRange& t = *design.tolerance;
-    put(out, "{\"diameter_mm\": ");
-    print_pair(out, t.low_mm, t.high_mm);
-    put(out, ", \"modes\": [");
+    json_begin_object(json, "tolerance", Layout::one_line);
+    json_range(json, "diameter_mm", t.low_mm, t.high_mm);
+    json_begin_array(json, "modes", Layout::one_line);
     for (std::size_t i = 0; i < t.verdict_count; ++i) {
-        put(out, "%s\"%s\"", i == 0 ? "" : ", ", verdict_name(t.verdicts[i]));
+        json_string(json, nullptr, verdict_name(t.verdicts[i]));
     }
-    put(out, "], \"probe_to_back_mm\": ");
-    print_pair(out, t.probe_to_back_low_mm, t.probe_to_back_high_mm);
-    put(out, "}");
+    json_end(json);
+    json_range(json, "probe_to_back_mm", t.probe_to_back_low_mm, t.probe_to_back_high_mm);
+    json_end(json);
 }
 
-void print_band_parts(Sink& out, const Design& design) {
-    put(out, "[");
+void print_band_parts(JsonWriter& json, const Design& design) {
+    json_begin_array(json, "recommended_band_parts", Layout::one_line);
     for (std::size_t i = 0; i < design.band_part_count; ++i) {
         const BandPart& part = design.band_parts[i];
-        put(out, R"(%s{"channels": [%d, %d], "diameter_mm": )", i == 0 ? "" : ", ",
-            part.first_channel, part.last_channel);
-        print_pair(out, part.recommended_min_mm, part.recommended_max_mm);
-        put(out, "}");
+        json_begin_object(json, nullptr, Layout::one_line);
+        json_begin_array(json, "channels", Layout::one_line);
+        json_integer(json, nullptr, part.first_channel);
+        json_integer(json, nullptr, part.last_channel);
+        json_end(json);
+        json_range(json, "diameter_mm", part.recommended_min_mm, part.recommended_max_mm);
+        json_end(json);
     }
-    put(out, "]");
+    json_end(json);
 }
 
-// A figure of the radiation model, to 6 significant digits: its last bits
+void print_modes(JsonWriter& json, const Design& design) {
+    json_begin_array(json, "modes", Layout::lines);
+    for (const ModeCutoff& mode : design.modes) {
+        json_begin_object(json, nullptr, Layout::one_line);
+        json_string(json, "mode", mode.name);
+        json_number(json, "cutoff_mhz", mode.cutoff_mhz);
+        json_bool(json, "propagates", mode.propagates);
+        json_end(json);
+    }
+    json_end(json);
+}
+
+// The radiation model's figures, to 6 significant digits: their last bits
 // come from quadrature and are no more than the model gives.
-void print_model_number(Sink& out, double value) {
-    if (std::isfinite(value)) {
-        put(out, "%.6g", value);
-    } else {
-        put(out, "null");
-    }
-}
-
-void print_model_member(Sink& out, const char* key, double value, const char* joint = ", ") {
-    put(out, "%s\"%s\": ", joint, key);
-    print_model_number(out, value);
-}
-
-void print_modes(Sink& out, const Design& design) {
-    put(out, "  \"modes\": [");
-    for (std::size_t i = 0; i < design.modes.size(); ++i) {
-        const ModeCutoff& mode = design.modes[i];
-        put(out, "%s\n    {\"mode\": \"%s\", \"cutoff_mhz\": ", i == 0 ? "" : ",", mode.name);
-        print_number(out, mode.cutoff_mhz);
-        put(out, ", \"propagates\": %s}", mode.propagates ? "true" : "false");
-    }
-    put(out, "\n  ],\n");
-}
-
-void print_radiation(Sink& out, const Design& design) {
-    put(out, "  \"radiation\": ");
+void print_radiation(JsonWriter& json, const Design& design) {
     if (!design.radiation) {
-        put(out, "null,\n");
+        json_null(json, "radiation");
         return;
     }
     const Radiation& r = *design.radiation;
-    put(out,
-        "{\"model\": \"the open end as a Huygens aperture carrying TE11, without "
-        "reflection\", ");
-    print_model_member(out, "directivity_dbi", r.directivity_dbi, "");
-    print_model_member(out, "hpbw_e_deg", r.hpbw_e_deg);
-    print_model_member(out, "hpbw_h_deg", r.hpbw_h_deg);
-    print_model_member(out, "bw10_e_deg", r.bw10_e_deg);
-    print_model_member(out, "bw10_h_deg", r.bw10_h_deg);
-    put(out, "},\n");
+    json_begin_object(json, "radiation", Layout::one_line);
+    json_string(json, "model",
+                "the open end as a Huygens aperture carrying TE11, without reflection");
+    json_model_number(json, "directivity_dbi", r.directivity_dbi);
+    json_model_number(json, "hpbw_e_deg", r.hpbw_e_deg);
+    json_model_number(json, "hpbw_h_deg", r.hpbw_h_deg);
+    json_model_number(json, "bw10_e_deg", r.bw10_e_deg);
+    json_model_number(json, "bw10_h_deg", r.bw10_h_deg);
+    json_end(json);
 }
 
-void print_dish(Sink& out, const Design& design) {
-    put(out, "  \"dish\": ");
+// The dish: its shape exactly, the model's figures to 6 digits, four lines.
+void print_dish(JsonWriter& json, const Design& design) {
     if (!design.dish) {
-        put(out, "null,\n");
+        json_null(json, "dish");
         return;
     }
     const DishDesign& dd = *design.dish;
     const Dish& d = dd.dish;
-    put(out, "{\"diameter_mm\": ");
-    print_number(out, d.diameter_mm);
-    put(out, ", \"focal_length_mm\": ");
-    print_number(out, d.focal_length_mm);
-    put(out, ", \"f_over_d\": ");
-    print_number(out, d.f_over_d);
-    print_model_member(out, "half_angle_deg", d.half_angle_deg, ",\n    ");
-    print_model_member(out, "edge_taper_e_db", d.edge_taper_e_db);
-    print_model_member(out, "edge_taper_h_db", d.edge_taper_h_db);
-    print_model_member(out, "spillover_efficiency", d.spillover_efficiency, ",\n    ");
-    print_model_member(out, "illumination_efficiency", d.illumination_efficiency);
-    print_model_member(out, "aperture_efficiency", d.aperture_efficiency);
-    print_model_member(out, "blockage_efficiency", d.blockage_efficiency);
-    print_model_member(out, "gain_dbi", d.gain_dbi);
-    print_model_member(out, "best_f_over_d", dd.best_f_over_d, ",\n    ");
-    print_model_member(out, "best_f_over_d_efficiency", dd.best_f_over_d_efficiency);
-    print_model_member(out, "best_can_diameter_mm", dd.best_can_diameter_mm);
-    print_model_member(out, "best_can_efficiency", dd.best_can_efficiency);
-    put(out, ",\n    \"far_field_mm\": ");
-    print_number(out, dd.far_field_mm);
-    put(out,
-        R"(, "focus_in_near_field": %s},)"
-        "\n",
-        dd.focus_in_near_field ? "true" : "false");
+    json_begin_object(json, "dish", Layout::one_line);
+    json_number(json, "diameter_mm", d.diameter_mm);
+    json_number(json, "focal_length_mm", d.focal_length_mm);
+    json_number(json, "f_over_d", d.f_over_d);
+    json_break_line(json);
+    json_model_number(json, "half_angle_deg", d.half_angle_deg);
+    json_model_number(json, "edge_taper_e_db", d.edge_taper_e_db);
+    json_model_number(json, "edge_taper_h_db", d.edge_taper_h_db);
+    json_break_line(json);
+    json_model_number(json, "spillover_efficiency", d.spillover_efficiency);
+    json_model_number(json, "illumination_efficiency", d.illumination_efficiency);
+    json_model_number(json, "aperture_efficiency", d.aperture_efficiency);
+    json_model_number(json, "blockage_efficiency", d.blockage_efficiency);
+    json_model_number(json, "gain_dbi", d.gain_dbi);
+    json_break_line(json);
+    json_model_number(json, "best_f_over_d", dd.best_f_over_d);
+    json_model_number(json, "best_f_over_d_efficiency", dd.best_f_over_d_efficiency);
+    json_model_number(json, "best_can_diameter_mm", dd.best_can_diameter_mm);
+    json_model_number(json, "best_can_efficiency", dd.best_can_efficiency);
+    json_break_line(json);
+    json_number(json, "far_field_mm", dd.far_field_mm);
+    json_bool(json, "focus_in_near_field", dd.focus_in_near_field);
+    json_end(json);
 }
 
+// What sets the minimum length, in words; nullptr when nothing does.
 const char* rule_name(LengthRule rule) {
     switch (rule) {
         case LengthRule::none:
             break;
         case LengthRule::three_quarter_guide:
-            return "\"3/4 guide wavelength\"";
+            return "3/4 guide wavelength";
         case LengthRule::tm01_falls_20db:
-            return "\"probe to back + TM01 down 20 dB\"";
+            return "probe to back + TM01 down 20 dB";
     }
-    return "null";
+    return nullptr;
 }
 
 // The minimum length, what sets it, and what the given length gives.
-void print_can_length(Sink& out, const CanLength& l) {
-    print_member(out, "min_can_length_mm", l.min_length_mm);
-    put(out, "  \"min_can_length_rule\": %s,\n", rule_name(l.rule));
-    print_member(out, "tm01_20db_length_mm", l.tm01_20db_length_mm);
-    put(out, "  \"can_length\": ");
+void print_can_length(JsonWriter& json, const CanLength& l) {
+    json_number(json, "min_can_length_mm", l.min_length_mm);
+    const char* rule = rule_name(l.rule);
+    if (rule != nullptr) {
+        json_string(json, "min_can_length_rule", rule);
+    } else {
+        json_null(json, "min_can_length_rule");
+    }
+    json_number(json, "tm01_20db_length_mm", l.tm01_20db_length_mm);
     if (!(l.length_mm > 0.0)) {
-        put(out, "null,\n");
+        json_null(json, "can_length");
         return;
     }
-    put(out, "{\"length_mm\": ");
-    print_number(out, l.length_mm);
-    put(out, R"(, "too_short": %s, "tm01_at_open_end_db": )", l.too_short ? "true" : "false");
-    print_number(out, l.tm01_at_open_end_db);
-    put(out, "},\n");
+    json_begin_object(json, "can_length", Layout::one_line);
+    json_number(json, "length_mm", l.length_mm);
+    json_bool(json, "too_short", l.too_short);
+    json_number(json, "tm01_at_open_end_db", l.tm01_at_open_end_db);
+    json_end(json);
 }
 
 }  // namespace
 
 void print_json_report(Sink& out, const Design& design) {
     const CanFigures& can = design.can;
-    put(out, "{\n");
-    print_member(out, "diameter_mm", can.diameter_mm);
-    print_member(out, "diameter_in", can.diameter_in);
-    print_member(out, "outer_diameter_mm", design.outer_diameter_mm);
-    print_member(out, "wall_mm", design.measured.wall_mm);
-    put(out, "  \"wall_assumed\": %s,\n", design.measured.wall_assumed ? "true" : "false");
+    JsonWriter json = json_writer(out);
+    json_begin_object(json, nullptr, Layout::lines);
+    json_number(json, "diameter_mm", can.diameter_mm);
+    json_number(json, "diameter_in", can.diameter_in);
+    json_number(json, "outer_diameter_mm", design.outer_diameter_mm);
+    json_number(json, "wall_mm", design.measured.wall_mm);
+    json_bool(json, "wall_assumed", design.measured.wall_assumed);
     if (design.channel) {
-        put(out, "  \"channel\": %d,\n  \"band\": \"%s\",\n", design.channel->number,
-            band_name(design.channel->band));
+        json_integer(json, "channel", design.channel->number);
+        json_string(json, "band", band_name(design.channel->band));
     } else {
-        put(out, "  \"channel\": null,\n  \"band\": null,\n");
+        json_null(json, "channel");
+        json_null(json, "band");
     }
-    print_member(out, "frequency_mhz", can.frequency_mhz);
-    print_member(out, "te11_cutoff_mhz", can.te11_cutoff_mhz);
-    print_member(out, "tm01_cutoff_mhz", can.tm01_cutoff_mhz);
-    print_member(out, "guide_wavelength_mm", can.guide_wavelength_mm);
-    print_member(out, "operating_wavelength_mm", can.operating_wavelength_mm);
-    print_member(out, "probe_to_back_mm", can.probe_to_back_mm);
-    print_member(out, "probe_length_mm", can.probe_length_mm);
-    print_can_length(out, design.length);
-    put(out, "  \"mode\": \"%s\",\n", mode_name(can.mode));
-    put(out, "  \"near_cutoff\": %s,\n", can.near_cutoff ? "true" : "false");
-    put(out, "  \"near_tm01_cutoff\": %s,\n", near_tm01_cutoff(can) ? "true" : "false");
+    json_number(json, "frequency_mhz", can.frequency_mhz);
+    json_number(json, "te11_cutoff_mhz", can.te11_cutoff_mhz);
+    json_number(json, "tm01_cutoff_mhz", can.tm01_cutoff_mhz);
+    json_number(json, "guide_wavelength_mm", can.guide_wavelength_mm);
+    json_number(json, "operating_wavelength_mm", can.operating_wavelength_mm);
+    json_number(json, "probe_to_back_mm", can.probe_to_back_mm);
+    json_number(json, "probe_length_mm", can.probe_length_mm);
+    print_can_length(json, design.length);
+    json_string(json, "mode", mode_name(can.mode));
+    json_bool(json, "near_cutoff", can.near_cutoff);
+    json_bool(json, "near_tm01_cutoff", near_tm01_cutoff(can));
     // The verdict in words, as the text prints it, lines joined by \n.
     std::array<char, 1024> verdict{};
     Sink words = buffer_sink(verdict.data(), verdict.size());
     put_verdict(words, can, "\n");
-    put(out, R"(  "verdict": ")");
-    put_json_string(out, verdict.data(), words.length);
-    put(out, "\",\n");
-    put(out, "  \"single_mode_diameter_mm\": [");
-    print_number(out, can.single_mode_min_mm);
-    put(out, ", ");
-    print_number(out, can.single_mode_max_mm);
-    put(out, "],\n  \"recommended_diameter_mm\": ");
-    print_pair(out, design.recommended_min_mm, design.recommended_max_mm);
-    put(out, ",\n  \"recommended_band_diameter_mm\": ");
-    print_pair(out, design.band_recommended_min_mm, design.band_recommended_max_mm);
-    put(out, ",\n  \"recommended_band_parts\": ");
-    print_band_parts(out, design);
-    put(out, ",\n  \"tolerance\": ");
-    print_tolerance(out, design);
-    put(out, ",\n");
-    print_modes(out, design);
-    print_radiation(out, design);
-    print_dish(out, design);
-    put(out, "  \"band_positions\": [");
+    json_string(json, "verdict", verdict.data(), words.length);
+    json_number_pair(json, "single_mode_diameter_mm", can.single_mode_min_mm,
+                     can.single_mode_max_mm);
+    json_range(json, "recommended_diameter_mm", design.recommended_min_mm,
+               design.recommended_max_mm);
+    json_range(json, "recommended_band_diameter_mm", design.band_recommended_min_mm,
+               design.band_recommended_max_mm);
+    print_band_parts(json, design);
+    print_tolerance(json, design);
+    print_modes(json, design);
+    print_radiation(json, design);
+    print_dish(json, design);
+    json_begin_array(json, "band_positions", Layout::lines);
     for (std::size_t i = 0; i < design.position_count; ++i) {
         const BandPosition& position = design.positions[i];
-        put(out, "%s\n    {\"channel\": %d, \"frequency_mhz\": ", i == 0 ? "" : ",",
-            position.channel);
-        print_number(out, position.frequency_mhz);
-        put(out, ", \"probe_to_back_mm\": ");
-        print_number(out, position.probe_to_back_mm);
-        put(out, "}");
+        json_begin_object(json, nullptr, Layout::one_line);
+        json_integer(json, "channel", position.channel);
+        json_number(json, "frequency_mhz", position.frequency_mhz);
+        json_number(json, "probe_to_back_mm", position.probe_to_back_mm);
+        json_end(json);
     }
-    put(out, "%s]\n}\n", design.position_count == 0 ? "" : "\n  ");
+    json_end(json);
+    json_end(json);
 }
 
 }  // namespace cwcalc

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "channels/channels.h"
+#include "report/json.h"
 #include "report/report.h"
 #include "report/version.h"
 #include "report/words.h"
@@ -197,31 +198,33 @@ void print_help(Sink& out, HelpOptions options) {
 }
 
 void print_channel_list(Sink& out, bool json) {
-    if (json) {
-        put(out, "{\n  \"bands\": [");
-    }
-    for (std::size_t b = 0; b < BAND_PLANS.size(); ++b) {
-        const BandPlan& plan = BAND_PLANS[b];
-        if (json) {
-            put(out, "%s\n    {\"band\": \"%s\", \"suggested_channel\": %d, \"channels\": [",
-                b == 0 ? "" : ",", plan.name, plan.suggested_channel);
-        }
-        std::size_t i = 0;
-        for (const ChannelEntry& entry : plan.channels) {
-            if (json) {
-                put(out, "%s\n      {\"channel\": %d, \"frequency_mhz\": %.17g}",
-                    i++ == 0 ? "" : ",", entry.channel, entry.mhz);
-            } else {
+    if (!json) {
+        for (const BandPlan& plan : BAND_PLANS) {
+            for (const ChannelEntry& entry : plan.channels) {
                 put(out, "%s\t%d\t%.17g\n", plan.name, entry.channel, entry.mhz);
             }
         }
-        if (json) {
-            put(out, "\n    ]}");
+        return;
+    }
+    JsonWriter list = json_writer(out);
+    json_begin_object(list, nullptr, Layout::lines);
+    json_begin_array(list, "bands", Layout::lines);
+    for (const BandPlan& plan : BAND_PLANS) {
+        json_begin_object(list, nullptr, Layout::one_line);
+        json_string(list, "band", plan.name);
+        json_integer(list, "suggested_channel", plan.suggested_channel);
+        json_begin_array(list, "channels", Layout::lines);
+        for (const ChannelEntry& entry : plan.channels) {
+            json_begin_object(list, nullptr, Layout::one_line);
+            json_integer(list, "channel", entry.channel);
+            json_number(list, "frequency_mhz", entry.mhz);
+            json_end(list);
         }
+        json_end(list);
+        json_end(list);
     }
-    if (json) {
-        put(out, "\n  ]\n}\n");
-    }
+    json_end(list);
+    json_end(list);
 }
 
 }  // namespace cwcalc

@@ -48,21 +48,6 @@ void put_band_names(Sink& out) {
     }
 }
 
-void put_json_string(Sink& out, const char* text, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '"' || c == '\\') {
-            put(out, "\\%c", c);
-        } else if (c == '\n') {
-            put(out, "\\n");
-        } else if (c < 0x20) {
-            put(out, "\\u%04x", c);
-        } else {
-            put(out, "%c", c);
-        }
-    }
-}
-
 namespace {
 
 bool within(const ChannelRun& run, std::int32_t number) {

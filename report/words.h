@@ -29,10 +29,6 @@ void put_mhz(Sink& out, double mhz);
 // how far it stands from each cutoff, lines joined by line_break.
 void put_verdict(Sink& out, const CanFigures& can, const char* line_break);
 
-// Writes text as the inside of a JSON string (quotes, backslashes and
-// control characters escaped).
-void put_json_string(Sink& out, const char* text, std::size_t length);
-
 // Channel numbers in words: "1 to 14", "10 to 20 in steps of 2 with 13;
 // 30 to 38 and 40 to 48 in steps of 4".
 void put_runs(Sink& out, const ChannelRuns& runs);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "design/design.h"
+#include "report/json.h"
 #include "report/touchstone.h"
 #include "report/words.h"
 #include "sample_reports.h"
@@ -960,6 +961,73 @@ TEST(Touchstone, AngleInEveryQuadrant) {
     for (const Case& c : cases) {
         EXPECT_NEAR(cwcalc::angle_deg(c.y, c.x), c.degrees, 1e-12) << c.y << ", " << c.x;
     }
+}
+
+// --- The JSON writer -------------------------------------------------------------
+
+TEST(JsonWriter, PlacesEverySeparatorAndIndent) {
+    const std::string text = written([](cwcalc::Sink& sink) {
+        using cwcalc::Layout;
+        cwcalc::JsonWriter json = cwcalc::json_writer(sink);
+        cwcalc::json_begin_object(json, nullptr, Layout::lines);
+        cwcalc::json_integer(json, "a", -3);
+        cwcalc::json_begin_array(json, "empty", Layout::lines);
+        cwcalc::json_end(json);
+        cwcalc::json_begin_array(json, "rows", Layout::lines);
+        for (int i = 1; i <= 2; ++i) {
+            cwcalc::json_begin_object(json, nullptr, Layout::one_line);
+            cwcalc::json_integer(json, "n", i);
+            cwcalc::json_begin_array(json, "deep", Layout::lines);
+            cwcalc::json_bool(json, nullptr, i == 1);
+            cwcalc::json_end(json);
+            cwcalc::json_end(json);
+        }
+        cwcalc::json_end(json);
+        cwcalc::json_begin_object(json, "wide", Layout::one_line);
+        cwcalc::json_number(json, "x", 0.1);
+        cwcalc::json_break_line(json);
+        cwcalc::json_model_number(json, "y", 2.0 / 3.0);
+        cwcalc::json_null(json, "z");
+        cwcalc::json_end(json);
+        cwcalc::json_begin_object(json, "none", Layout::one_line);
+        cwcalc::json_end(json);
+        cwcalc::json_end(json);
+    });
+    EXPECT_EQ(text,
+              "{\n"
+              "  \"a\": -3,\n"
+              "  \"empty\": [],\n"
+              "  \"rows\": [\n"
+              "    {\"n\": 1, \"deep\": [\n"
+              "      true\n"
+              "    ]},\n"
+              "    {\"n\": 2, \"deep\": [\n"
+              "      false\n"
+              "    ]}\n"
+              "  ],\n"
+              "  \"wide\": {\"x\": 0.10000000000000001,\n"
+              "    \"y\": 0.666667, \"z\": null},\n"
+              "  \"none\": {}\n"
+              "}\n");
+}
+
+TEST(JsonWriter, EscapesStringsAndWritesNullForWhatJsonCannotHold) {
+    const std::string text = written([](cwcalc::Sink& sink) {
+        using cwcalc::Layout;
+        cwcalc::JsonWriter json = cwcalc::json_writer(sink);
+        cwcalc::json_begin_array(json, nullptr, Layout::one_line);
+        cwcalc::json_string(json, nullptr, "say \"90\\6\"\n\t\x01\x1f end, ü");
+        cwcalc::json_string(json, nullptr, "ab\0c", 4);
+        cwcalc::json_number(json, nullptr, std::nan(""));
+        cwcalc::json_model_number(json, nullptr, -INFINITY);
+        cwcalc::json_range(json, nullptr, 1.0, INFINITY);
+        cwcalc::json_range(json, nullptr, 1.0, 2.5);
+        cwcalc::json_number_pair(json, nullptr, std::nan(""), 2.5);
+        cwcalc::json_end(json);
+    });
+    EXPECT_EQ(text,
+              "[\"say \\\"90\\\\6\\\"\\n\\u0009\\u0001\\u001f end, \xc3\xbc\", "
+              "\"ab\\u0000c\", null, null, null, [1, 2.5], [null, 2.5]]\n");
 }
 
 // --- A buffer that is too small ----------------------------------------------
