@@ -16,36 +16,29 @@ constexpr std::size_t listed_count() {
     return count;
 }
 
-// The classic 2.4 GHz plan as table rows.
-constexpr std::array<ChannelEntry, 14> classic_2g4_plan{{
-    {1, bg_channel_mhz[1]},
-    {2, bg_channel_mhz[2]},
-    {3, bg_channel_mhz[3]},
-    {4, bg_channel_mhz[4]},
-    {5, bg_channel_mhz[5]},
-    {6, bg_channel_mhz[6]},
-    {7, bg_channel_mhz[7]},
-    {8, bg_channel_mhz[8]},
-    {9, bg_channel_mhz[9]},
-    {10, bg_channel_mhz[10]},
-    {11, bg_channel_mhz[11]},
-    {12, bg_channel_mhz[12]},
-    {13, bg_channel_mhz[13]},
-    {14, bg_channel_mhz[14]},
-}};
+// Row i of plan_2g4 is channel i + 1, which channel_2g4_mhz relies on.
+constexpr bool plan_2g4_in_order() {
+    for (std::size_t i = 0; i < plan_2g4.size(); ++i) {
+        if (plan_2g4[i].channel != static_cast<std::int32_t>(i + 1)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(plan_2g4_in_order(), "plan_2g4 holds channels 1 to 14 in order");
 
 // The 2.4 GHz channels the classic report lists.
 constexpr std::array<ChannelEntry, 3> classic_2g4_listed{{
-    {1, bg_channel_mhz[1]},
-    {11, bg_channel_mhz[11]},
-    {14, bg_channel_mhz[14]},
+    {1, channel_2g4_mhz(1)},
+    {11, channel_2g4_mhz(11)},
+    {14, channel_2g4_mhz(14)},
 }};
 
 }  // namespace
 
 std::optional<Channel> lookup_channel(std::int32_t channel) {
     if (channel > 0 && channel < 15) {
-        return Channel{Band::ghz_2_4, channel, bg_channel_mhz[static_cast<std::size_t>(channel)]};
+        return Channel{Band::ghz_2_4, channel, channel_2g4_mhz(channel)};
     }
     // The terminator is tested before the comparison, so channel 0 never
     // matches it.
@@ -85,7 +78,7 @@ const BandPlan& band_plan(Band band) {
 ChannelList classic_plan_channels(Band band) {
     switch (band) {
         case Band::ghz_2_4:
-            return {classic_2g4_plan.data(), classic_2g4_plan.size()};
+            return {plan_2g4.data(), plan_2g4.size()};
         case Band::ghz_5:
             return {a_channels.data(), listed_count()};
         case Band::ghz_6:
@@ -139,8 +132,8 @@ struct Numbers {
     std::size_t count = 0;
 };
 
-bool follows_rule(const ChannelEntry& entry, double start_mhz) {
-    return entry.mhz == start_mhz + 5.0 * entry.channel;
+bool follows_rule(const ChannelEntry& entry, const BandPlan& plan) {
+    return entry.mhz == rule_mhz(plan, entry.channel);
 }
 
 // The index of the untaken number equal to value, or count when none.
@@ -210,12 +203,12 @@ bool take_run(Numbers& n, ChannelRuns& runs) {
 
 }  // namespace
 
-ChannelRuns runs_of(ChannelList channels, double start_mhz, Covering covering) {
+ChannelRuns runs_of(ChannelList channels, Covering covering, const BandPlan* rule) {
     Numbers n;
     for (const ChannelEntry& entry : channels) {
-        const bool by_rule = follows_rule(entry, start_mhz);
-        const bool wanted = covering == Covering::every_channel ||
-                            (covering == Covering::by_rule ? by_rule : !by_rule);
+        const bool wanted =
+            covering == Covering::every_channel ||
+            (rule != nullptr && (covering == Covering::by_rule) == follows_rule(entry, *rule));
         if (wanted && n.count < MAX_NUMBERS) {
             n.value[n.count++] = entry.channel;
         }

@@ -42,13 +42,33 @@ inline const ChannelEntry* end(ChannelList list) { return list.first + list.coun
 
 // --- The classic plan -------------------------------------------------------
 
-// 2.4 GHz centre frequencies in MHz, indexed by channel 0 to 14. Slot 0 is
-// unused (0.0); channels 1 to 13 are 2412 + 5 × (channel − 1) MHz, and
-// channel 14 stands apart at 2484 MHz.
-inline constexpr std::array<double, 15> bg_channel_mhz{
-    0.0,    2412.0, 2417.0, 2422.0, 2427.0, 2432.0, 2437.0, 2442.0,
-    2447.0, 2452.0, 2457.0, 2462.0, 2467.0, 2472.0, 2484.0,
-};
+// --- 2.4 GHz: one table for both plans ---------------------------------------
+
+// 2.4 GHz channels 1 to 14, in order: 1 to 13 at 2407 + 5n MHz, 14 at
+// 2484 MHz. The classic plan and today's plan have the same channels here.
+inline constexpr std::array<ChannelEntry, 14> plan_2g4{{
+    {1, 2412.0},
+    {2, 2417.0},
+    {3, 2422.0},
+    {4, 2427.0},
+    {5, 2432.0},
+    {6, 2437.0},
+    {7, 2442.0},
+    {8, 2447.0},
+    {9, 2452.0},
+    {10, 2457.0},
+    {11, 2462.0},
+    {12, 2467.0},
+    {13, 2472.0},
+    {14, 2484.0},
+}};
+
+// The centre in MHz of 2.4 GHz channel 1 to 14.
+constexpr double channel_2g4_mhz(std::int32_t channel) {
+    return plan_2g4[static_cast<std::size_t>(channel - 1)].mhz;
+}
+
+// --- The classic 5 GHz channels -------------------------------------------------
 
 // The classic 5 GHz channels in ascending order, ended by a row whose
 // channel is 0; walks stop at that row, not at a count.
@@ -86,24 +106,6 @@ ChannelList classic_plan_channels(Band band);
 
 // --- The current 20 MHz plans, ascending by channel number --------------------
 
-// 2.4 GHz: 1 to 13 at 2407 + 5n MHz, 14 at 2484 MHz.
-inline constexpr std::array<ChannelEntry, 14> plan_2g4{{
-    {1, 2412.0},
-    {2, 2417.0},
-    {3, 2422.0},
-    {4, 2427.0},
-    {5, 2432.0},
-    {6, 2437.0},
-    {7, 2442.0},
-    {8, 2447.0},
-    {9, 2452.0},
-    {10, 2457.0},
-    {11, 2462.0},
-    {12, 2467.0},
-    {13, 2472.0},
-    {14, 2484.0},
-}};
-
 // 5 GHz: 32 to 64, 100 to 144 and 149 to 177 in steps of 4, with the older
 // 34, 38, 42 and 46, all at 5000 + 5n MHz.
 inline constexpr std::array<ChannelEntry, 33> plan_5g{{
@@ -135,19 +137,25 @@ struct BandPlan {
     Band band;
     const char* name;      // "2.4", "5" or "6": what --band takes, in GHz
     ChannelList channels;  // ascending by channel number
-    // Centre = start_mhz + 5 MHz × channel, except where the table says
-    // otherwise (2.4 GHz channel 14, 6 GHz channel 2).
+    // Centre = start_mhz + spacing_mhz × channel (rule_mhz), except where
+    // the table says otherwise (2.4 GHz channel 14, 6 GHz channel 2).
     double start_mhz;
+    double spacing_mhz;
     std::int32_t suggested_channel;  // where a form opens: a channel in mid-band
 };
 
 // Every band, in ascending frequency; every front end lists the bands from
 // here.
 inline constexpr std::array<BandPlan, 3> BAND_PLANS{{
-    {Band::ghz_2_4, "2.4", {plan_2g4.data(), plan_2g4.size()}, 2407.0, 6},
-    {Band::ghz_5, "5", {plan_5g.data(), plan_5g.size()}, 5000.0, 36},
-    {Band::ghz_6, "6", {plan_6g.data(), plan_6g.size()}, 5950.0, 5},
+    {Band::ghz_2_4, "2.4", {plan_2g4.data(), plan_2g4.size()}, 2407.0, 5.0, 6},
+    {Band::ghz_5, "5", {plan_5g.data(), plan_5g.size()}, 5000.0, 5.0, 36},
+    {Band::ghz_6, "6", {plan_6g.data(), plan_6g.size()}, 5950.0, 5.0, 5},
 }};
+
+// The centre in MHz the plan's rule gives a channel number.
+constexpr double rule_mhz(const BandPlan& plan, std::int32_t channel) {
+    return plan.start_mhz + plan.spacing_mhz * channel;
+}
 
 // The bands a channel number is looked for in, in this order, when no band
 // is named: 1 to 14 are 2.4 GHz, any other number is 5 GHz.
@@ -199,15 +207,16 @@ struct ChannelRuns {
 // Which channels of the band's plan runs_of covers.
 enum class Covering {
     every_channel,  // the whole plan
-    by_rule,        // those at start_mhz + 5 MHz × channel
+    by_rule,        // those at the centre the plan's rule gives (rule_mhz)
     exceptions,     // those that are not
 };
 
 // The chosen channels of the list as runs: the longest arithmetic run of
 // three or more first (the first found on a tie: the smallest number, then
 // the smallest step), each new run outside the
-// spans of those taken, the rest as singles. start_mhz is the rule's start
-// (any value with every_channel). Numbers beyond the room above are dropped.
-ChannelRuns runs_of(ChannelList channels, double start_mhz, Covering covering);
+// spans of those taken, the rest as singles. rule is the plan whose rule
+// by_rule and exceptions follow (unused, and may be nullptr, with
+// every_channel). Numbers beyond the room above are dropped.
+ChannelRuns runs_of(ChannelList channels, Covering covering, const BandPlan* rule = nullptr);
 
 }  // namespace cwcalc

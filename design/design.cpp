@@ -185,7 +185,7 @@ Design classic_design(double diameter_mm, const Channel& channel) {
     list_positions(d, classic_report_channels(channel.band));
     if (channel.band == Band::ghz_2_4) {
         d.classic_spread_mm =
-            probe_spread_mm(bg_channel_mhz[1], bg_channel_mhz[11], d.can.te11_cutoff_mhz);
+            probe_spread_mm(channel_2g4_mhz(1), channel_2g4_mhz(11), d.can.te11_cutoff_mhz);
     }
     return d;
 }

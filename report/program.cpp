@@ -107,10 +107,10 @@ void put_plan_line(Sink& out, const BandPlan& plan) {
     Paragraph p{};
     begin(p);
     Sink& line = p.sink;
-    put(line, "at %.0f + 5n MHz: ", plan.start_mhz);
-    put_runs(line, runs_of(plan.channels, plan.start_mhz, Covering::by_rule));
+    put(line, "at %.0f + %gn MHz: ", plan.start_mhz, plan.spacing_mhz);
+    put_runs(line, runs_of(plan.channels, Covering::by_rule, &plan));
     for (const ChannelEntry& entry : plan.channels) {
-        if (entry.mhz != plan.start_mhz + 5.0 * entry.channel) {
+        if (entry.mhz != rule_mhz(plan, entry.channel)) {
             put(line, "; %d at %.0f MHz", entry.channel, entry.mhz);
         }
     }
@@ -181,9 +181,9 @@ void print_help(Sink& out, HelpOptions options) {
     put(p.sink,
         "Classic form: with no option, cwcalc DIAMETER CHANNEL prints the classic report. It "
         "reads the number that begins each argument (90mm is 90), knows the 2.4 GHz channels ");
-    put_runs(p.sink, runs_of(classic_plan_channels(Band::ghz_2_4), 0.0, Covering::every_channel));
+    put_runs(p.sink, runs_of(classic_plan_channels(Band::ghz_2_4), Covering::every_channel));
     put(p.sink, " and the 5 GHz channels ");
-    put_runs(p.sink, runs_of(classic_plan_channels(Band::ghz_5), 0.0, Covering::every_channel));
+    put_runs(p.sink, runs_of(classic_plan_channels(Band::ghz_5), Covering::every_channel));
     put(p.sink, ", and writes everything, errors too, to standard output.");
     put_wrapped(out, end(p), 0, 0);
     put(out,

@@ -237,7 +237,7 @@ void put_with_limits(Sink& out, const char* text) {
 }
 
 void put_plan(Sink& out, Band band) {
-    put_runs(out, runs_of(plan_channels(band), 0.0, Covering::every_channel));
+    put_runs(out, runs_of(plan_channels(band), Covering::every_channel));
 }
 
 }  // namespace cwcalc

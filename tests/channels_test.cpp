@@ -56,7 +56,7 @@ TEST(ClassicPlan, ReportListsChannels1And11And14At2400) {
     std::vector<std::int32_t> listed;
     for (const cwcalc::ChannelEntry& entry : cwcalc::classic_report_channels(Band::ghz_2_4)) {
         listed.push_back(entry.channel);
-        EXPECT_EQ(entry.mhz, cwcalc::bg_channel_mhz[static_cast<std::size_t>(entry.channel)]);
+        EXPECT_EQ(entry.mhz, entry.channel == 14 ? 2484.0 : 2407.0 + 5.0 * entry.channel);
     }
     EXPECT_EQ(listed, (std::vector<std::int32_t>{1, 11, 14}));
 }
@@ -161,7 +161,7 @@ TEST(ChannelRuns, EachPlanAsArithmeticRuns) {
     using cwcalc::Covering;
     struct Case {
         cwcalc::ChannelList channels;
-        double start_mhz;
+        double start_mhz;  // of the rule start + 5 MHz × channel
         Covering covering;
         std::string runs;  // worked out from the plans' definitions by hand
     };
@@ -179,7 +179,8 @@ TEST(ChannelRuns, EachPlanAsArithmeticRuns) {
          "34-48/2 52-64/4 149-161/4 singles"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(runs_text(cwcalc::runs_of(c.channels, c.start_mhz, c.covering)), c.runs);
+        const cwcalc::BandPlan rule{Band::ghz_2_4, "", {}, c.start_mhz, 5.0, 0};
+        EXPECT_EQ(runs_text(cwcalc::runs_of(c.channels, c.covering, &rule)), c.runs);
     }
 }
 
@@ -205,7 +206,7 @@ TEST(ChannelRuns, AShortRunBesideALongOneIsStillARun) {
             entries.push_back({number, 0.0});
         }
         const cwcalc::ChannelList list{entries.data(), entries.size()};
-        EXPECT_EQ(runs_text(cwcalc::runs_of(list, 0.0, cwcalc::Covering::every_channel)), c.runs)
+        EXPECT_EQ(runs_text(cwcalc::runs_of(list, cwcalc::Covering::every_channel)), c.runs)
             << c.runs;
     }
 }
