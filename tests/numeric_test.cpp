@@ -3,11 +3,18 @@
 // uses, held to the bound its header states.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <initializer_list>
 
+#include "numeric/bessel_jn.h"
+#include "numeric/complex.h"
+#include "numeric/elliptic.h"
+#include "numeric/gauss_legendre.h"
 #include "numeric/integral.h"
+#include "numeric/linear.h"
 #include "numeric/maths.h"
+#include "numeric/phasor.h"
 
 namespace {
 
@@ -187,6 +194,212 @@ TEST(Peak, FindsAnInnerPeakAndAPeakAtAnEnd) {
     EXPECT_NEAR(cwcalc::peak_of(parabola, 0.0, 1.0, 10, 1e-9), 0.3, 1e-8);
     const auto rising = [](double x) { return x; };
     EXPECT_EQ(cwcalc::peak_of(rising, 0.0, 1.0, 10, 1e-9), 1.0);
+}
+
+}  // namespace
+
+namespace {
+
+using cwcalc::Complex;
+
+TEST(Phasor, CosineAndSineWithinTheirBound) {
+    struct Range {
+        double limit;
+        double bound;
+    };
+    for (const Range r : {Range{1e3, 3.5e-16}, Range{1e6, 2e-12}}) {
+        sweep(-r.limit, r.limit, 400000, [&](double x) {
+            const Complex p = cwcalc::unit_phasor(x);
+            ASSERT_NEAR(p.re, std::cos(x), r.bound) << x;
+            ASSERT_NEAR(p.im, std::sin(x), r.bound) << x;
+        });
+    }
+    // Near the quadrant boundaries, where the reduction changes branch.
+    for (int q = -8; q <= 8; ++q) {
+        for (const double d : {-1e-9, 0.0, 1e-9}) {
+            const double x = q * cwcalc::PI / 4.0 + d;
+            const Complex p = cwcalc::unit_phasor(x);
+            EXPECT_NEAR(p.re, std::cos(x), 3.5e-16) << x;
+            EXPECT_NEAR(p.im, std::sin(x), 3.5e-16) << x;
+        }
+    }
+    EXPECT_TRUE(std::isnan(cwcalc::unit_phasor(NAN).re));
+    EXPECT_TRUE(std::isnan(cwcalc::unit_phasor(INFINITY).im));
+}
+
+TEST(Elliptic, CompleteIntegralWithinFourUlp) {
+    // mpmath.ellipk(1 - k'^2) at 90 digits, k' the double given, from 1e-15
+    // (rings 1e-15 of their size apart) to 1 (a ring and the axis).
+    struct Case {
+        double k_prime;
+        double k;
+    };
+    for (const Case c : {Case{1e-15, 35.9250707560305758014},
+                         Case{2.5000000000000004e-15, 35.0087800241564206573},
+                         Case{5.000000000000001e-15, 34.3156328435964753479},
+                         Case{1e-14, 33.6224856630365301963},
+                         Case{2.5e-14, 32.7061949311623750995},
+                         Case{5e-14, 32.0130477506024297901},
+                         Case{1e-13, 31.3199005700424844807},
+                         Case{2.5e-13, 30.403609838168329466},
+                         Case{5e-13, 29.7104626576083841566},
+                         Case{1e-12, 29.0173154770484388472},
+                         Case{2.5e-12, 28.1010247451742838224},
+                         Case{5e-12, 27.407877564614338513},
+                         Case{1e-11, 26.7147303840543932035},
+                         Case{2.4999999999999998e-11, 25.7984396521802381707},
+                         Case{4.9999999999999995e-11, 25.1052924716202928613},
+                         Case{1e-10, 24.4121452910603474226},
+                         Case{2.5e-10, 23.4958545591861923319},
+                         Case{5e-10, 22.8027073786262470235},
+                         Case{1e-09, 22.109560198066301718},
+                         Case{2.5e-09, 21.1932694661921467204},
+                         Case{5e-09, 20.5001222856322015013},
+                         Case{1e-08, 19.8069751050722565402},
+                         Case{2.5e-08, 18.8906843731981038665},
+                         Case{5e-08, 18.1975371926381665101},
+                         Case{1e-07, 17.5043900120782517132},
+                         Case{2.5e-07, 16.5880992802042989511},
+                         Case{5e-07, 15.8949520996450410121},
+                         Case{1e-06, 15.2018049190877152194},
+                         Case{2.4999999999999998e-06, 14.2855141872307683613},
+                         Case{4.9999999999999996e-06, 13.5923670067287667297},
+                         Case{1e-05, 12.8992198263875994528},
+                         Case{2.5e-05, 11.9829290959320465974},
+                         Case{5e-05, 11.2897819200871323213},
+                         Case{0.0001, 10.5966347570876602723},
+                         Case{0.00025, 9.6803441368522979647},
+                         Case{0.0005, 8.987197319861842986},
+                         Case{0.001, 8.2940514636154399645},
+                         Case{0.0025, 7.37776887351028538612},
+                         Case{0.005, 6.68464725697620915829},
+                         Case{0.01, 5.99158934050699638154},
+                         Case{0.025, 5.07581077593480727674},
+                         Case{0.05, 4.38414323213415947535},
+                         Case{0.1, 3.69563736298987462291},
+                         Case{0.25, 2.80120608466520404636},
+                         Case{0.5, 2.15651564749964323544},
+                         Case{1.0, 1.57079632679489661923},
+                         Case{1.0, 1.57079632679489661923}}) {
+        EXPECT_LE(ulps(cwcalc::elliptic_k(c.k_prime), c.k), 4.0) << c.k_prime;
+    }
+    EXPECT_EQ(cwcalc::elliptic_k(0.0), INFINITY);
+    EXPECT_TRUE(std::isnan(cwcalc::elliptic_k(-0.5)));
+}
+
+TEST(GaussLegendre, RulesAreExactToDegreeTwoNMinusOne) {
+    std::array<double, cwcalc::MAX_GAUSS_POINTS> x{};
+    std::array<double, cwcalc::MAX_GAUSS_POINTS> w{};
+    for (int n = 1; n <= cwcalc::MAX_GAUSS_POINTS; ++n) {
+        ASSERT_TRUE(cwcalc::gauss_legendre(n, x.data(), w.data()));
+        // int_-1^1 x^d dx = 2 / (d + 1) for even d, 0 for odd, up to 2n - 1.
+        for (int d = 0; d <= 2 * n - 1; ++d) {
+            double sum = 0.0;
+            for (int i = 0; i < n; ++i) {
+                sum += w[static_cast<std::size_t>(i)] * std::pow(x[static_cast<std::size_t>(i)], d);
+            }
+            const double exact = d % 2 == 0 ? 2.0 / (d + 1.0) : 0.0;
+            ASSERT_NEAR(sum, exact, 2e-15) << n << " points, degree " << d;
+        }
+        for (int i = 1; i < n; ++i) {
+            ASSERT_LT(x[static_cast<std::size_t>(i - 1)], x[static_cast<std::size_t>(i)]);
+        }
+    }
+    // The 16-point rule against its published table (Abramowitz and Stegun).
+    ASSERT_TRUE(cwcalc::gauss_legendre(16, x.data(), w.data()));
+    for (std::size_t i = 0; i < cwcalc::GL16_NODES.size(); ++i) {
+        EXPECT_NEAR(x[8 + i], cwcalc::GL16_NODES[i], 2e-16);
+        EXPECT_NEAR(w[8 + i], cwcalc::GL16_WEIGHTS[i], 2e-16);
+    }
+    EXPECT_FALSE(cwcalc::gauss_legendre(0, x.data(), w.data()));
+    EXPECT_FALSE(cwcalc::gauss_legendre(65, x.data(), w.data()));
+}
+
+TEST(ComplexArithmetic, ProductsAndQuotientsByHand) {
+    const Complex a{3.0, -4.0};
+    const Complex b{1.0, 2.0};
+    const Complex p = a * b;  // 3 + 6j - 4j + 8 = 11 + 2j
+    EXPECT_EQ(p.re, 11.0);
+    EXPECT_EQ(p.im, 2.0);
+    const Complex q = a / b;  // (3 - 4j)(1 - 2j) / 5 = (-5 - 10j) / 5
+    EXPECT_EQ(q.re, -1.0);
+    EXPECT_EQ(q.im, -2.0);
+    // Smith's quotient does not overflow where |b|^2 would.
+    const Complex big = Complex{1e300, 1e300} / Complex{1e300, -1e300};
+    EXPECT_NEAR(big.re, 0.0, 1e-16);
+    EXPECT_NEAR(big.im, 1.0, 1e-16);
+    EXPECT_EQ(cwcalc::norm_squared(a), 25.0);
+}
+
+TEST(LinearSolve, RecoversAKnownSolution) {
+    // A diagonally weak, non-symmetric complex matrix whose first pivot is
+    // 0, so that the row exchanges matter; x chosen, b = A x.
+    constexpr int N = 40;
+    std::array<Complex, N * N> a{};
+    std::array<Complex, N> x{};
+    std::array<Complex, N> b{};
+    for (int i = 0; i < N; ++i) {
+        x[static_cast<std::size_t>(i)] = {std::cos(0.3 * i), std::sin(0.7 * i) - 0.2};
+        for (int j = 0; j < N; ++j) {
+            a[static_cast<std::size_t>(i * N + j)] = {std::sin(1.3 * i * j + 0.1 * i + 0.5),
+                                                      std::cos(0.9 * i - 0.4 * j * j)};
+        }
+    }
+    a[0] = {0.0, 0.0};
+    for (int i = 0; i < N; ++i) {
+        Complex sum{0.0, 0.0};
+        for (int j = 0; j < N; ++j) {
+            sum += a[static_cast<std::size_t>(i * N + j)] * x[static_cast<std::size_t>(j)];
+        }
+        b[static_cast<std::size_t>(i)] = sum;
+    }
+    std::array<int, N> pivots{};
+    ASSERT_TRUE(cwcalc::lu_factor(a.data(), N, N, pivots.data()));
+    cwcalc::lu_solve(a.data(), N, N, pivots.data(), b.data());
+    for (int i = 0; i < N; ++i) {
+        EXPECT_NEAR(b[static_cast<std::size_t>(i)].re, x[static_cast<std::size_t>(i)].re, 1e-11);
+        EXPECT_NEAR(b[static_cast<std::size_t>(i)].im, x[static_cast<std::size_t>(i)].im, 1e-11);
+    }
+}
+
+TEST(LinearSolve, TwoByTwoByHandAndASingularMatrix) {
+    // [0 1; 2j 1] x = [1; 1 + 2j] has x = [1, 1] and needs the exchange.
+    std::array<Complex, 4> a{{{0.0, 0.0}, {1.0, 0.0}, {0.0, 2.0}, {1.0, 0.0}}};
+    std::array<Complex, 2> b{{{1.0, 0.0}, {1.0, 2.0}}};
+    std::array<int, 2> pivots{};
+    ASSERT_TRUE(cwcalc::lu_factor(a.data(), 2, 2, pivots.data()));
+    EXPECT_EQ(pivots[0], 1);
+    cwcalc::lu_solve(a.data(), 2, 2, pivots.data(), b.data());
+    EXPECT_NEAR(b[0].re, 1.0, 1e-15);
+    EXPECT_NEAR(b[0].im, 0.0, 1e-15);
+    EXPECT_NEAR(b[1].re, 1.0, 1e-15);
+    EXPECT_NEAR(b[1].im, 0.0, 1e-15);
+    std::array<Complex, 4> singular{{{1.0, 1.0}, {2.0, 2.0}, {0.5, 0.5}, {1.0, 1.0}}};
+    EXPECT_FALSE(cwcalc::lu_factor(singular.data(), 2, 2, pivots.data()));
+}
+
+TEST(Bessel, SecondOrderWithinItsBound) {
+    struct Range {
+        double low;
+        double high;
+        double bound;
+    };
+    for (const Range r :
+         {Range{0.0, 2.0, 3e-16}, Range{2.0, 12.0, 1.3e-15}, Range{12.0, 20.0, 4.5e-15}}) {
+        sweep(r.low, r.high, 100000, [&](double x) {
+            for (const double v : {x, -x}) {
+                double j0 = 0.0;
+                double j1 = 0.0;
+                cwcalc::bessel_j0_j1(v, j0, j1);
+                // J2 is even.
+                ASSERT_NEAR(cwcalc::bessel_j2(v, j0, j1), std::cyl_bessel_j(2.0, x), r.bound) << v;
+            }
+        });
+    }
+    double j0 = 0.0;
+    double j1 = 0.0;
+    cwcalc::bessel_j0_j1(0.0, j0, j1);
+    EXPECT_EQ(cwcalc::bessel_j2(0.0, j0, j1), 0.0);
 }
 
 }  // namespace

@@ -1,0 +1,1055 @@
+#include "solver/solver.h"
+
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+#include "numeric/bessel_jn.h"
+#include "numeric/integral.h"
+#include "numeric/linear.h"
+#include "numeric/maths.h"
+#include "numeric/phasor.h"
+#include "solver/mesh.h"
+
+namespace cwcalc {
+namespace {
+
+using bor::Mesh;
+using bor::PairBlocks;
+using bor::Segment;
+
+constexpr double C_MM_MHZ = 299792.458;
+constexpr double ETA_0 = 376.730313668;
+constexpr double LN_10 = 2.30258509299404568402;
+constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
+constexpr double DEGREES_PER_RADIAN = 180.0 / PI;
+constexpr double REFERENCE_OHM = 50.0;
+// Harmonics 0 and +-1: the ones that propagate in the can and radiate.
+constexpr int SOLVED_HARMONICS = MAX_HARMONIC + 1;
+
+// Element i of an array, i an int known to be in range.
+template <typename A>
+auto& at(A& array, int i) {
+    return array[static_cast<std::size_t>(i)];
+}
+
+double wavenumber_per_mm(double frequency_mhz) { return 2.0 * PI * frequency_mhz / C_MM_MHZ; }
+
+double db_of_power(double ratio) { return 10.0 * log10_of(ratio); }
+
+// The mesh of the can prepared in the workspace, rebuilt from its shape
+// (cheap, and keeps the workspace a plain value).
+bool mesh_of(const SolverWorkspace& ws, Mesh& mesh) {
+    return bor::mesh_can(ws.shape, wavenumber_per_mm(ws.frequency_mhz), ws.segments_per_wavelength,
+                         mesh);
+}
+
+// A known current along a straight piece: rho J_t from t0 at a to t1 at b.
+struct Piece {
+    Segment segment;
+    double t0;
+    double t1;
+    int index;  // the segment's number in the probe's list of segments
+};
+
+// One of the probe's basis functions: the triangle at a node of the wire
+// as known harmonic currents rho J_t = -I / (2 pi) on at most four pieces
+// (the wire's two segments either side, tip to base; at the base node,
+// the attachment that carries the current away along the wall, half below
+// and half above, or the image's half triangle in the wall).
+struct Basis {
+    std::array<Piece, 4> pieces;
+    int count;
+};
+
+// The probe's wire cut into segments from the wall (node 0, s = 0) to the
+// tip (node n, s = h); nodes 0 .. n - 1 carry the unknown current.
+struct ProbeModel {
+    int nodes;
+    double h;
+    double zp;
+    double a;
+    double wire_radius;
+    std::array<Basis, MAX_PROBE_SEGMENTS> can_form;
+    std::array<Basis, MAX_PROBE_SEGMENTS> image_form;
+    std::array<Segment, PROBE_PIECES> segments;
+    int segment_count;
+};
+
+bool probe_model(const ProbePlace& probe, double a, double length, double k, double density,
+                 double tube_mm, ProbeModel& out) {
+    const double h = probe.length_mm;
+    const double zp = probe.to_back_mm;
+    if (!(h > 0.0) || !(h < a) || !(zp > 0.0) || !(zp < length) || !(k * h < 0.9 * PI) ||
+        !(probe.diameter_mm > 0.0) || !(probe.diameter_mm < h / 4.0)) {
+        return false;
+    }
+    // The wire's current changes over its radius near the base: three
+    // times the can's density there (the impedance then moves by less than
+    // 1 % when both double).
+    const double wavelength = 2.0 * PI / k;
+    int n = static_cast<int>(h / (wavelength / (3.0 * density)) + 0.999999);
+    n = n < 4 ? 4 : n;
+    n = n > MAX_PROBE_SEGMENTS ? MAX_PROBE_SEGMENTS : n;
+    out.nodes = n;
+    out.h = h;
+    out.zp = zp;
+    out.a = a;
+    out.wire_radius = probe.diameter_mm / 2.0;
+    out.segment_count = 2 * n + 2;
+    const double unit = -1.0 / (2.0 * PI);
+    const auto s_of = [&](int j) { return h * j / n; };
+    // Segments: the wire's j (tip to base) at j, its image's at n + j, the
+    // attachment's below and above at 2 n and 2 n + 1.
+    const auto wire = [&](int j) {
+        return bor::segment_of({a - s_of(j + 1), zp}, {a - s_of(j), zp});
+    };
+    const auto mirror = [&](int j) {
+        return bor::segment_of({a + s_of(j), zp}, {a + s_of(j + 1), zp});
+    };
+    double reach = tube_mm;
+    reach = reach < zp ? reach : zp;
+    reach = reach < length - zp ? reach : length - zp;
+    for (int j = 0; j < n; ++j) {
+        at(out.segments, j) = wire(j);
+        at(out.segments, n + j) = mirror(j);
+    }
+    at(out.segments, 2 * n) = bor::segment_of({a, zp - reach}, {a, zp});
+    at(out.segments, 2 * n + 1) = bor::segment_of({a, zp}, {a, zp + reach});
+    for (int k_node = 0; k_node < n; ++k_node) {
+        Basis& c = at(out.can_form, k_node);
+        Basis& m = at(out.image_form, k_node);
+        c.count = 0;
+        m.count = 0;
+        // Toward the tip: the triangle falls to 0 at node k + 1.
+        const int j = k_node;
+        at(c.pieces, c.count++) = {wire(j), 0.0, unit, j};
+        at(m.pieces, m.count++) = {mirror(j), unit, 0.0, n + j};
+        at(m.pieces, m.count++) = {wire(j), 0.0, unit, j};
+        if (k_node > 0) {
+            at(c.pieces, c.count++) = {wire(j - 1), unit, 0.0, j - 1};
+            at(m.pieces, m.count++) = {wire(j - 1), unit, 0.0, j - 1};
+            at(m.pieces, m.count++) = {mirror(j - 1), 0.0, unit, n + j - 1};
+        } else {
+            // Half the base current arrives from below (along +z), half from
+            // above.
+            const double half = -unit / 2.0;
+            at(c.pieces, c.count++) = {bor::segment_of({a, zp - reach}, {a, zp}), 0.0, half, 2 * n};
+            at(c.pieces, c.count++) = {bor::segment_of({a, zp}, {a, zp + reach}), -half, 0.0,
+                                       2 * n + 1};
+        }
+    }
+    return true;
+}
+
+int unknown_of(const Mesh& mesh, int segment, std::size_t end) {
+    const int node = segment + static_cast<int>(end);
+    return node >= 1 && node < mesh.count ? node - 1 : -1;
+}
+
+// The order of harmonic m's system: the t functions alone for m = 0 (its
+// phi currents are not driven by a radial probe), both for m >= 1.
+int order_of(int m, int n) { return m == 0 ? n : 2 * n; }
+
+Complex* matrix_of(SolverWorkspace& ws, int m) {
+    return ws.matrices.data() + static_cast<std::size_t>(m) * SolverWorkspace::MATRIX_BLOCK;
+}
+
+int* pivots_of(SolverWorkspace& ws, int m) {
+    return ws.pivots.data() + static_cast<std::size_t>(m) * SolverWorkspace::VECTOR_BLOCK;
+}
+
+using WireVectors =
+    std::array<Complex, static_cast<std::size_t>(MAX_PROBE_SEGMENTS) *
+                            SolverWorkspace::HARMONIC_SLOTS * SolverWorkspace::VECTOR_BLOCK>;
+
+Complex* wire_vector(WireVectors& v, int triangle, int m) {
+    return v.data() + static_cast<std::size_t>(triangle * SolverWorkspace::HARMONIC_SLOTS + m) *
+                          SolverWorkspace::VECTOR_BLOCK;
+}
+
+// Adds the blocks of segments p and q into the moment matrices.
+void scatter(SolverWorkspace& ws, const Mesh& mesh, int p, int q, const PairBlocks& blocks) {
+    const int n = mesh.count - 1;
+    const int n2 = 2 * n;
+    for (std::size_t a = 0; a < 2; ++a) {
+        const int i = unknown_of(mesh, p, a);
+        for (std::size_t b = 0; b < 2 && i >= 0; ++b) {
+            const int j = unknown_of(mesh, q, b);
+            if (j < 0) {
+                continue;
+            }
+            matrix_of(ws, 0)[i * n + j] += blocks.tt[0][a][b];
+            for (int m = 1; m < ws.harmonics; ++m) {
+                const auto u = static_cast<std::size_t>(m);
+                Complex* z = matrix_of(ws, m);
+                z[i * n2 + j] += blocks.tt[u][a][b];
+                z[i * n2 + n + j] += blocks.tp[u][a][b];
+                z[(n + i) * n2 + j] += blocks.pt[u][a][b];
+                z[(n + i) * n2 + n + j] += blocks.pp[u][a][b];
+            }
+        }
+    }
+}
+
+// Fills the moment matrices of harmonics 0 .. ws.harmonics - 1.
+void fill_matrices(SolverWorkspace& ws, const Mesh& mesh, double k) {
+    const int n = mesh.count - 1;
+    for (int m = 0; m < ws.harmonics; ++m) {
+        const int size = order_of(m, n);
+        Complex* z = matrix_of(ws, m);
+        for (int i = 0; i < size * size; ++i) {
+            z[i] = {0.0, 0.0};
+        }
+    }
+    PairBlocks blocks{};
+    for (int p = 0; p < mesh.count; ++p) {
+        for (int q = 0; q < mesh.count; ++q) {
+            bor::pair_blocks(at(mesh.segments, p), at(mesh.segments, q), k, ws.harmonics, blocks);
+            scatter(ws, mesh, p, q, blocks);
+        }
+    }
+}
+
+// The right-hand sides -Z(W_i, basis) of every harmonic for one basis.
+void fill_drive(SolverWorkspace& ws, const Mesh& mesh, const Basis& basis, double k, int triangle) {
+    const int n = mesh.count - 1;
+    const int harmonics = ws.harmonics;
+    for (int m = 0; m < harmonics; ++m) {
+        Complex* d = wire_vector(ws.wire_drives, triangle, m);
+        for (int i = 0; i < order_of(m, n); ++i) {
+            d[i] = {0.0, 0.0};
+        }
+    }
+    PairBlocks blocks{};
+    const auto add = [&](int p, const Piece& piece) {
+        const std::array<double, 2> t{piece.t0, piece.t1};
+        for (std::size_t a = 0; a < 2; ++a) {
+            const int i = unknown_of(mesh, p, a);
+            for (int m = 0; m < harmonics && i >= 0; ++m) {
+                const auto u = static_cast<std::size_t>(m);
+                Complex* d = wire_vector(ws.wire_drives, triangle, m);
+                d[i] -= t[0] * blocks.tt[u][a][0] + t[1] * blocks.tt[u][a][1];
+                if (m > 0) {
+                    d[n + i] -= t[0] * blocks.pt[u][a][0] + t[1] * blocks.pt[u][a][1];
+                }
+            }
+        }
+    };
+    for (int p = 0; p < mesh.count; ++p) {
+        for (int s = 0; s < basis.count; ++s) {
+            const Piece& piece = at(basis.pieces, s);
+            bor::pair_blocks(at(mesh.segments, p), piece.segment, k, harmonics, blocks);
+            add(p, piece);
+        }
+    }
+}
+
+// The t-t blocks of every pair of the probe's segments, for every
+// harmonic, into the workspace's probe_blocks: pair (p, q), harmonic m,
+// halves a, b at ((p * PROBE_PIECES + q) * HARMONIC_SLOTS + m) * 4 + 2 a + b.
+std::size_t block_index(int p, int q, int m) {
+    const auto pair = static_cast<std::size_t>(p) * PROBE_PIECES + static_cast<std::size_t>(q);
+    return (pair * SolverWorkspace::HARMONIC_SLOTS + static_cast<std::size_t>(m)) * 4;
+}
+
+void fill_probe_blocks(SolverWorkspace& ws, const ProbeModel& probe, double k) {
+    PairBlocks blocks{};
+    for (int p = 0; p < probe.segment_count; ++p) {
+        for (int q = 0; q < probe.segment_count; ++q) {
+            bor::pair_blocks(at(probe.segments, p), at(probe.segments, q), k, ws.harmonics, blocks);
+            for (int m = 0; m < ws.harmonics; ++m) {
+                const std::size_t base = block_index(p, q, m);
+                const auto u = static_cast<std::size_t>(m);
+                ws.probe_blocks[base] = blocks.tt[u][0][0];
+                ws.probe_blocks[base + 1] = blocks.tt[u][0][1];
+                ws.probe_blocks[base + 2] = blocks.tt[u][1][0];
+                ws.probe_blocks[base + 3] = blocks.tt[u][1][1];
+            }
+        }
+    }
+}
+
+// The reaction of two known currents in each harmonic 0 .. harmonics - 1
+// (Z_m(A, B), the same for -m), into out[m].
+void reactions(const SolverWorkspace& ws, const Basis& x, const Basis& y, Complex* out) {
+    for (int m = 0; m < ws.harmonics; ++m) {
+        out[m] = {0.0, 0.0};
+    }
+    for (int p = 0; p < x.count; ++p) {
+        for (int q = 0; q < y.count; ++q) {
+            const Piece& u = at(x.pieces, p);
+            const Piece& v = at(y.pieces, q);
+            for (int m = 0; m < ws.harmonics; ++m) {
+                const std::size_t base = block_index(u.index, v.index, m);
+                out[m] += (u.t0 * v.t0) * ws.probe_blocks[base] +
+                          (u.t0 * v.t1) * ws.probe_blocks[base + 1] +
+                          (u.t1 * v.t0) * ws.probe_blocks[base + 2] +
+                          (u.t1 * v.t1) * ws.probe_blocks[base + 3];
+            }
+        }
+    }
+}
+
+// The probe's wire with its image in a ground plane, in three dimensions:
+// the moment matrix of the triangles at nodes -(n-1) .. n-1 of the straight
+// dipole from -h to h (the thin-wire kernel, the current on the axis and
+// the field on the surface, R = sqrt(dx^2 + r^2)), at index n - 1 + node.
+// The static 1/R is integrated exactly over each source segment.
+constexpr int MAX_DIPOLE_NODES = 2 * MAX_PROBE_SEGMENTS - 1;
+
+using DipoleMatrix = std::array<std::array<Complex, MAX_DIPOLE_NODES>, MAX_DIPOLE_NODES>;
+
+// int_p int_q N_a(x) N_b(x') e^{-jkR} / (4 pi R) dx' dx for segments
+// [p0, p0 + l] and [q0, q0 + l] of the wire's axis, R = sqrt(dx^2 + r^2).
+std::array<std::array<Complex, 2>, 2> wire_pair(double p0, double q0, double l, double r,
+                                                double k) {
+    constexpr std::array<double, 4> X{0.069431844202973712, 0.33000947820757187,
+                                      0.66999052179242813, 0.93056815579702629};
+    constexpr std::array<double, 4> W{0.17392742256872693, 0.32607257743127307, 0.32607257743127307,
+                                      0.17392742256872693};
+    const auto asinh_of = [](double t) {
+        const double m = t < 0.0 ? -t : t;
+        const double v = log10_of(m + std::sqrt(m * m + 1.0)) * LN_10;
+        return t < 0.0 ? -v : v;
+    };
+    const double q1 = q0 + l;
+    std::array<std::array<Complex, 2>, 2> sums{};
+    for (std::size_t io = 0; io < 4; ++io) {
+        const double x = p0 + X[io] * l;
+        // int N_b / (4 pi R) exactly, N_0 = (q1 - x') / l, N_1 = (x' - q0) / l;
+        // the rest, (e^{-jkR} - 1) / (4 pi R), is smooth.
+        const double u1 = q0 - x;
+        const double u2 = q1 - x;
+        const double as = asinh_of(u2 / r) - asinh_of(u1 / r);
+        const double sq = std::sqrt(u2 * u2 + r * r) - std::sqrt(u1 * u1 + r * r);
+        std::array<Complex, 2> inner{{{((q1 - x) * as - sq) / l / (4.0 * PI), 0.0},
+                                      {((x - q0) * as + sq) / l / (4.0 * PI), 0.0}}};
+        for (std::size_t is = 0; is < 4; ++is) {
+            const double xs = q0 + X[is] * l;
+            const double dist = std::sqrt((x - xs) * (x - xs) + r * r);
+            const Complex ph = unit_phasor(-k * dist);
+            const Complex g{(ph.re - 1.0) / (4.0 * PI * dist), ph.im / (4.0 * PI * dist)};
+            inner[0] += (W[is] * l * (1.0 - X[is])) * g;
+            inner[1] += (W[is] * l * X[is]) * g;
+        }
+        const std::array<double, 2> na{1.0 - X[io], X[io]};
+        for (std::size_t a = 0; a < 2; ++a) {
+            sums[a][0] += (W[io] * l * na[a]) * inner[0];
+            sums[a][1] += (W[io] * l * na[a]) * inner[1];
+        }
+    }
+    return sums;
+}
+
+void dipole_matrix(int n, double h, double r, double k, DipoleMatrix& out) {
+    const int size = 2 * n - 1;
+    for (int i = 0; i < size; ++i) {
+        for (int j = 0; j < size; ++j) {
+            at(at(out, i), j) = {0.0, 0.0};
+        }
+    }
+    const double l = h / n;
+    const Complex scale{0.0, ETA_0 / k};
+    const std::array<double, 2> d{-1.0 / l, 1.0 / l};
+    for (int p = -n; p < n; ++p) {
+        for (int q = -n; q < n; ++q) {
+            const std::array<std::array<Complex, 2>, 2> sums = wire_pair(l * p, l * q, l, r, k);
+            const Complex total = sums[0][0] + sums[0][1] + sums[1][0] + sums[1][1];
+            for (std::size_t a = 0; a < 2; ++a) {
+                const int i = p + static_cast<int>(a);
+                for (std::size_t b = 0; b < 2 && i > -n && i < n; ++b) {
+                    const int j = q + static_cast<int>(b);
+                    if (j > -n && j < n) {
+                        at(at(out, n - 1 + i), n - 1 + j) +=
+                            scale * (k * k * sums[a][b] - (d[a] * d[b]) * total);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The reaction of probe triangles l and k with their images, in three
+// dimensions and halved: the monopole on a ground plane.
+Complex ground_plane_reaction(const DipoleMatrix& m, int n, int l, int k) {
+    Complex sum{0.0, 0.0};
+    for (int sl = -1; sl <= 1; sl += 2) {
+        for (int sk = -1; sk <= 1; sk += 2) {
+            if ((l == 0 && sl < 0) || (k == 0 && sk < 0)) {
+                continue;
+            }
+            sum += at(at(m, n - 1 + sl * l), n - 1 + sk * k);
+        }
+    }
+    return 0.5 * sum;
+}
+
+constexpr int MAX_WIRE = MAX_PROBE_SEGMENTS;
+using WireMatrix = std::array<Complex, static_cast<std::size_t>(MAX_WIRE) * MAX_WIRE>;
+
+// The probe in the prepared can: its solved current (base 1 A), the can's
+// induced currents, the impedance.
+struct Driven {
+    bool ok;
+    Mesh mesh;
+    ProbeModel probe;
+    std::array<Complex, MAX_WIRE> wire_current;
+    double k;
+    Complex impedance_ohm;
+};
+
+// Each wire triangle's drive of the can and the can's response to it.
+void respond(SolverWorkspace& ws, const Driven& d) {
+    const int n = ws.unknowns;
+    for (int w = 0; w < d.probe.nodes; ++w) {
+        fill_drive(ws, d.mesh, at(d.probe.can_form, w), d.k, w);
+        for (int m = 0; m < ws.harmonics; ++m) {
+            const Complex* source = wire_vector(ws.wire_drives, w, m);
+            Complex* c = wire_vector(ws.wire_responses, w, m);
+            const int size = order_of(m, n);
+            for (int i = 0; i < size; ++i) {
+                c[i] = source[i];
+            }
+            lu_solve(matrix_of(ws, m), size, size, pivots_of(ws, m), c);
+        }
+    }
+}
+
+// Z_m(triangle l, can's response to triangle k), both harmonics m and -m:
+// Z(P, W_j^t) = -V_j^t and, the t-phi blocks being antisymmetric,
+// Z(P, W_j^phi) = +V_j^phi.
+Complex induced_reaction(SolverWorkspace& ws, int l, int k, int m) {
+    const int n = ws.unknowns;
+    const Complex* dl = wire_vector(ws.wire_drives, l, m);
+    const Complex* c = wire_vector(ws.wire_responses, k, m);
+    Complex induced{0.0, 0.0};
+    for (int i = 0; i < n; ++i) {
+        induced -= c[i] * dl[i];
+    }
+    for (int i = n; i < order_of(m, n); ++i) {
+        induced += c[i] * dl[i];
+    }
+    return induced;
+}
+
+// The wire's moment matrix: the solved harmonics with the can (m and -m
+// alike); the higher harmonics' near field from the ground-plane monopole
+// less its own solved harmonics, as a reactance (they carry no power out
+// of the can).
+void wire_matrix(SolverWorkspace& ws, const Driven& d, WireMatrix& zw) {
+    const int nw = d.probe.nodes;
+    DipoleMatrix dipole{};
+    dipole_matrix(nw, d.probe.h, d.probe.wire_radius, d.k, dipole);
+    fill_probe_blocks(ws, d.probe, d.k);
+    std::array<Complex, MAX_HARMONIC + 1> direct{};
+    std::array<Complex, MAX_HARMONIC + 1> image{};
+    for (int l = 0; l < nw; ++l) {
+        for (int kk = 0; kk < nw; ++kk) {
+            reactions(ws, at(d.probe.can_form, l), at(d.probe.can_form, kk), direct.data());
+            reactions(ws, at(d.probe.image_form, l), at(d.probe.image_form, kk), image.data());
+            Complex low{0.0, 0.0};
+            Complex image_low{0.0, 0.0};
+            for (int m = 0; m < ws.harmonics; ++m) {
+                const double both = m == 0 ? 1.0 : 2.0;
+                low += both * (at(direct, m) + induced_reaction(ws, l, kk, m));
+                image_low += (0.5 * both) * at(image, m);
+            }
+            const Complex full = ground_plane_reaction(dipole, nw, l, kk);
+            at(zw, l * nw + kk) = low + Complex{0.0, full.im - image_low.im};
+        }
+    }
+}
+
+// The can's currents for the wire's solved current.
+void total_currents(SolverWorkspace& ws, const Driven& d) {
+    const int n = ws.unknowns;
+    for (int m = 0; m < ws.harmonics; ++m) {
+        Complex* total =
+            ws.currents.data() + static_cast<std::size_t>(m) * SolverWorkspace::VECTOR_BLOCK;
+        const int size = order_of(m, n);
+        for (int i = 0; i < size; ++i) {
+            total[i] = {0.0, 0.0};
+        }
+        for (int w = 0; w < d.probe.nodes; ++w) {
+            const Complex c = at(d.wire_current, w);
+            const Complex* response = wire_vector(ws.wire_responses, w, m);
+            for (int i = 0; i < size; ++i) {
+                total[i] += c * response[i];
+            }
+        }
+    }
+}
+
+bool drive(SolverWorkspace& ws, const ProbePlace& place, Driven& out) {
+    out.ok = false;
+    if (!ws.ready || !mesh_of(ws, out.mesh)) {
+        return false;
+    }
+    out.k = wavenumber_per_mm(ws.frequency_mhz);
+    if (!probe_model(place, ws.shape.inner_diameter_mm / 2.0, ws.shape.length_mm, out.k,
+                     ws.segments_per_wavelength, out.mesh.tube_segment_mm, out.probe)) {
+        return false;
+    }
+    respond(ws, out);
+    const int nw = out.probe.nodes;
+    WireMatrix zw{};
+    wire_matrix(ws, out, zw);
+    std::array<int, MAX_WIRE> pivots{};
+    std::array<Complex, MAX_WIRE> current{};
+    current[0] = {1.0, 0.0};  // 1 V across the gap at the base
+    if (!lu_factor(zw.data(), nw, nw, pivots.data())) {
+        return false;
+    }
+    lu_solve(zw.data(), nw, nw, pivots.data(), current.data());
+    out.impedance_ohm = Complex{1.0, 0.0} / current[0];
+    // Currents for a base current of 1 A.
+    for (int w = 0; w < nw; ++w) {
+        at(out.wire_current, w) = at(current, w) * out.impedance_ohm;
+    }
+    total_currents(ws, out);
+    out.ok = true;
+    return true;
+}
+
+// --- The far field ---------------------------------------------------------------
+
+// The solved currents at their quadrature points, and what the far field
+// needs besides.
+struct Currents {
+    const CurrentSample* points;
+    int count;
+    double k;
+    double length_mm;
+};
+
+Currents collect_currents(SolverWorkspace& ws, const Driven& d) {
+    // 3-point Gauss-Legendre on [0, 1].
+    constexpr std::array<double, 3> X{0.11270166537925831, 0.5, 0.88729833462074169};
+    constexpr std::array<double, 3> W{5.0 / 18.0, 8.0 / 18.0, 5.0 / 18.0};
+    const int n = ws.unknowns;
+    ws.sample_count = 0;
+    const auto add = [&](const Segment& s, Complex t0a, Complex t0b, Complex t1a, Complex t1b,
+                         Complex pa, Complex pb) {
+        for (int i = 0; i < 3; ++i) {
+            const double x = X[static_cast<std::size_t>(i)];
+            CurrentSample c{};
+            c.rho = s.a.rho + x * (s.b.rho - s.a.rho);
+            c.z = s.a.z + x * (s.b.z - s.a.z);
+            c.t_rho = s.t_rho;
+            c.t_z = s.t_z;
+            c.weight = W[static_cast<std::size_t>(i)] * s.length;
+            c.t0 = (1.0 - x) * t0a + x * t0b;
+            c.t1 = (1.0 - x) * t1a + x * t1b;
+            c.phi1 = (1.0 - x) * pa + x * pb;
+            ws.samples[static_cast<std::size_t>(ws.sample_count++)] = c;
+        }
+    };
+    const Complex* m0 = ws.currents.data();
+    const Complex* m1 = ws.currents.data() + SolverWorkspace::VECTOR_BLOCK;
+    const auto coefficient = [&](const Complex* v, int i) {
+        return i < 0 ? Complex{0.0, 0.0} : v[i];
+    };
+    const auto coefficient1 = [&](int i, int offset) {
+        return i < 0 ? Complex{0.0, 0.0} : m1[i + offset];
+    };
+    for (int p = 0; p < d.mesh.count; ++p) {
+        const int i0 = unknown_of(d.mesh, p, 0);
+        const int i1 = unknown_of(d.mesh, p, 1);
+        add(at(d.mesh.segments, p), coefficient(m0, i0), coefficient(m0, i1), coefficient1(i0, 0),
+            coefficient1(i1, 0), coefficient1(i0, n), coefficient1(i1, n));
+    }
+    for (int w = 0; w < d.probe.nodes; ++w) {
+        const Basis& basis = at(d.probe.can_form, w);
+        const Complex c = at(d.wire_current, w);
+        for (int s = 0; s < basis.count; ++s) {
+            const Piece& piece = at(basis.pieces, s);
+            const Complex a = piece.t0 * c;
+            const Complex b = piece.t1 * c;
+            add(piece.segment, a, b, a, b, {0.0, 0.0}, {0.0, 0.0});
+        }
+    }
+    return {ws.samples.data(), ws.sample_count, d.k, ws.shape.length_mm};
+}
+
+// The radiation integrals at theta: harmonic 0's E_theta (x0), harmonic
+// 1's E_theta (x1) and E_phi (y1) parts, each without -j k eta / (4 pi).
+struct Radiation3 {
+    Complex x0;
+    Complex x1;
+    Complex y1;
+};
+
+Radiation3 radiation_at(const Currents& c, double theta) {
+    double st = 0.0;
+    double ct = 0.0;
+    sin_cos(theta, st, ct);
+    Radiation3 r{{0.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}};
+    double last_rho = -1.0;
+    double j0 = 0.0;
+    double j1 = 0.0;
+    double j2 = 0.0;
+    for (int i = 0; i < c.count; ++i) {
+        const CurrentSample& p = c.points[i];
+        if (p.rho != last_rho) {
+            const double beta = c.k * p.rho * st;
+            bessel_j0_j1(beta, j0, j1);
+            j2 = bessel_j2(beta, j0, j1);
+            last_rho = p.rho;
+        }
+        const Complex phase = p.weight * unit_phasor(c.k * p.z * ct);
+        // int e^{j m nu + j beta cos nu} {1, cos nu, sin nu} d nu:
+        // m = 0: 2 pi J0, 2 pi j J1, 0; m = 1: 2 pi j J1, pi (J0 - J2),
+        // j pi (J0 + J2).
+        const double a0 = 2.0 * PI * j0;
+        const Complex c0{0.0, 2.0 * PI * j1};
+        const Complex a1{0.0, 2.0 * PI * j1};
+        const Complex c1{PI * (j0 - j2), 0.0};
+        const Complex s1{0.0, PI * (j0 + j2)};
+        r.x0 += phase * (p.t0 * ((p.t_rho * ct) * c0 - Complex{p.t_z * st * a0, 0.0}));
+        r.x1 += phase * (p.t1 * ((p.t_rho * ct) * c1 - (p.t_z * st) * a1) - ct * (p.phi1 * s1));
+        r.y1 += phase * (p.t1 * (p.t_rho * s1) + p.phi1 * c1);
+    }
+    return r;
+}
+
+// The power pattern |E|^2 (unnormalised) in the E plane at a signed angle
+// (positive: the probe's side) and in the H plane.
+double e_plane_power(const Currents& c, double signed_theta) {
+    const Radiation3 r = radiation_at(c, signed_theta < 0.0 ? -signed_theta : signed_theta);
+    const Complex e = signed_theta < 0.0 ? r.x0 - 2.0 * r.x1 : r.x0 + 2.0 * r.x1;
+    return norm_squared(e);
+}
+
+double h_plane_power(const Currents& c, double theta) {
+    const Radiation3 r = radiation_at(c, theta < 0.0 ? -theta : theta);
+    return norm_squared(r.x0) + 4.0 * norm_squared(r.y1);
+}
+
+// The full width between the points where power falls to level (a ratio)
+// of the peak at peak_deg, the pattern given by power(theta_rad); NaN
+// where it never falls that far within 180 degrees either side.
+template <typename F>
+double width_deg(F power, double peak_deg, double peak_power, double level) {
+    const double target = peak_power * level;
+    std::array<double, 2> edge{};
+    for (int side = 0; side < 2; ++side) {
+        const double direction = side == 0 ? 1.0 : -1.0;
+        double inside = peak_deg;
+        double outside = NOT_A_NUMBER;
+        for (int step = 1; step <= 360; ++step) {
+            const double angle = peak_deg + direction * step;
+            if (angle > 180.0 || angle < -180.0) {
+                break;
+            }
+            if (power(angle / DEGREES_PER_RADIAN) < target) {
+                outside = angle;
+                break;
+            }
+            inside = angle;
+        }
+        if (!(outside == outside)) {
+            return NOT_A_NUMBER;
+        }
+        // Bisection to a millidegree.
+        for (int i = 0; i < 12; ++i) {
+            const double middle = (inside + outside) / 2.0;
+            if (power(middle / DEGREES_PER_RADIAN) < target) {
+                outside = middle;
+            } else {
+                inside = middle;
+            }
+        }
+        edge[static_cast<std::size_t>(side)] = (inside + outside) / 2.0;
+    }
+    return edge[0] - edge[1];
+}
+
+void fill_pattern(const Currents& c, CanSolution& out) {
+    // Samples at whole degrees; Simpson's rule for the radiated power.
+    std::array<Radiation3, FarFieldTable::SAMPLES> samples{};
+    double integral = 0.0;
+    for (int i = 0; i < FarFieldTable::SAMPLES; ++i) {
+        const double theta = i / DEGREES_PER_RADIAN;
+        const Radiation3 r = radiation_at(c, theta);
+        samples[static_cast<std::size_t>(i)] = r;
+        double st = 0.0;
+        double ct = 0.0;
+        sin_cos(theta, st, ct);
+        const double density =
+            (2.0 * PI * norm_squared(r.x0) + 4.0 * PI * (norm_squared(r.x1) + norm_squared(r.y1))) *
+            st;
+        const double simpson =
+            i == 0 || i == FarFieldTable::SAMPLES - 1 ? 1.0 : (i % 2 == 1 ? 4.0 : 2.0);
+        integral += simpson * density;
+    }
+    integral *= (PI / 180.0) / 3.0;
+    // U = |k eta / (4 pi)|^2 |X|^2 / (2 eta); D = 4 pi U / P.
+    const double kf = c.k * ETA_0 / (4.0 * PI);
+    const double p_rad = kf * kf * integral / (2.0 * ETA_0);
+    out.radiated_resistance_ohm = 2.0 * p_rad;
+    // |f|^2 = D: f = X 4 pi / integral ... scaled so.
+    const double scale = std::sqrt(4.0 * PI / integral);
+    for (int i = 0; i < FarFieldTable::SAMPLES; ++i) {
+        const double theta = i / DEGREES_PER_RADIAN;
+        double st = 0.0;
+        double ct = 0.0;
+        sin_cos(theta, st, ct);
+        // -j, and the phase referred to the open end's centre.
+        const Complex ref = unit_phasor(-c.k * c.length_mm * ct) * Complex{0.0, -scale};
+        const Radiation3& r = samples[static_cast<std::size_t>(i)];
+        out.far_field.e_plane_probe_side[static_cast<std::size_t>(i)] = ref * (r.x0 + 2.0 * r.x1);
+        out.far_field.e_plane_far_side[static_cast<std::size_t>(i)] = ref * (r.x0 - 2.0 * r.x1);
+        out.far_field.h_plane[static_cast<std::size_t>(i)] = ref * times_j(2.0 * r.y1);
+        out.far_field.h_plane_cross[static_cast<std::size_t>(i)] = ref * r.x0;
+    }
+    const double to_directivity = 4.0 * PI / integral;
+    const auto e_power = [&](double t) { return e_plane_power(c, t); };
+    const auto h_power = [&](double t) { return h_plane_power(c, t); };
+    const double axis = e_power(0.0);
+    out.directivity_dbi = db_of_power(axis * to_directivity);
+    out.front_to_back_db = db_of_power(axis / e_power(PI));
+    // The E plane's peak: the best whole degree, then golden sections.
+    int best = 0;
+    double best_power = -1.0;
+    for (int i = -180; i <= 180; ++i) {
+        const auto u = static_cast<std::size_t>(i < 0 ? -i : i);
+        const Complex f =
+            i < 0 ? out.far_field.e_plane_far_side[u] : out.far_field.e_plane_probe_side[u];
+        if (norm_squared(f) > best_power) {
+            best_power = norm_squared(f);
+            best = i;
+        }
+    }
+    const double peak_e = peak_of([&](double deg) { return e_power(deg / DEGREES_PER_RADIAN); },
+                                  best - 1.0, best + 1.0, 4, 1e-3);
+    const double peak_e_power = e_power(peak_e / DEGREES_PER_RADIAN);
+    const double peak_h_power = h_power(0.0);
+    const double max_power = peak_e_power > peak_h_power ? peak_e_power : peak_h_power;
+    out.max_directivity_dbi = db_of_power(max_power * to_directivity);
+    out.max_direction_deg = peak_e_power >= peak_h_power ? peak_e : 0.0;
+    constexpr double HALF = 0.50118723362727224;  // 10^(-3/10)
+    constexpr double TENTH = 0.1;                 // 10^(-10/10)
+    out.hpbw_e_deg = width_deg(e_power, peak_e, peak_e_power, HALF);
+    out.bw10_e_deg = width_deg(e_power, peak_e, peak_e_power, TENTH);
+    out.hpbw_h_deg = width_deg(h_power, 0.0, peak_h_power, HALF);
+    out.bw10_h_deg = width_deg(h_power, 0.0, peak_h_power, TENTH);
+}
+
+CanSolution unsolved() {
+    CanSolution s{};
+    s.solved = false;
+    s.directivity_dbi = s.max_directivity_dbi = s.max_direction_deg = NOT_A_NUMBER;
+    s.hpbw_e_deg = s.hpbw_h_deg = s.bw10_e_deg = s.bw10_h_deg = NOT_A_NUMBER;
+    s.front_to_back_db = s.s11_db = s.vswr = s.realized_gain_dbi = NOT_A_NUMBER;
+    s.radiated_resistance_ohm = NOT_A_NUMBER;
+    s.impedance_ohm = {NOT_A_NUMBER, NOT_A_NUMBER};
+    return s;
+}
+
+}  // namespace
+
+int unknowns_of(const CanShape& shape, double frequency_mhz, double segments_per_wavelength) {
+    const double density = segments_per_wavelength;
+    Mesh mesh{};
+    if (!(frequency_mhz > 0.0) || !(frequency_mhz < 1e6)) {
+        return 0;
+    }
+    if (!bor::mesh_can(shape, wavenumber_per_mm(frequency_mhz), density, mesh)) {
+        return mesh.count > MAX_UNKNOWNS ? MAX_UNKNOWNS + 1 : 0;
+    }
+    return mesh.count - 1;
+}
+
+bool within_solver_limit(const CanShape& shape, double frequency_mhz) {
+    const int n = unknowns_of(shape, frequency_mhz);
+    return n >= 1 && n <= MAX_UNKNOWNS;
+}
+
+bool prepare_can(SolverWorkspace& workspace, const CanShape& shape, double frequency_mhz,
+                 double segments_per_wavelength) {
+    SolverWorkspace& ws = workspace;
+    const double density = segments_per_wavelength;
+    if (ws.ready && ws.frequency_mhz == frequency_mhz && ws.segments_per_wavelength == density &&
+        ws.shape.inner_diameter_mm == shape.inner_diameter_mm &&
+        ws.shape.wall_mm == shape.wall_mm && ws.shape.length_mm == shape.length_mm) {
+        return true;
+    }
+    ws.ready = false;
+    const int unknowns = unknowns_of(shape, frequency_mhz, density);
+    if (unknowns < 1 || unknowns > MAX_UNKNOWNS) {
+        return false;
+    }
+    ws.shape = shape;
+    ws.frequency_mhz = frequency_mhz;
+    ws.segments_per_wavelength = density;
+    Mesh mesh{};
+    const double k = wavenumber_per_mm(frequency_mhz);
+    bor::mesh_can(shape, k, density, mesh);
+    ws.unknowns = mesh.count - 1;
+    ws.harmonics = SOLVED_HARMONICS;
+    fill_matrices(ws, mesh, k);
+    const int n = ws.unknowns;
+    for (int m = 0; m < ws.harmonics; ++m) {
+        const int size = order_of(m, n);
+        if (!lu_factor(matrix_of(ws, m), size, size, pivots_of(ws, m))) {
+            return false;
+        }
+    }
+    ws.ready = true;
+    return true;
+}
+
+double s11_db_of(Complex impedance_ohm) {
+    const Complex z = impedance_ohm;
+    const Complex gamma = (z - Complex{REFERENCE_OHM, 0.0}) / (z + Complex{REFERENCE_OHM, 0.0});
+    return db_of_power(norm_squared(gamma));
+}
+
+CanSolution solve_probe(SolverWorkspace& workspace, const ProbePlace& probe) {
+    SolverWorkspace& ws = workspace;
+    Driven driven{};
+    if (!drive(ws, probe, driven)) {
+        return unsolved();
+    }
+    const Currents currents = collect_currents(ws, driven);
+    CanSolution out = unsolved();
+    out.solved = true;
+    out.unknowns = ws.unknowns;
+    fill_pattern(currents, out);
+    out.impedance_ohm = driven.impedance_ohm;
+    const Complex z = driven.impedance_ohm;
+    const Complex gamma = (z - Complex{REFERENCE_OHM, 0.0}) / (z + Complex{REFERENCE_OHM, 0.0});
+    const double g2 = norm_squared(gamma);
+    const double g = std::sqrt(g2);
+    out.s11_db = db_of_power(g2);
+    out.vswr = (1.0 + g) / (1.0 - g);
+    out.realized_gain_dbi = out.directivity_dbi + db_of_power(1.0 - g2);
+    return out;
+}
+
+CanSolution solve_can(SolverWorkspace& workspace, const CanShape& shape, const ProbePlace& probe,
+                      double frequency_mhz) {
+    if (!prepare_can(workspace, shape, frequency_mhz)) {
+        return unsolved();
+    }
+    return solve_probe(workspace, probe);
+}
+
+Complex probe_impedance_ohm(SolverWorkspace& workspace, const ProbePlace& probe) {
+    SolverWorkspace& ws = workspace;
+    Driven driven{};
+    if (!drive(ws, probe, driven)) {
+        return {NOT_A_NUMBER, NOT_A_NUMBER};
+    }
+    return driven.impedance_ohm;
+}
+
+Complex ground_plane_monopole_ohm(double length_mm, double diameter_mm, double frequency_mhz,
+                                  double segments_per_wavelength) {
+    const double k = wavenumber_per_mm(frequency_mhz);
+    const double h = length_mm;
+    if (!(h > 0.0) || !(diameter_mm > 0.0) || !(diameter_mm < h / 4.0) || !(k * h < 0.9 * PI) ||
+        !(segments_per_wavelength >= 4.0)) {
+        return {NOT_A_NUMBER, NOT_A_NUMBER};
+    }
+    int n = static_cast<int>(h / (2.0 * PI / k / (3.0 * segments_per_wavelength)) + 0.999999);
+    n = n < 4 ? 4 : n;
+    n = n > MAX_PROBE_SEGMENTS ? MAX_PROBE_SEGMENTS : n;
+    DipoleMatrix dipole{};
+    dipole_matrix(n, h, diameter_mm / 2.0, k, dipole);
+    WireMatrix zw{};
+    for (int l = 0; l < n; ++l) {
+        for (int kk = 0; kk < n; ++kk) {
+            at(zw, l * n + kk) = ground_plane_reaction(dipole, n, l, kk);
+        }
+    }
+    std::array<int, MAX_WIRE> pivots{};
+    std::array<Complex, MAX_WIRE> current{};
+    current[0] = {1.0, 0.0};
+    if (!lu_factor(zw.data(), n, n, pivots.data())) {
+        return {NOT_A_NUMBER, NOT_A_NUMBER};
+    }
+    lu_solve(zw.data(), n, n, pivots.data(), current.data());
+    return Complex{1.0, 0.0} / current[0];
+}
+
+namespace {
+
+// The search box for the probe in a can at a frequency.
+struct SearchBox {
+    double z_low;
+    double z_high;
+    double h_low;
+    double h_high;
+};
+
+bool search_box(const CanShape& shape, double frequency_mhz, SearchBox& box) {
+    const double lambda = C_MM_MHZ / frequency_mhz;
+    const double cutoff = 1.8411837813406593 * C_MM_MHZ / (PI * shape.inner_diameter_mm);
+    const double ratio = cutoff / frequency_mhz;
+    const double guide = ratio < 0.99 ? lambda / std::sqrt(1.0 - ratio * ratio) : lambda;
+    box.z_low = 0.12 * guide;
+    box.z_high = 0.42 * guide;
+    const double last = shape.length_mm - lambda / 4.0;
+    box.z_high = box.z_high < last ? box.z_high : last;
+    box.h_low = 0.15 * lambda;
+    box.h_high = 0.35 * lambda;
+    const double widest = 0.9 * shape.inner_diameter_mm / 2.0;
+    box.h_high = box.h_high < widest ? box.h_high : widest;
+    return box.z_high > box.z_low && box.h_high > box.h_low;
+}
+
+// |S11|^2 of a probe in the prepared can; 2 where it does not solve.
+double reflection(SolverWorkspace& ws, double z, double h, double diameter_mm) {
+    const Complex zin = probe_impedance_ohm(ws, {z, h, diameter_mm});
+    if (!(zin.re == zin.re)) {
+        return 2.0;
+    }
+    const Complex gamma = (zin - Complex{REFERENCE_OHM, 0.0}) / (zin + Complex{REFERENCE_OHM, 0.0});
+    return norm_squared(gamma);
+}
+
+constexpr int GRID = 7;
+
+}  // namespace
+
+ProbeMatch match_probe(SolverWorkspace& workspace, const CanShape& shape, double diameter_mm,
+                       double frequency_mhz) {
+    ProbeMatch out{false, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+    SearchBox box{};
+    if (!search_box(shape, frequency_mhz, box) || !prepare_can(workspace, shape, frequency_mhz)) {
+        return out;
+    }
+    double best_z = 0.0;
+    double best_h = 0.0;
+    double best = 3.0;
+    for (int i = 0; i < GRID; ++i) {
+        for (int j = 0; j < GRID; ++j) {
+            const double z = box.z_low + (box.z_high - box.z_low) * i / (GRID - 1);
+            const double h = box.h_low + (box.h_high - box.h_low) * j / (GRID - 1);
+            const double r = reflection(workspace, z, h, diameter_mm);
+            if (r < best) {
+                best = r, best_z = z, best_h = h;
+            }
+        }
+    }
+    // Compass search: a step in each of four directions while one helps,
+    // halving the step when none does.
+    double step_z = (box.z_high - box.z_low) / (GRID - 1) / 2.0;
+    double step_h = (box.h_high - box.h_low) / (GRID - 1) / 2.0;
+    for (int round = 0; round < 200 && (step_z > MATCH_TOLERANCE_MM || step_h > MATCH_TOLERANCE_MM);
+         ++round) {
+        bool moved = false;
+        const std::array<std::array<double, 2>, 4> moves{
+            {{step_z, 0.0}, {-step_z, 0.0}, {0.0, step_h}, {0.0, -step_h}}};
+        for (const auto& move : moves) {
+            const double z = best_z + move[0];
+            const double h = best_h + move[1];
+            if (z < box.z_low || z > box.z_high || h < box.h_low || h > box.h_high) {
+                continue;
+            }
+            const double r = reflection(workspace, z, h, diameter_mm);
+            if (r < best) {
+                best = r, best_z = z, best_h = h;
+                moved = true;
+                break;
+            }
+        }
+        if (!moved) {
+            step_z /= 2.0;
+            step_h /= 2.0;
+        }
+    }
+    if (best > 1.5) {
+        return out;
+    }
+    out = {true, best_z, best_h, db_of_power(best)};
+    return out;
+}
+
+ProbeMatch match_probe_over(SolverWorkspace& workspace, const CanShape& shape, double diameter_mm,
+                            const double* frequencies_mhz, int count, double* s11_db) {
+    ProbeMatch out{false, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+    if (count < 1 || count > MAX_FREQUENCIES) {
+        return out;
+    }
+    double mean = 0.0;
+    for (int f = 0; f < count; ++f) {
+        mean += frequencies_mhz[f] / count;
+    }
+    SearchBox box{};
+    if (!search_box(shape, mean, box)) {
+        return out;
+    }
+    // The worst |S11|^2 over the frequencies on a grid, one frequency (one
+    // factorisation) at a time; then a grid of a sixth the size round the
+    // best point, twice.
+    std::array<double, GRID * GRID> worst{};
+    double centre_z = (box.z_low + box.z_high) / 2.0;
+    double centre_h = (box.h_low + box.h_high) / 2.0;
+    double span_z = box.z_high - box.z_low;
+    double span_h = box.h_high - box.h_low;
+    for (int pass = 0; pass < 3; ++pass) {
+        worst.fill(0.0);
+        for (int f = 0; f < count; ++f) {
+            if (!prepare_can(workspace, shape, frequencies_mhz[f])) {
+                return out;
+            }
+            for (int i = 0; i < GRID; ++i) {
+                for (int j = 0; j < GRID; ++j) {
+                    const double z = centre_z + span_z * (i - (GRID - 1) / 2) / (GRID - 1);
+                    const double h = centre_h + span_h * (j - (GRID - 1) / 2) / (GRID - 1);
+                    const double r = reflection(workspace, z, h, diameter_mm);
+                    double& w = at(worst, i * GRID + j);
+                    w = r > w ? r : w;
+                }
+            }
+        }
+        int best = 0;
+        for (int c = 1; c < GRID * GRID; ++c) {
+            best = at(worst, c) < at(worst, best) ? c : best;
+        }
+        centre_z += span_z * (best / GRID - (GRID - 1) / 2) / (GRID - 1);
+        centre_h += span_h * (best % GRID - (GRID - 1) / 2) / (GRID - 1);
+        span_z /= 3.0;
+        span_h /= 3.0;
+    }
+    // The chosen probe at each frequency.
+    double worst_db = -1e300;
+    for (int f = 0; f < count; ++f) {
+        if (!prepare_can(workspace, shape, frequencies_mhz[f])) {
+            return out;
+        }
+        const double r = reflection(workspace, centre_z, centre_h, diameter_mm);
+        if (r > 1.5) {
+            return out;
+        }
+        s11_db[f] = db_of_power(r);
+        worst_db = s11_db[f] > worst_db ? s11_db[f] : worst_db;
+    }
+    out = {true, centre_z, centre_h, worst_db};
+    return out;
+}
+
+bool s11_sweep(SolverWorkspace& workspace, const CanShape& shape, const ProbePlace& probe,
+               const double* frequencies_mhz, int count, double* s11_db, Complex* impedance_ohm) {
+    if (count < 0 || count > MAX_FREQUENCIES) {
+        return false;
+    }
+    bool all = true;
+    for (int f = 0; f < count; ++f) {
+        Complex z{NOT_A_NUMBER, NOT_A_NUMBER};
+        if (prepare_can(workspace, shape, frequencies_mhz[f])) {
+            z = probe_impedance_ohm(workspace, probe);
+        }
+        all = all && z.re == z.re;
+        s11_db[f] = z.re == z.re ? s11_db_of(z) : NOT_A_NUMBER;
+        if (impedance_ohm != nullptr) {
+            impedance_ohm[f] = z;
+        }
+    }
+    return all;
+}
+
+}  // namespace cwcalc

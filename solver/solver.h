@@ -1,0 +1,251 @@
+// The whole can solved: a body-of-revolution moment method.
+//
+// The can is a perfectly conducting body of revolution: its profile in the
+// (rho, z) plane runs from the axis along the inner back face, up the inner
+// wall to the rim, across the rim, down the outer wall and back to the axis
+// along the outer back face (a wall thinner than SHEET_WALL_MM is one sheet:
+// back face and tube). The surface current is expanded in azimuthal
+// harmonics e^{jm phi} and, along the profile, in triangle (rooftop)
+// functions for both its components; the electric-field integral equation
+// is tested by the same functions (Galerkin) in the mixed-potential form
+// (J. R. Mautz and R. F. Harrington, "Radiation and scattering from bodies
+// of revolution", Appl. Sci. Res. 20, 1969; A. W. Glisson and D. R.
+// Wilton, "Simple and efficient numerical techniques for treating bodies
+// of revolution", Univ. of Mississippi, 1979; S. D. Gedney and R. Mittra,
+// IEEE Trans. Antennas Propag. 38, 1990). The harmonic kernel's static
+// part 1/R is integrated round the ring in closed form with the complete
+// elliptic integral K, the rest by Gauss-Legendre; on a segment and its
+// neighbours the logarithm of K is taken off and integrated exactly.
+//
+// The probe is a radial monopole at phi = 0 with the sinusoidal current
+// I(s) = sin(k (h - s)) / sin(k h) (1 A at the wall, s from the wall),
+// joined to the wall by an attachment current that carries it away over
+// one segment on either side. Its harmonics m = 0 and m = +-1 are solved
+// with the can (m = -1 from m = 1 by the mirror symmetry phi -> -phi); the
+// higher harmonics are cut off inside the can and radiate nothing here.
+// The input impedance is the reaction of the probe's current on the total
+// field: harmonics 0 and +-1 from the solved currents; the near field of
+// the higher harmonics, which stays at the wall, is that of the probe and
+// its image in the wall (the monopole on a ground plane by the induced-EMF
+// method) less that image's own harmonics 0 and +-1. The resistance this
+// gives agrees with 2 P_rad / |I|^2 from the far field; both are returned.
+//
+// Everything is computed with + - * / and sqrt (numeric/), in the storage
+// of a SolverWorkspace the caller owns: no heap, no maths library.
+#pragma once
+
+#include <array>
+
+#include "numeric/complex.h"
+
+namespace cwcalc {
+
+// The can as measured: inner diameter, wall thickness and the length inside
+// from the inner back face to the open end, all in mm.
+struct CanShape {
+    double inner_diameter_mm;
+    double wall_mm;
+    double length_mm;
+};
+
+// The probe as placed: its axis length_to_back_mm from the inner back face,
+// length_mm from the wall to its tip, round wire of diameter_mm.
+struct ProbePlace {
+    double to_back_mm;
+    double length_mm;
+    double diameter_mm;
+};
+
+// A wall at least this thick is modelled as a closed profile (inner tube,
+// rim, outer tube, outer back face); a thinner one as a single sheet.
+inline constexpr double SHEET_WALL_MM = 0.5;
+
+// Segments per free-space wavelength along the profile and the probe (at
+// least 2 on the rim, 4 on every other face and on the probe). Doubling it
+// moves the directivity by less than 0.01 dB and the beam widths by less
+// than 0.1 degree on the cans tested (tests/solver_test.cpp).
+inline constexpr double SEGMENTS_PER_WAVELENGTH = 20.0;
+
+// The most unknowns per azimuthal harmonic and current component (the
+// triangle functions along the profile): past it the caller falls back to
+// the open-end model. At 20 segments per wavelength this is a profile of
+// 8 wavelengths: a can of 90 mm by 400 mm at 2.4 GHz, or 41 mm by 190 mm
+// at 5.2 GHz.
+inline constexpr int MAX_UNKNOWNS = 160;
+
+// The highest azimuthal harmonic solved: m = 0 and +-1 (higher ones are
+// cut off in any can within the size limit and radiate next to nothing;
+// their near field at the probe is modelled, see above).
+inline constexpr int MAX_HARMONIC = 1;
+
+// The most segments on the probe's wire.
+inline constexpr int MAX_PROBE_SEGMENTS = 16;
+
+// One quadrature point of the solved current, for the far field: position
+// and tangent along the profile, weight (mm), and rho J of harmonic 0 (t)
+// and harmonic 1 (t and phi), A.
+struct CurrentSample {
+    double rho;
+    double z;
+    double t_rho;
+    double t_z;
+    double weight;
+    Complex t0;
+    Complex t1;
+    Complex phi1;
+};
+
+// The most segments of the probe model: the wire, its image, the
+// attachment's two.
+inline constexpr int PROBE_PIECES = 2 * MAX_PROBE_SEGMENTS + 2;
+
+// The most current samples: three on each segment of the can and on each
+// piece of the probe's basis functions (at most four each).
+inline constexpr int MAX_CURRENT_SAMPLES = 3 * (MAX_UNKNOWNS + 1 + 4 * MAX_PROBE_SEGMENTS);
+
+// Scratch space for one frequency's solution: the factored moment matrices
+// of harmonics 0 and 1 (about 4.2 MB: keep it static or on the heap of the
+// caller, never on a stack), and the right-hand sides. prepare_can fills
+// it; solve_probe reuses its factors for any probe in the same can at the
+// same frequency.
+struct SolverWorkspace {
+    // Harmonic m's factored matrix at m * MATRIX_BLOCK (order n for m = 0,
+    // 2 n for m >= 1: the t then the phi functions), its pivots and the
+    // can's solved current at m * VECTOR_BLOCK.
+    static constexpr int MATRIX_BLOCK = 4 * MAX_UNKNOWNS * MAX_UNKNOWNS;
+    static constexpr int VECTOR_BLOCK = 2 * MAX_UNKNOWNS;
+    static constexpr int HARMONIC_SLOTS = MAX_HARMONIC + 1;
+    std::array<Complex, HARMONIC_SLOTS * MATRIX_BLOCK> matrices;
+    std::array<int, HARMONIC_SLOTS * VECTOR_BLOCK> pivots;
+    std::array<Complex, HARMONIC_SLOTS * VECTOR_BLOCK> currents;
+    // Each probe triangle's drive of the can and the can's response, at
+    // (triangle * HARMONIC_SLOTS + m) * VECTOR_BLOCK.
+    std::array<Complex, MAX_PROBE_SEGMENTS * HARMONIC_SLOTS * VECTOR_BLOCK> wire_drives;
+    std::array<Complex, MAX_PROBE_SEGMENTS * HARMONIC_SLOTS * VECTOR_BLOCK> wire_responses;
+    // The harmonic blocks between the probe model's segments.
+    std::array<Complex, PROBE_PIECES * PROBE_PIECES * HARMONIC_SLOTS * 4> probe_blocks;
+    std::array<CurrentSample, MAX_CURRENT_SAMPLES> samples;
+    int sample_count;
+    // The can, frequency, mesh density and harmonics the factors are for.
+    CanShape shape;
+    double frequency_mhz;
+    double segments_per_wavelength;
+    int harmonics;
+    int unknowns;
+    bool ready;
+};
+
+// The far field in the principal planes at whole degrees 0..180 from the
+// axis, scaled so that |field|^2 is the directivity (linear); the phase is
+// referred to the centre of the open end. E plane: phi = 0 (the probe's
+// side) and phi = 180 degrees, E_theta; H plane: phi = 90 degrees, E_phi
+// (co-polar) and E_theta (the cross-polar part the m = 0 current adds).
+struct FarFieldTable {
+    static constexpr int SAMPLES = 181;
+    std::array<Complex, SAMPLES> e_plane_probe_side;
+    std::array<Complex, SAMPLES> e_plane_far_side;
+    std::array<Complex, SAMPLES> h_plane;
+    std::array<Complex, SAMPLES> h_plane_cross;
+};
+
+// Everything the solver says about one can, probe and frequency.
+struct CanSolution {
+    bool solved;                 // false: the can is outside the size limit or not a can
+    int unknowns;                // triangle functions per harmonic and component
+    double directivity_dbi;      // on the axis
+    double max_directivity_dbi;  // the highest in either principal plane
+    double max_direction_deg;    // its angle from the axis, E plane, + to the probe's side
+    double hpbw_e_deg;           // full widths between the points 3 dB and 10 dB
+    double hpbw_h_deg;           // below the plane's peak; NaN where the
+    double bw10_e_deg;           // pattern never falls that far
+    double bw10_h_deg;
+    double front_to_back_db;  // directivity on the axis forward over backward
+    Complex impedance_ohm;    // at the probe's base
+    double s11_db;            // 20 log10 |(Z - 50) / (Z + 50)|
+    double vswr;
+    double realized_gain_dbi;        // directivity on the axis + 10 log10 (1 - |S11|^2)
+    double radiated_resistance_ohm;  // 2 P_rad / |I|^2 from the far field (self-check)
+    FarFieldTable far_field;
+};
+
+// The triangle functions per harmonic and component a can needs at
+// frequency_mhz; 0 where the shape is not a can (a dimension not positive
+// or not finite), MAX_UNKNOWNS + 1 where it needs more than MAX_UNKNOWNS.
+int unknowns_of(const CanShape& shape, double frequency_mhz,
+                double segments_per_wavelength = SEGMENTS_PER_WAVELENGTH);
+
+// Whether the can at frequency_mhz is within the solver's size limit
+// (unknowns_of between 1 and MAX_UNKNOWNS).
+bool within_solver_limit(const CanShape& shape, double frequency_mhz);
+
+// Meshes the can, fills and factors its moment matrices at frequency_mhz
+// into workspace; false (workspace not ready) outside the size limit (at
+// the density given: a finer one is for checking convergence).
+bool prepare_can(SolverWorkspace& workspace, const CanShape& shape, double frequency_mhz,
+                 double segments_per_wavelength = SEGMENTS_PER_WAVELENGTH);
+
+// The can prepared in workspace driven by the probe: pattern, impedance and
+// match. Not solved where the workspace is not ready or the probe does not
+// fit (its tip past the axis, its wire outside the can, its length 0.45
+// wavelength or more, where the sinusoidal current fails).
+CanSolution solve_probe(SolverWorkspace& workspace, const ProbePlace& probe);
+
+// prepare_can then solve_probe.
+CanSolution solve_can(SolverWorkspace& workspace, const CanShape& shape, const ProbePlace& probe,
+                      double frequency_mhz);
+
+// The input impedance alone (no far field), for the searches below; NaN
+// parts where solve_probe would not solve.
+Complex probe_impedance_ohm(SolverWorkspace& workspace, const ProbePlace& probe);
+
+// The input impedance in ohm of a monopole of length_mm and diameter_mm
+// on an infinite ground plane, by the same thin-wire moment method that
+// gives the probe's near field (segments_per_wavelength along it, at least
+// 4, at most MAX_PROBE_SEGMENTS); NaN parts where the diameter is not
+// below a quarter of the length or the length is 0.45 wavelength or more.
+Complex ground_plane_monopole_ohm(double length_mm, double diameter_mm, double frequency_mhz,
+                                  double segments_per_wavelength = SEGMENTS_PER_WAVELENGTH);
+
+// 20 log10 |(Z - 50) / (Z + 50)|: S11 in dB at 50 ohm.
+double s11_db_of(Complex impedance_ohm);
+
+// The probe that matches best.
+struct ProbeMatch {
+    bool found;
+    double to_back_mm;
+    double length_mm;
+    double s11_db;  // at the frequency (worst over the set for match_probe_over)
+};
+
+// Where the searches look: the probe's axis from 0.12 to 0.42 guide
+// wavelengths from the back (TE11's; 0.12 to 0.42 free-space wavelengths in
+// a can at or below cutoff), and no nearer the open end than a quarter
+// wavelength; its length from 0.15 to 0.35 wavelengths, and at most 0.9 of
+// the can's radius. Found to 0.05 mm.
+inline constexpr double MATCH_TOLERANCE_MM = 0.05;
+
+// The probe position and length (diameter_mm given) with the lowest S11 at
+// frequency_mhz: a 7 x 7 grid over the ranges above, then a compass search
+// from its best point. Not found outside the size limit.
+ProbeMatch match_probe(SolverWorkspace& workspace, const CanShape& shape, double diameter_mm,
+                       double frequency_mhz);
+
+// The most frequencies match_probe_over and s11_sweep take.
+inline constexpr int MAX_FREQUENCIES = 64;
+
+// One probe position and length minimising the worst S11 across the count
+// frequencies (at most MAX_FREQUENCIES; the ranges from their mean), each
+// frequency's S11 in s11_db[0..count): the 7 x 7 grid at every frequency,
+// then a finer 7 x 7 grid round the best point. Not found where a
+// frequency is outside the limit.
+ProbeMatch match_probe_over(SolverWorkspace& workspace, const CanShape& shape, double diameter_mm,
+                            const double* frequencies_mhz, int count, double* s11_db);
+
+// S11 in dB of the probe at each of the count frequencies (at most
+// MAX_FREQUENCIES) into s11_db, the impedance into impedance_ohm where it
+// is not null; false where a frequency is outside the limit (its entries
+// NaN).
+bool s11_sweep(SolverWorkspace& workspace, const CanShape& shape, const ProbePlace& probe,
+               const double* frequencies_mhz, int count, double* s11_db, Complex* impedance_ohm);
+
+}  // namespace cwcalc
