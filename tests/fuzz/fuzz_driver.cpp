@@ -6,9 +6,10 @@
 // Built with CWCALC_FUZZ_WRITER (the target fuzz_writer), the drawings'
 // file names are drawn from a scratch folder of every kind of target the
 // writer chooses between (new, regular, read-only, immutable, linked, hard
-// linked, a FIFO nobody reads, a folder, a link loop): the first byte of
-// the name picks one. After each run, every target the kernel would not
-// let be opened for writing is as it was, links are still links, the hard
+// linked, a FIFO nobody reads, a folder, a link loop, another user's link,
+// FIFO and file in a sticky folder): the first byte of the name picks one.
+// After each run, every target a shell's '>' would be refused is as it was,
+// and so is the file a refused link names; links are still links, the hard
 // links still share their content, and no temporary is left.
 #include <dirent.h>
 #include <fcntl.h>
@@ -20,6 +21,7 @@
 #include <sys/ioctl.h>
 #endif
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -92,8 +94,23 @@ const char* const TARGETS[] = {
     "missing/x.svg",   // in a folder that is not there
     "locked/in.svg",   // in a folder of mode 0555
     "file.svg/x.svg",  // below a file
+    // In a world-writable sticky folder, as /tmp is, owned by nobody when
+    // the fuzzer runs as root: what the kernel protects there.
+    "sticky/link.svg",      // nobody's link to ../file.svg
+    "sticky/dangling.svg",  // nobody's link to ../made-here.svg, not there
+    "sticky/fifo",          // nobody's FIFO
+    "sticky/file.svg",      // nobody's file, mode 0666
 };
 constexpr std::size_t TARGET_COUNT = sizeof TARGETS / sizeof TARGETS[0];
+
+// The place of a name in TARGETS.
+std::size_t index_of(const char* name) {
+    std::size_t i = 0;
+    while (i + 1 < TARGET_COUNT && std::strcmp(TARGETS[i], name) != 0) {
+        ++i;
+    }
+    return i;
+}
 
 std::string in_scratch(const char* name) { return scratch() + "/" + name; }
 
@@ -170,8 +187,26 @@ void plant_targets() {
         symlink("loop-a", in_scratch("loop-b").c_str()) == 0 &&
         mkdir(in_scratch("locked").c_str(), 0755) == 0;
     put_file("locked/in.svg", "old locked\n", 0644);
-    if (!planted || chmod(in_scratch("locked").c_str(), 0555) != 0) {
+    if (!planted || chmod(in_scratch("locked").c_str(), 0555) != 0 ||
+        mkdir(in_scratch("sticky").c_str(), 0755) != 0 ||
+        chmod(in_scratch("sticky").c_str(), 01777) != 0 || chmod(scratch().c_str(), 0755) != 0) {
         std::abort();
+    }
+    // Another user's names: made here and given to nobody (as root; as
+    // anyone else they stay one's own, which the kernel does not protect).
+    put_file("sticky/file.svg", "nobody's file\n", 0666);
+    const bool made = symlink("../file.svg", in_scratch("sticky/link.svg").c_str()) == 0 &&
+                      symlink("../made-here.svg", in_scratch("sticky/dangling.svg").c_str()) == 0 &&
+                      mkfifo(in_scratch("sticky/fifo").c_str(), 0666) == 0;
+    if (!made) {
+        std::abort();
+    }
+    constexpr uid_t NOBODY = 65534;
+    for (const char* name :
+         {"sticky/file.svg", "sticky/link.svg", "sticky/dangling.svg", "sticky/fifo"}) {
+        if (geteuid() == 0 && lchown(in_scratch(name).c_str(), NOBODY, NOBODY) != 0) {
+            std::abort();
+        }
     }
 }
 
@@ -182,6 +217,11 @@ struct Before {
     bool kernel_refuses;
     struct stat status;
     std::string text;
+    ino_t followed_inode;  // of what the name leads to, 0 where the kernel does not say
+    // For a link: the file it names, read past the kernel's rules on
+    // following, so that a write that went through a refused link shows.
+    ino_t linked_inode;
+    std::string linked_text;
 };
 
 std::string text_of(const std::string& path) {
@@ -204,12 +244,28 @@ Before before_of(const char* name) {
     if (!before.exists) {
         return before;
     }
-    const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY);
+    // A shell's '>' without the truncation: O_CREAT on a file or FIFO that
+    // is there (the sticky-folder rules apply only to such an open). A
+    // link to nothing is only followed, so that the probe makes nothing.
+    struct stat followed {};
+    const bool creates = stat(path.c_str(), &followed) == 0 &&
+                         (S_ISREG(followed.st_mode) || S_ISFIFO(followed.st_mode));
+    const int fd =
+        open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | (creates ? O_CREAT : 0), 0);
     before.kernel_refuses = fd < 0 && errno != ENOENT;
     if (fd >= 0) {
         close(fd);
     }
     before.text = text_of(path);
+    before.followed_inode = creates || S_ISDIR(followed.st_mode) ? followed.st_ino : 0;
+    std::array<char, 4096> link{};
+    const ssize_t length = readlink(path.c_str(), link.data(), link.size() - 1);
+    struct stat linked {};
+    const std::string linked_path = path.substr(0, path.rfind('/') + 1) + link.data();
+    if (length > 0 && link[0] != '/' && lstat(linked_path.c_str(), &linked) == 0) {
+        before.linked_inode = linked.st_ino;
+        before.linked_text = text_of(linked_path);
+    }
     return before;
 }
 
@@ -241,10 +297,34 @@ bool holds_a_temporary(const std::string& folder) {
     return found;
 }
 
-void check_targets(const std::vector<Before>& before, const std::string& err) {
+// Whether a target the kernel lets be written, among those the run was
+// given (picks), leads to the file of that inode.
+bool written_through_another(const std::vector<Before>& before,
+                             const std::vector<std::size_t>& picks, ino_t inode) {
+    for (const std::size_t j : picks) {
+        if (!before[j].kernel_refuses && before[j].followed_inode == inode) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void check_targets(const std::vector<Before>& before, const std::vector<std::size_t>& picks,
+                   const std::string& err) {
     for (std::size_t i = 0; i < TARGET_COUNT; ++i) {
         const Before& b = before[i];
         const std::string path = in_scratch(TARGETS[i]);
+        if (b.kernel_refuses && b.linked_inode != 0 &&
+            !written_through_another(before, picks, b.linked_inode)) {
+            std::array<char, 4096> link{};
+            readlink(path.c_str(), link.data(), link.size() - 1);
+            const std::string linked_path = path.substr(0, path.rfind('/') + 1) + link.data();
+            struct stat linked {};
+            require(lstat(linked_path.c_str(), &linked) == 0 && linked.st_ino == b.linked_inode &&
+                        text_of(linked_path) == b.linked_text,
+                    "a file was written through a link the kernel refuses to follow",
+                    TARGETS[i] + std::string("\n") + err);
+        }
         struct stat after {};
         const bool exists = lstat(path.c_str(), &after) == 0;
         if (b.exists) {
@@ -265,21 +345,29 @@ void check_targets(const std::vector<Before>& before, const std::string& err) {
                 one.st_nlink == 2,
             "the hard links no longer share one file", err);
     require(!holds_a_temporary(scratch()), "a temporary was left", err);
+    struct stat made {};
+    require(!before[index_of("sticky/dangling.svg")].kernel_refuses ||
+                lstat(in_scratch("made-here.svg").c_str(), &made) != 0,
+            "a file was made through a link the kernel refuses to follow", err);
 }
 
 // Points the drawings' file names into the scratch folder: the value of
-// --t... or --p... (after '=', or the next argument), unless it is "-",
-// becomes the target its first byte picks.
-void aim_at_targets(std::vector<std::string>& args) {
-    const auto aim = [](std::string& value) {
+// --te... or --p... (after '=', or the next argument), unless it is "-",
+// becomes the target its first byte picks. Returns the places in TARGETS
+// of the targets given.
+std::vector<std::size_t> aim_at_targets(std::vector<std::string>& args) {
+    std::vector<std::size_t> picks;
+    const auto aim = [&picks](std::string& value) {
         if (value != "-") {
             const auto pick = static_cast<unsigned char>(value.empty() ? 0 : value[0]);
-            value = in_scratch(TARGETS[pick % TARGET_COUNT]);
+            picks.push_back(pick % TARGET_COUNT);
+            value = in_scratch(TARGETS[picks.back()]);
         }
     };
     for (std::size_t i = 1; i < args.size(); ++i) {
         std::string& arg = args[i];
-        if (arg.rfind("--t", 0) != 0 && arg.rfind("--p", 0) != 0) {
+        // "--t" alone is ambiguous (--tolerance), so writes nothing.
+        if (arg.rfind("--te", 0) != 0 && arg.rfind("--p", 0) != 0) {
             continue;
         }
         const std::size_t equals = arg.find('=');
@@ -291,6 +379,7 @@ void aim_at_targets(std::vector<std::string>& args) {
             aim(args[++i]);
         }
     }
+    return picks;
 }
 
 #endif
@@ -311,7 +400,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 #ifdef CWCALC_FUZZ_WRITER
     make_scratch();
-    aim_at_targets(args);
+    const std::vector<std::size_t> picks = aim_at_targets(args);
     plant_targets();
     const std::vector<Before> before = targets_before();
 #else
@@ -347,7 +436,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::free(err_buffer);
 
 #ifdef CWCALC_FUZZ_WRITER
-    check_targets(before, err_text);
+    check_targets(before, picks, err_text);
     remove_scratch();
     if (options_form && status == 1) {
         // A file the writer could not write: one line that names it.
