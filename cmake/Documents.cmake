@@ -24,6 +24,7 @@ if(WIN32)
 endif()
 
 set(_doc ${PROJECT_BINARY_DIR}/doc)
+include(${PROJECT_SOURCE_DIR}/cmake/Limits.cmake)
 configure_file(doc/cwcalc.1.in ${_doc}/cwcalc.1 @ONLY)
 configure_file(doc/debian/changelog.in ${_doc}/changelog @ONLY)
 

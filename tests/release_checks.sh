@@ -79,7 +79,16 @@ manpage)
   # The version comes from the build, as the program's own does.
   version=$("$build_dir/cwcalc" --version | sed -n 's/^cwcalc \([^ ]*\) .*/\1/p')
   grep -q "^\.TH CWCALC 1 \".*\" \"cwcalc $version\"" "$page" || fail "the page does not say version $version"
-  echo "manual page of cwcalc $version renders without warnings and has every section"
+  # The limits the page states are those the program refuses beyond.
+  text=$(sed 's/\\ / /g' "$page")
+  for refused in "--mhz=0.5 90:frequency" "--check 0.5 6:diameter" "--dish=600 --fd=9 90 6:f/D"; do
+    words=${refused#*:}
+    # shellcheck disable=SC2086 # the arguments are split on purpose
+    range=$({ "$build_dir/cwcalc" ${refused%%:*} 2>&1 || true; } | sed -n "s|.*$words must be from \([^;(]*[^;( ]\).*|\1|p")
+    [ -n "$range" ] || fail "no range in the refusal of ${refused%%:*}"
+    grep -qF "from $range" <<<"$text" || fail "the page does not say from $range"
+  done
+  echo "manual page of cwcalc $version renders without warnings, has every section and the limits"
   ;;
 hardening)
   need readelf
