@@ -43,6 +43,7 @@ struct Request {
     double frequency_mhz = 0.0;           // the channel's, or --mhz's; positive and finite
     const char* template_path = nullptr;  // --template: a file name, "-" for stdout, or none
     double hole_mm = 0.0;                 // --hole: the hole to drill, 0 for a pilot hole
+    double back_inset_mm = 0.0;           // --back-inset: the back's depth below the rim, 0 unknown
     const char* pattern_path = nullptr;   // --pattern: a file name, "-" for stdout, or none
     std::optional<DishShape> dish;        // --dish with --fd, --depth or --focal
 };

@@ -77,9 +77,9 @@ int run_classic(int argc, const char* const* argv, std::FILE* out) {
 // What goes to a file: the template or the polar plot.
 enum class Drawing { template_svg, pattern_svg };
 
-void print_drawing(Sink& out, Drawing drawing, const Design& design, double hole_mm) {
+void print_drawing(Sink& out, Drawing drawing, const Design& design, const TemplateSheet& sheet) {
     if (drawing == Drawing::template_svg) {
-        print_template_svg(out, design, hole_mm);
+        print_template_svg(out, design, sheet);
     } else {
         print_pattern_svg(out, design);
     }
@@ -94,10 +94,10 @@ struct DrawingRoom {
 
 // Writes the drawing to its file, made in room; the error says why it could
 // not be.
-Error write_drawing(const char* path, Drawing drawing, const Design& design, double hole_mm,
-                    DrawingRoom& room) {
+Error write_drawing(const char* path, Drawing drawing, const Design& design,
+                    const TemplateSheet& sheet, DrawingRoom& room) {
     Sink svg = buffer_sink(room.bytes.data(), room.bytes.size());
-    print_drawing(svg, drawing, design, hole_mm);
+    print_drawing(svg, drawing, design, sheet);
     FileResult& result = room.result;
     result = svg.overflowed ? file_error(ENOBUFS) : write_file(path, room.bytes.data(), svg.length);
     Error error;
@@ -169,12 +169,12 @@ int run_report(const Request& request, std::FILE* out, std::FILE* err) {
     };
     const std::array<Wanted, 2> drawings{{{request.template_path, Drawing::template_svg},
                                           {request.pattern_path, Drawing::pattern_svg}}};
+    const TemplateSheet sheet{request.hole_mm, request.back_inset_mm};
     // Every drawing is checked before anything is written.
     for (const Wanted& w : drawings) {
         if (w.path != nullptr) {
-            const Error fits = w.drawing == Drawing::template_svg
-                                   ? template_fits(design, request.hole_mm)
-                                   : pattern_fits(design);
+            const Error fits = w.drawing == Drawing::template_svg ? template_fits(design, sheet)
+                                                                  : pattern_fits(design);
             if (fits.code != ErrorCode::none) {
                 return fail(err, fits);
             }
@@ -194,11 +194,11 @@ int run_report(const Request& request, std::FILE* out, std::FILE* err) {
             continue;
         }
         if (std::strcmp(w.path, "-") == 0) {
-            print_drawing(sink, w.drawing, design, request.hole_mm);
+            print_drawing(sink, w.drawing, design, sheet);
             to_stdout = true;
             continue;
         }
-        const Error failure = write_drawing(w.path, w.drawing, design, request.hole_mm, room);
+        const Error failure = write_drawing(w.path, w.drawing, design, sheet, room);
         if (failure.code != ErrorCode::none) {
             return fail(err, failure);
         }

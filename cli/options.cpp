@@ -172,6 +172,7 @@ constexpr std::size_t BAND = option_index("band");
 constexpr std::size_t MHZ = option_index("mhz");
 constexpr std::size_t TEMPLATE = option_index("template");
 constexpr std::size_t HOLE = option_index("hole");
+constexpr std::size_t BACK_INSET = option_index("back-inset");
 constexpr std::size_t OUTER = option_index("outer");
 constexpr std::size_t CIRCUMFERENCE = option_index("circumference");
 constexpr std::size_t WALL = option_index("wall");
@@ -236,6 +237,17 @@ Error read_template_flags(const Flags& flags, Request& request) {
             return hole.error;
         }
         request.hole_mm = hole.value;
+    }
+    if (flags.text[BACK_INSET] != nullptr && flags.text[TEMPLATE] == nullptr) {
+        return refusal(ErrorCode::back_inset_without_template, name_of(BACK_INSET),
+                       flags.text[BACK_INSET]);
+    }
+    if (flags.text[BACK_INSET] != nullptr) {
+        const Value inset = read_back_inset_mm(flags.text[BACK_INSET]);
+        if (inset.error.code != ErrorCode::none) {
+            return inset.error;
+        }
+        request.back_inset_mm = inset.value;
     }
     if (flags.text[TEMPLATE] != nullptr && std::strcmp(flags.text[TEMPLATE], "-") == 0 &&
         flags.output == Output::json) {

@@ -24,7 +24,7 @@ struct OptionEntry {
     Completion completion;
 };
 
-inline constexpr std::array<OptionEntry, 20> OPTIONS{{
+inline constexpr std::array<OptionEntry, 21> OPTIONS{{
     {"band", 'b', "BAND", "read CHANNEL in that band's plan (below)", Completion::band},
     {"outer", '\0', "LEN", "the can's outer diameter, in place of DIAMETER", Completion::number},
     {"circumference", '\0', "LEN",
@@ -68,6 +68,10 @@ inline constexpr std::array<OptionEntry, 20> OPTIONS{{
      Completion::file},
     {"hole", '\0', "LEN",
      "the hole to drill for the socket, drawn on the template\n(without it, a 3 mm pilot hole)",
+     Completion::number},
+    {"back-inset", '\0', "LEN",
+     "how far the back's inner face sits in from the rim:\nthe template's top edge is then the "
+     "rim, the back a line",
      Completion::number},
     {"list-channels", '\0', nullptr,
      "print every band's channels (band, channel, MHz; as JSON\nwith --json) and exit",

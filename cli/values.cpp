@@ -164,6 +164,16 @@ Value read_hole_mm(const char* text) {
     return hole;
 }
 
+Value read_back_inset_mm(const char* text) {
+    constexpr const char* OPTION = OPTIONS[option_index("back-inset")].long_name;
+    const Value inset = read_length_mm(text, OPTION, ErrorCode::back_inset_out_of_range);
+    if (inset.error.code == ErrorCode::none &&
+        !(inset.value > 0.0 && inset.value <= MAX_BACK_INSET_MM)) {
+        return refused(ErrorCode::back_inset_out_of_range, OPTION, text);
+    }
+    return inset;
+}
+
 Value read_ratio(const char* text) {
     const Reading r = reading_of(text, false);
     if (r.number_end == nullptr || !(r.scale > 0.0)) {

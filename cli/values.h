@@ -40,6 +40,10 @@ Value read_frequency_mhz(const char* text);
 // MAX_HOLE_MM.
 Value read_hole_mm(const char* text);
 
+// How far the can's back sits in from its rim in mm, for --back-inset: a
+// length more than 0 and at most MAX_BACK_INSET_MM.
+Value read_back_inset_mm(const char* text);
+
 // A plain decimal number such as 0.4 (--fd); its range is the caller's.
 Value read_ratio(const char* text);
 

@@ -1,17 +1,27 @@
 // The drilling template: an SVG page at true size (one user unit is one
 // millimetre) that the builder prints at 100 %, wraps round the can with
-// its top edge on the closed back, and centre-punches through.
+// its top edge on the inner face of the closed back (or, given how far the
+// back sits in from the rim, on the rim), and centre-punches through.
 //
 // Page layout, in mm from the top left corner:
-//   text lines              y 8 to 50
-//   the strip               from the reference edge at y 60 down, as wide
-//                           as the can's outer circumference where that fits
+//   text lines              y 6 to 54, wrapped to the page's width
+//   the strip               from its top edge at y 60 down, as wide as the
+//                           can's outer circumference where that fits; with
+//                           the back's inset the top edge is the rim and the
+//                           back's inner face a line that far below it
 //   probe gauge             y 222
 //   scale bar (100 mm)      y 240
 // No element carries a transform, so every coordinate in the file is a
-// position on the paper.
+// position on the paper. Every line of text is measured with the widest
+// advance widths of the common sans-serif fonts and wrapped or made
+// smaller, so that it stays inside the page, or inside its strip, whichever
+// of them the printer's system has.
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "report/report.h"
 #include "report/words.h"
@@ -41,34 +51,144 @@ constexpr double SCALE_X_MM = 10.0;
 constexpr double MAX_GAUGE_MM = PAGE_WIDTH_MM - 2.0 * GAUGE_X_MM;
 static_assert(STRIP_MAX_LENGTH_MM <= MAX_GAUGE_MM, "the gauge must take any probe the strip takes");
 constexpr double TEXT_SIZE_MM = 3.6;
+// The smallest text a caption is made, before it is wrapped instead.
+constexpr double MIN_TEXT_SIZE_MM = 2.5;
+// Lines of text follow one another this many font sizes apart.
+constexpr double LINE_STEP = 1.3;
+constexpr double TEXT_TOP_MM = 6.0;
+constexpr double TEXT_BOTTOM_MM = 54.0;
+constexpr double TEXT_WIDTH_MM = PAGE_WIDTH_MM - 2.0 * LEFT_MM;
+
+// The advance widths of the printable ASCII characters (space to tilde), in
+// thousandths of an em: for each, the widest of DejaVu Sans (the usual
+// sans-serif of Linux systems) and Liberation Sans (whose widths are
+// Arial's, the usual sans-serif elsewhere), read from their hmtx tables and
+// rounded up.
+constexpr std::array<std::uint16_t, 95> REGULAR_WIDTHS{
+    318, 401, 460, 838, 637, 951, 780, 275, 391, 391, 500, 838, 318, 361,  318, 337, 637, 637, 637,
+    637, 637, 637, 637, 637, 637, 637, 337, 337, 838, 838, 838, 557, 1016, 685, 687, 723, 771, 667,
+    611, 778, 752, 295, 500, 667, 558, 863, 749, 788, 667, 788, 723, 667,  611, 732, 685, 989, 686,
+    667, 686, 391, 337, 391, 838, 557, 500, 613, 635, 550, 635, 616, 353,  635, 634, 278, 278, 580,
+    278, 975, 634, 612, 635, 635, 412, 521, 393, 634, 592, 818, 592, 592,  525, 637, 337, 637, 838};
+constexpr std::array<std::uint16_t, 95> BOLD_WIDTHS{
+    349,  457, 521, 838, 696, 1002, 873, 307,  458, 458, 523, 838, 380, 416,  380, 366,
+    696,  696, 696, 696, 696, 696,  696, 696,  696, 696, 400, 400, 838, 838,  838, 611,
+    1000, 774, 763, 734, 831, 684,  684, 821,  837, 373, 557, 775, 638, 996,  837, 851,
+    733,  851, 771, 721, 683, 813,  774, 1104, 771, 725, 726, 458, 366, 458,  838, 557,
+    500,  675, 716, 593, 716, 679,  436, 716,  712, 343, 343, 666, 343, 1042, 712, 688,
+    716,  716, 494, 596, 479, 712,  652, 924,  646, 652, 583, 712, 366, 712,  838};
+
+// The width in mm of length bytes of UTF-8 text at a font size: each
+// character outside ASCII counted as a whole em.
+double text_width_mm(const char* text, std::size_t length, double size_mm, bool bold) {
+    const std::array<std::uint16_t, 95>& widths = bold ? BOLD_WIDTHS : REGULAR_WIDTHS;
+    double thousandths = 0.0;
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 32 && byte < 127) {
+            thousandths += widths[static_cast<std::size_t>(byte - 32)];
+        } else if ((byte & 0xC0U) != 0x80U) {
+            thousandths += 1000.0;
+        }
+    }
+    return thousandths * size_mm / 1000.0;
+}
+
+// Text set in lines no wider than width_mm, from x_mm, the first baseline
+// at y_mm and each next one a line step lower.
+struct TextFrame {
+    double x_mm;
+    double y_mm;
+    double width_mm;
+    double size_mm;
+    bool bold;
+};
+
+// The number of lines text takes in the frame, broken at spaces; with out,
+// the lines are written too. A word wider than the frame stands alone on its
+// line.
+int set_lines(Sink* out, const TextFrame& frame, const char* text) {
+    const std::size_t length = std::strlen(text);
+    int lines = 0;
+    std::size_t start = 0;
+    while (start < length) {
+        // The longest run of whole words from start that fits.
+        std::size_t line_end = start;
+        std::size_t next = start;
+        while (next < length) {
+            std::size_t word_end = next;
+            while (word_end < length && text[word_end] != ' ') {
+                ++word_end;
+            }
+            if (line_end > start && text_width_mm(text + start, word_end - start, frame.size_mm,
+                                                  frame.bold) > frame.width_mm) {
+                break;
+            }
+            line_end = word_end;
+            next = word_end < length ? word_end + 1 : word_end;
+        }
+        if (out != nullptr) {
+            put(*out,
+                "  <text x=\"%.3f\" y=\"%.3f\" font-family=\"sans-serif\" font-size=\"%.2f\" "
+                "font-weight=\"%s\">%.*s</text>\n",
+                frame.x_mm, frame.y_mm + LINE_STEP * frame.size_mm * lines, frame.size_mm,
+                frame.bold ? "bold" : "normal", static_cast<int>(line_end - start), text + start);
+        }
+        ++lines;
+        start = next;
+    }
+    return lines;
+}
+
+// The size, at most TEXT_SIZE_MM and at least MIN_TEXT_SIZE_MM, at which
+// text fits on one line of width_mm.
+double size_to_fit(const char* text, double width_mm, bool bold) {
+    const double width_mm_at_full = text_width_mm(text, std::strlen(text), TEXT_SIZE_MM, bold);
+    const double size =
+        width_mm_at_full <= width_mm ? TEXT_SIZE_MM : TEXT_SIZE_MM * width_mm / width_mm_at_full;
+    return std::max(size, MIN_TEXT_SIZE_MM);
+}
+
+// A caption inside a strip: on one line made as small as it must be, or
+// wrapped below the smallest size; its last line's baseline at y_mm.
+void put_caption(Sink& out, double x_mm, double y_mm, double width_mm, const char* text) {
+    TextFrame frame{x_mm, y_mm, width_mm, size_to_fit(text, width_mm, false), false};
+    const int lines = set_lines(nullptr, frame, text);
+    frame.y_mm -= LINE_STEP * frame.size_mm * (lines - 1);
+    set_lines(&out, frame, text);
+}
 
 struct Layout {
     double hole_mm;
     bool pilot;              // no hole size given: a pilot hole
-    double hole_reach_mm;    // from the reference edge past the hole's far side, with clearance
+    double back_inset_mm;    // how far the back's inner face sits in from the rim; 0 unknown
+    double back_y_mm;        // the back's inner face on the paper
+    double hole_reach_mm;    // from the strip's top edge past the hole's far side, with clearance
     double strip_width_mm;   // the circumference, or as much as fits
     bool wraps_round;        // the strip is the whole circumference
-    double strip_length_mm;  // from the reference edge along the can's axis
+    double strip_length_mm;  // from the top edge along the can's axis
     double hole_x_mm;
     double hole_y_mm;
     double scale_mm;  // 100, or 50 where 100 does not fit
 };
 
-Layout layout_of(const Design& design, double hole_mm) {
+Layout layout_of(const Design& design, const TemplateSheet& sheet) {
     const CanFigures& can = design.can;
     Layout l{};
-    l.pilot = !(hole_mm > 0.0);
-    l.hole_mm = l.pilot ? PILOT_HOLE_MM : hole_mm;
+    l.pilot = !(sheet.hole_mm > 0.0);
+    l.hole_mm = l.pilot ? PILOT_HOLE_MM : sheet.hole_mm;
+    l.back_inset_mm = sheet.back_inset_mm > 0.0 ? sheet.back_inset_mm : 0.0;
+    l.back_y_mm = EDGE_Y_MM + l.back_inset_mm;
     // The paper goes round the outside of the can.
     const double circumference_mm = PI * design.outer_diameter_mm;
     l.wraps_round = circumference_mm <= STRIP_MAX_WIDTH_MM;
     l.strip_width_mm = l.wraps_round ? circumference_mm : STRIP_MAX_WIDTH_MM;
-    l.hole_reach_mm = can.probe_to_back_mm + l.hole_mm / 2.0 + HOLE_CLEARANCE_MM;
-    const double needed_mm =
-        std::max(l.hole_reach_mm, design.length.min_length_mm + HOLE_CLEARANCE_MM);
+    l.hole_reach_mm = l.back_inset_mm + can.probe_to_back_mm + l.hole_mm / 2.0 + HOLE_CLEARANCE_MM;
+    const double needed_mm = std::max(
+        l.hole_reach_mm, l.back_inset_mm + design.length.min_length_mm + HOLE_CLEARANCE_MM);
     l.strip_length_mm = std::min(needed_mm, STRIP_MAX_LENGTH_MM);
     l.hole_x_mm = LEFT_MM + l.strip_width_mm / 2.0;
-    l.hole_y_mm = EDGE_Y_MM + can.probe_to_back_mm;
+    l.hole_y_mm = l.back_y_mm + can.probe_to_back_mm;
     l.scale_mm = PAGE_WIDTH_MM - 2.0 * SCALE_X_MM >= 100.0 ? 100.0 : 50.0;
     return l;
 }
@@ -85,89 +205,152 @@ constexpr const char* THICK = R"(stroke="#000" stroke-width="0.6" stroke-linecap
 constexpr const char* DASHED =
     R"(stroke="#000" stroke-width="0.3" stroke-dasharray="2 1.5" stroke-linecap="butt")";
 
-// A line of text is opened, its words written by the caller, then closed.
-void open_text(Sink& out, double x_mm, double y_mm, const char* weight = "normal") {
-    put(out,
-        "  <text x=\"%.3f\" y=\"%.3f\" font-family=\"sans-serif\" font-size=\"%.1f\" "
-        "font-weight=\"%s\">",
-        x_mm, y_mm, TEXT_SIZE_MM, weight);
-}
+// The sentences above the strip, each as a paragraph with its weight.
+struct Paragraph {
+    std::array<char, 320> text;
+    bool bold;
+};
 
-void close_text(Sink& out) { put(out, "</text>\n"); }
+constexpr std::size_t PARAGRAPHS = 8;
 
-void print_words(Sink& out, const Design& design, const Layout& l) {
+std::array<Paragraph, PARAGRAPHS> words_of(const Design& design, const Layout& l) {
     const CanFigures& can = design.can;
-    open_text(out, LEFT_MM, 8.0, "bold");
-    put(out, "cwcalc drilling template: print at 100 %% (no fit to page)");
-    close_text(out);
-    open_text(out, LEFT_MM, 14.0);
-    put(out, "Can: %.2f mm inner diameter (%.3f in), ", can.diameter_mm, can.diameter_in);
+    std::array<Paragraph, PARAGRAPHS> p{};
+    const auto text = [&p](std::size_t i) {
+        return buffer_sink(p[i].text.data(), p[i].text.size() - 1);
+    };
+    Sink s = text(0);
+    put(s, "cwcalc drilling template: print at 100 %% (no fit to page)");
+    p[0].bold = true;
+    s = text(1);
+    put(s, "Can: %.2f mm inner diameter (%.3f in), ", can.diameter_mm, can.diameter_in);
     if (design.channel) {
-        put(out, "channel %d (%.0f MHz, %s GHz band)", design.channel->number, can.frequency_mhz,
+        put(s, "channel %d (%.0f MHz, %s GHz band)", design.channel->number, can.frequency_mhz,
             band_name(design.channel->band));
     } else {
-        put_mhz(out, can.frequency_mhz);
-        put(out, " MHz");
+        put_mhz(s, can.frequency_mhz);
+        put(s, " MHz");
     }
-    close_text(out);
-    open_text(out, LEFT_MM, 20.0);
-    put(out, "Probe to back: %.2f mm, from the closed back to the centre of the hole",
+    s = text(2);
+    put(s,
+        "Probe to back: %.2f mm, from the inner face of the closed back to the centre of the hole",
         can.probe_to_back_mm);
-    close_text(out);
-    open_text(out, LEFT_MM, 26.0);
-    put(out, "Probe length: %.2f mm, from the inner wall to the tip", can.probe_length_mm);
-    close_text(out);
-    open_text(out, LEFT_MM, 32.0);
-    put(out, "Verdict: %s; hole %.1f mm%s", verdict_in_words(verdict_of(can)), l.hole_mm,
+    s = text(3);
+    put(s, "Probe length: %.2f mm, from the inner wall to the tip", can.probe_length_mm);
+    s = text(4);
+    put(s, "Verdict: %s; hole %.1f mm%s", verdict_in_words(verdict_of(can)), l.hole_mm,
         l.pilot ? " (pilot: drill it out to fit the socket)" : "");
-    close_text(out);
-    open_text(out, LEFT_MM, 38.0, can.near_cutoff ? "bold" : "normal");
-    put(out, "The can must be at least %.1f mm long.", design.length.min_length_mm);
+    s = text(5);
+    put(s, "The can must be at least %.1f mm long.", design.length.min_length_mm);
     if (can.near_cutoff) {
-        put(out, " Near the TE11 cutoff: measure the can carefully.");
+        put(s, " Near the TE11 cutoff: measure the can carefully.");
     }
-    close_text(out);
-    open_text(out, LEFT_MM, 44.0);
-    put(out, "Check the scale bar with a ruler. Wrap the strip with its top edge on the closed");
-    close_text(out);
-    open_text(out, LEFT_MM, 50.0);
-    put(out, "back, punch the cross, drill, fit the socket, cut the probe against the gauge.");
-    close_text(out);
+    p[5].bold = can.near_cutoff;
+    s = text(6);
+    if (l.back_inset_mm > 0.0) {
+        put(s,
+            "Cut out the strip and wrap it with its top edge on the can's rim: the thick line "
+            "%.1f mm below it is the inner face of the closed back, which the hole is measured "
+            "from.",
+            l.back_inset_mm);
+    } else {
+        put(s,
+            "The strip's top edge is the inner face of the closed back, not the rim: the back sits "
+            "in from the rim. Stand a ruler inside the can on the back, read the depth at the rim, "
+            "and wrap the strip with its top edge that far below the rim (or give that depth as "
+            "the back's inset, and the rim line is drawn too).");
+    }
+    s = text(7);
+    put(s,
+        "Check the scale bar with a ruler; punch the cross, drill, fit the socket, cut the probe "
+        "against the gauge.");
+    for (Paragraph& paragraph : p) {
+        paragraph.text.back() = '\0';
+    }
+    return p;
+}
+
+// The paragraphs from the top of the page, in the largest size at which
+// they all fit above the strip.
+void print_words(Sink& out, const Design& design, const Layout& l) {
+    const std::array<Paragraph, PARAGRAPHS> paragraphs = words_of(design, l);
+    // From TEXT_SIZE_MM down in steps of 0.1 mm, to MIN_TEXT_SIZE_MM at least.
+    double size = TEXT_SIZE_MM;
+    for (int step = 0; size > MIN_TEXT_SIZE_MM; ++step) {
+        size = TEXT_SIZE_MM - 0.1 * step;
+        int lines = 0;
+        for (const Paragraph& p : paragraphs) {
+            lines += set_lines(nullptr, {LEFT_MM, 0.0, TEXT_WIDTH_MM, size, p.bold}, p.text.data());
+        }
+        if (TEXT_TOP_MM + LINE_STEP * size * (lines - 1) <= TEXT_BOTTOM_MM) {
+            break;
+        }
+    }
+    double y = TEXT_TOP_MM;
+    for (const Paragraph& p : paragraphs) {
+        const int lines = set_lines(&out, {LEFT_MM, y, TEXT_WIDTH_MM, size, p.bold}, p.text.data());
+        y += LINE_STEP * size * lines;
+    }
+}
+
+// A caption's words, formatted by the caller into a buffer of its own.
+using CaptionText = std::array<char, 200>;
+
+Sink caption_sink(CaptionText& text) {
+    text = {};
+    return buffer_sink(text.data(), text.size() - 1);
+}
+
+// Sets a caption inside the strip, its last line's baseline at y_mm.
+void strip_caption(Sink& out, const Layout& l, double y_mm, const CaptionText& text) {
+    put_caption(out, LEFT_MM + 1.5, y_mm, l.strip_width_mm - 3.0, text.data());
 }
 
 void print_strip(Sink& out, const Design& design, const Layout& l) {
     const double left = LEFT_MM;
     const double right = LEFT_MM + l.strip_width_mm;
     const double bottom = EDGE_Y_MM + l.strip_length_mm;
-    // The cut line round the strip, then the reference edge over its top.
+    // The cut line round the strip, then its top edge.
     put(out, "  <rect x=\"%.3f\" y=\"%.3f\" width=\"%.3f\" height=\"%.3f\" fill=\"none\" %s/>\n",
         left, EDGE_Y_MM, l.strip_width_mm, l.strip_length_mm, DASHED);
-    print_line(out, "back-edge", left, EDGE_Y_MM, right, EDGE_Y_MM, THICK);
-    open_text(out, left, EDGE_Y_MM - 2.0);
-    put(out, "this edge on the closed back of the can");
-    close_text(out);
+    if (l.back_inset_mm > 0.0) {
+        print_line(out, "rim-edge", left, EDGE_Y_MM, right, EDGE_Y_MM, THICK);
+        put_caption(out, left, EDGE_Y_MM - 2.0, l.strip_width_mm, "this edge on the can's rim");
+        print_line(out, "back-edge", left, l.back_y_mm, right, l.back_y_mm, THICK);
+        CaptionText text;
+        Sink s = caption_sink(text);
+        put(s, "inner face of the back, %.1f mm in from the rim", l.back_inset_mm);
+        strip_caption(out, l, l.back_y_mm + 4.0, text);
+    } else {
+        print_line(out, "back-edge", left, EDGE_Y_MM, right, EDGE_Y_MM, THICK);
+        put_caption(out, left, EDGE_Y_MM - 2.0, l.strip_width_mm,
+                    "this edge on the inner face of the closed back");
+    }
     if (l.wraps_round) {
         // The ends meet on a can of the diameter given: a gap or an overlap
         // shows a different can.
         print_line(out, "strip-start", left, EDGE_Y_MM, left, bottom, THICK);
         print_line(out, "strip-end", right, EDGE_Y_MM, right, bottom, THICK);
-        open_text(out, left + 1.5, bottom - 2.0);
-        put(out, "the ends meet round a can %.1f mm round outside (%.2f mm across, wall %.2f mm)",
+        CaptionText text;
+        Sink s = caption_sink(text);
+        put(s, "the ends meet on a can %.1f mm round (%.2f mm across outside, wall %.2f mm)",
             l.strip_width_mm, design.outer_diameter_mm, design.measured.wall_mm);
-        close_text(out);
+        strip_caption(out, l, bottom - 2.0, text);
     } else {
-        open_text(out, left + 1.5, bottom - 2.0);
-        put(out, "the strip covers %.1f of the can's %.1f mm outer circumference", l.strip_width_mm,
+        CaptionText text;
+        Sink s = caption_sink(text);
+        put(s, "the strip covers %.1f of the can's %.1f mm outer circumference", l.strip_width_mm,
             PI * design.outer_diameter_mm);
-        close_text(out);
+        strip_caption(out, l, bottom - 2.0, text);
     }
     const double min_length_mm = design.length.min_length_mm;
-    if (min_length_mm <= l.strip_length_mm - 1.0) {
-        print_line(out, "min-can-length", left, EDGE_Y_MM + min_length_mm, right,
-                   EDGE_Y_MM + min_length_mm, DASHED);
-        open_text(out, left + 1.5, EDGE_Y_MM + min_length_mm - 1.5);
-        put(out, "the can must reach at least to here (%.1f mm)", min_length_mm);
-        close_text(out);
+    const double min_y_mm = l.back_y_mm + min_length_mm;
+    if (min_y_mm <= bottom - 1.0) {
+        print_line(out, "min-can-length", left, min_y_mm, right, min_y_mm, DASHED);
+        CaptionText text;
+        Sink s = caption_sink(text);
+        put(s, "the can must reach at least to here (%.1f mm)", min_length_mm);
+        strip_caption(out, l, min_y_mm - 1.5, text);
     }
     // The hole: its circle and a crosshair through the drilling point.
     const double arm_mm = l.hole_mm / 2.0 + 5.0;
@@ -181,9 +364,11 @@ void print_strip(Sink& out, const Design& design, const Layout& l) {
 
 void print_gauge_and_scale(Sink& out, const Design& design, const Layout& l) {
     const double probe_mm = design.can.probe_length_mm;
-    open_text(out, GAUGE_X_MM, GAUGE_Y_MM - 3.0);
-    put(out, "probe gauge: %.2f mm, cut the probe to this length", probe_mm);
-    close_text(out);
+    std::array<char, 120> text{};
+    Sink s = buffer_sink(text.data(), text.size() - 1);
+    put(s, "probe gauge: %.2f mm, cut the probe to this length", probe_mm);
+    put_caption(out, GAUGE_X_MM, GAUGE_Y_MM - 3.0, PAGE_WIDTH_MM - LEFT_MM - GAUGE_X_MM,
+                text.data());
     print_line(out, "probe-gauge", GAUGE_X_MM, GAUGE_Y_MM, GAUGE_X_MM + probe_mm, GAUGE_Y_MM,
                THICK);
     // End ticks above and below the gauge, clear of its own stroke, so that
@@ -192,9 +377,11 @@ void print_gauge_and_scale(Sink& out, const Design& design, const Layout& l) {
         print_line(out, nullptr, x, GAUGE_Y_MM - 2.5, x, GAUGE_Y_MM - 0.3, THIN);
         print_line(out, nullptr, x, GAUGE_Y_MM + 0.3, x, GAUGE_Y_MM + 2.5, THIN);
     }
-    open_text(out, SCALE_X_MM, SCALE_Y_MM - 3.0);
-    put(out, "scale bar: %.0f mm; measure it, the print must not be scaled", l.scale_mm);
-    close_text(out);
+    text = {};
+    s = buffer_sink(text.data(), text.size() - 1);
+    put(s, "scale bar: %.0f mm; measure it, the print must not be scaled", l.scale_mm);
+    put_caption(out, SCALE_X_MM, SCALE_Y_MM - 3.0, PAGE_WIDTH_MM - LEFT_MM - SCALE_X_MM,
+                text.data());
     print_line(out, "scale", SCALE_X_MM, SCALE_Y_MM, SCALE_X_MM + l.scale_mm, SCALE_Y_MM, THICK);
     for (int tick = 0; tick <= static_cast<int>(l.scale_mm / 10.0); ++tick) {
         const double x = SCALE_X_MM + 10.0 * tick;
@@ -205,9 +392,9 @@ void print_gauge_and_scale(Sink& out, const Design& design, const Layout& l) {
 
 }  // namespace
 
-Error template_fits(const Design& design, double hole_mm) {
+Error template_fits(const Design& design, const TemplateSheet& sheet) {
     const CanFigures& can = design.can;
-    const Layout l = layout_of(design, hole_mm);
+    const Layout l = layout_of(design, sheet);
     Error error;
     if (can.mode == Mode::too_narrow) {
         error.code = ErrorCode::template_too_narrow;
@@ -223,14 +410,14 @@ Error template_fits(const Design& design, double hole_mm) {
         // the page is too short.
         error.code =
             can.near_cutoff ? ErrorCode::template_hole_too_far : ErrorCode::template_page_too_short;
-        error.figures = {can.probe_to_back_mm,
-                         STRIP_MAX_LENGTH_MM - HOLE_CLEARANCE_MM - l.hole_mm / 2.0};
+        error.figures = {can.probe_to_back_mm, STRIP_MAX_LENGTH_MM - HOLE_CLEARANCE_MM -
+                                                   l.hole_mm / 2.0 - l.back_inset_mm};
     }
     return error;
 }
 
-void print_template_svg(Sink& out, const Design& design, double hole_mm) {
-    const Layout l = layout_of(design, hole_mm);
+void print_template_svg(Sink& out, const Design& design, const TemplateSheet& sheet) {
+    const Layout l = layout_of(design, sheet);
     put(out,
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0fmm\" height=\"%.0fmm\" "

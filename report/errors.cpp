@@ -61,6 +61,11 @@ constexpr std::array<Wording, CODE_COUNT> WORDINGS{{
      "{max_hole} mm"},
     {ErrorCode::hole_without_template, 2,
      ": --hole sizes the hole on the template; give --template=FILE too"},
+    {ErrorCode::back_inset_out_of_range, 2,
+     ": how far the back sits in from the rim must be more than 0 and at most "
+     "{max_back_inset} mm"},
+    {ErrorCode::back_inset_without_template, 2,
+     ": --back-inset draws the rim on the template; give --template=FILE too"},
     {ErrorCode::template_and_json, 2,
      ": --template=- and --json both write to standard output; give --template a file name"},
     {ErrorCode::pattern_and_json, 2,

@@ -33,6 +33,8 @@ enum class ErrorCode {
     frequency_out_of_range,
     hole_out_of_range,
     hole_without_template,
+    back_inset_out_of_range,
+    back_inset_without_template,
     template_and_json,
     pattern_and_json,
     pattern_and_template,

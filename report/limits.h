@@ -9,6 +9,10 @@ namespace cwcalc {
 // The largest hole --hole takes, in mm: a socket needs far less.
 inline constexpr double MAX_HOLE_MM = 40.0;
 
+// The deepest a can's back may sit in from its rim for --back-inset, in mm:
+// a food can's sits a few millimetres in.
+inline constexpr double MAX_BACK_INSET_MM = 50.0;
+
 // The cans and frequencies the options form takes: inner diameters from
 // 1 mm to 10 m, frequencies from 1 MHz to 1 THz.
 inline constexpr double MIN_DIAMETER_MM = 1.0;

@@ -95,16 +95,25 @@ void print_pattern_svg(Sink& out, const Design& design);
 // The hole a template draws without --hole, in mm: a pilot hole for the drill.
 inline constexpr double PILOT_HOLE_MM = 3.0;
 
-// Whether one page can show the design's template with a hole of hole_mm
-// (0 for a pilot hole): ErrorCode::none, or template_too_narrow (no hole
+// What a template is drawn with besides the design: the hole for the
+// socket in mm (0 for a pilot hole) and how far the back's inner face sits
+// in from the rim in mm (0 when not known: the strip's top edge is then the
+// back's inner face; given, the top edge is the rim and the back a line).
+struct TemplateSheet {
+    double hole_mm = 0.0;
+    double back_inset_mm = 0.0;
+};
+
+// Whether one page can show the design's template with the sheet's hole
+// and back inset: ErrorCode::none, or template_too_narrow (no hole
 // to drill), template_hole_too_wide (wider than half the can),
 // template_hole_past_back (its edge beyond the back), template_hole_too_far
 // (a can near cutoff puts the hole beyond the page) or
 // template_page_too_short (a low frequency does).
-Error template_fits(const Design& design, double hole_mm);
+Error template_fits(const Design& design, const TemplateSheet& sheet);
 
 // The 1:1 drilling template as an SVG page 180 × 250 mm (one user unit a
 // millimetre), for a design that template_fits accepts.
-void print_template_svg(Sink& out, const Design& design, double hole_mm);
+void print_template_svg(Sink& out, const Design& design, const TemplateSheet& sheet);
 
 }  // namespace cwcalc

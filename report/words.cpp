@@ -213,6 +213,8 @@ bool put_limit(Sink& out, const Marker& marker) {
         put_length_words(out, MAX_CAN_LENGTH_MM);
     } else if (is_marker(marker, "max_hole")) {
         put(out, "%g", MAX_HOLE_MM);
+    } else if (is_marker(marker, "max_back_inset")) {
+        put(out, "%g", MAX_BACK_INSET_MM);
     } else {
         return false;
     }

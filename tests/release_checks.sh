@@ -37,7 +37,7 @@ completions)
     bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _cwcalc
       printf "%s\n" "${COMPREPLY[@]}"' _ "$share/bash-completion/completions/cwcalc" "$@"
   }
-  [ "$(complete_words cwcalc --ba)" = "--band=" ] || fail "bash does not complete --ba to --band="
+  [ "$(complete_words cwcalc --ban)" = "--band=" ] || fail "bash does not complete --ban to --band="
   [ "$(complete_words cwcalc --band= | tr '\n' ' ')" = "--band=2.4 --band=5 --band=6 " ] ||
     fail "bash does not complete the bands"
   complete_words cwcalc --band=6 31 23 | grep -qx 233 || fail "bash does not complete 6 GHz channel 233"

@@ -257,7 +257,9 @@ double line_length(const std::string& svg, const std::string& id) {
 }
 
 std::string template_svg(const cwcalc::Design& d, double hole_mm) {
-    return written([&](cwcalc::Sink& sink) { cwcalc::print_template_svg(sink, d, hole_mm); });
+    return written([&](cwcalc::Sink& sink) {
+        cwcalc::print_template_svg(sink, d, {hole_mm, 0.0});
+    });
 }
 
 TEST(DrillingTemplate, DistancesOnThePageAreTheDesignsFigures) {
@@ -275,7 +277,7 @@ TEST(DrillingTemplate, DistancesOnThePageAreTheDesignsFigures) {
     };
     for (const Case& c : cases) {
         const cwcalc::CanFigures& can = c.design.can;
-        ASSERT_EQ(cwcalc::template_fits(c.design, c.hole_mm).code, cwcalc::ErrorCode::none)
+        ASSERT_EQ(cwcalc::template_fits(c.design, {c.hole_mm, 0.0}).code, cwcalc::ErrorCode::none)
             << can.diameter_mm;
         const std::string svg = template_svg(c.design, c.hole_mm);
         // One user unit is one millimetre, and nothing is transformed.
@@ -302,6 +304,32 @@ TEST(DrillingTemplate, DistancesOnThePageAreTheDesignsFigures) {
             EXPECT_LE(value, 250.0);
         }
     }
+}
+
+TEST(DrillingTemplate, BackInsetPutsTheRimOnTheTopEdgeAndTheBackBelowIt) {
+    // A 90 mm can on channel 6 whose back sits 6.5 mm in from the rim: the
+    // strip's top edge goes on the rim, the back's inner face is a line
+    // 6.5 mm lower, and the hole 51.38 mm below that, 57.88 mm from the rim.
+    const cwcalc::Design design = cwcalc::plan_design(90.0, {cwcalc::Band::ghz_2_4, 6, 2437.0});
+    const std::string svg = written([&](cwcalc::Sink& sink) {
+        cwcalc::print_template_svg(sink, design, {0.0, 6.5});
+    });
+    const double rim_y = attribute(svg, "rim-edge", "y1");
+    EXPECT_NEAR(attribute(svg, "back-edge", "y1") - rim_y, 6.5, 1e-9);
+    EXPECT_NEAR(attribute(svg, "hole", "cy") - rim_y, 57.879, 0.001);
+    EXPECT_NE(svg.find("inner face of the back, 6.5 mm in from the rim"), std::string::npos);
+    // Without the inset no rim line is drawn, and the sheet says how to find
+    // the back's inner face.
+    const std::string plain = template_svg(design, 0.0);
+    EXPECT_EQ(plain.find("rim-edge"), std::string::npos);
+    EXPECT_NE(plain.find("Stand a ruler inside the can on the back"), std::string::npos);
+    // The inset counts against the page: a 75 mm can on channel 1, near
+    // cutoff, has its hole 130.52 mm from the back, which fits on the page
+    // without the inset and no longer when the back sits 20 mm in.
+    const cwcalc::Design low = cwcalc::plan_design(75.0, {cwcalc::Band::ghz_2_4, 1, 2412.0});
+    EXPECT_EQ(cwcalc::template_fits(low, {0.0, 0.0}).code, cwcalc::ErrorCode::none);
+    EXPECT_EQ(cwcalc::template_fits(low, {0.0, 20.0}).code,
+              cwcalc::ErrorCode::template_hole_too_far);
 }
 
 TEST(DrillingTemplate, StripMeetsItselfWhereTheCircumferenceFits) {
@@ -341,7 +369,7 @@ TEST(DrillingTemplate, RefusesWhatOnePageCannotShow) {
          "140.5 mm; mark it with a tape measure\n"},
     };
     for (const Case& c : cases) {
-        const cwcalc::Error error = cwcalc::template_fits(c.design, 0.0);
+        const cwcalc::Error error = cwcalc::template_fits(c.design, {});
         ASSERT_NE(error.code, cwcalc::ErrorCode::none) << c.reason;
         EXPECT_EQ(cwcalc::exit_status(error.code), 2);
         EXPECT_EQ(written([&](cwcalc::Sink& sink) { cwcalc::print_error(sink, error); }), c.reason);
@@ -375,7 +403,7 @@ TEST(DrillingTemplate, AHoleThatDoesNotFitTheCanIsRefused) {
         {cwcalc::plan_design(74.857, {cwcalc::Band::ghz_2_4, 1, 2412.0}), 10.0, ""},
     };
     for (const Case& c : cases) {
-        const cwcalc::Error error = cwcalc::template_fits(c.design, c.hole_mm);
+        const cwcalc::Error error = cwcalc::template_fits(c.design, {c.hole_mm, 0.0});
         EXPECT_EQ(written([&](cwcalc::Sink& sink) {
                       if (error.code != cwcalc::ErrorCode::none) cwcalc::print_error(sink, error);
                   }),
@@ -409,7 +437,7 @@ TEST(DrillingTemplate, TheSheetStatesTheLengthAndWarnsNearCutoff) {
         template_svg(cwcalc::plan_design(can, {cwcalc::Band::ghz_5, 36, 5180.0}), 0.0);
     EXPECT_NEAR(attribute(outside, "strip-end", "x1") - attribute(outside, "strip-start", "x1"),
                 113.097, 0.001);
-    EXPECT_NE(outside.find("the ends meet round a can 113.1 mm round outside (36.00 mm across, "
+    EXPECT_NE(outside.find("the ends meet on a can 113.1 mm round (36.00 mm across outside, "
                            "wall 0.50 mm)"),
               std::string::npos);
 }
@@ -595,6 +623,20 @@ TEST(Errors, EveryCodeHasItsWordsAndStatus) {
          "16",
          {},
          "cwcalc: --hole=16: --hole sizes the hole on the template; give --template=FILE too\n"},
+        {ErrorCode::back_inset_out_of_range,
+         2,
+         "back-inset",
+         "60",
+         {},
+         "cwcalc: --back-inset=60: how far the back sits in from the rim must be more than 0 and "
+         "at most 50 mm\n"},
+        {ErrorCode::back_inset_without_template,
+         2,
+         "back-inset",
+         "5",
+         {},
+         "cwcalc: --back-inset=5: --back-inset draws the rim on the template; give "
+         "--template=FILE too\n"},
         {ErrorCode::template_and_json,
          2,
          "template",
