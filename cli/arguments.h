@@ -40,6 +40,7 @@ struct Request {
     Output output = Output::text;
     Can can;                              // inner diameter, wall, tolerance
     std::optional<Channel> channel;       // empty with --mhz
+    std::optional<Band> band;             // --list-channels: the band --band names, or every one
     double frequency_mhz = 0.0;           // the channel's, or --mhz's; positive and finite
     const char* template_path = nullptr;  // --template: a file name, "-" for stdout, or none
     double hole_mm = 0.0;                 // --hole: the hole to drill, 0 for a pilot hole

@@ -231,7 +231,7 @@ int run_options(int argc, char** argv, std::FILE* out, std::FILE* err) {
             print_version(sink);
             break;
         case Verb::list_channels:
-            print_channel_list(sink, request.output == Output::json);
+            print_channel_list(sink, request.output == Output::json, request.band);
             break;
         case Verb::report:
             status = run_report(request, out, err);

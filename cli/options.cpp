@@ -484,6 +484,20 @@ Error read_positional(int argc, char** argv, const Flags& flags, Request& reques
     return channel.error;
 }
 
+// --list-channels: every band, or the one --band names; no argument.
+Error read_list_channels(int argc, char** argv, const Flags& flags, Request& request) {
+    if (flags.text[BAND] != nullptr) {
+        request.band = read_band(flags.text[BAND]);
+        if (!request.band) {
+            return refusal(ErrorCode::band_unknown, name_of(BAND), flags.text[BAND]);
+        }
+    }
+    if (optind < argc) {
+        return refusal(ErrorCode::list_channels_argument, "", argv[optind]);
+    }
+    return {};
+}
+
 }  // namespace
 
 bool is_options_form(int argc, const char* const* argv) {
@@ -511,6 +525,9 @@ RequestOrError read_options(int argc, char** argv) {
     Request& request = result.request;
     request.verb = flags.verb;
     request.output = flags.output;
+    if (result.error.code == ErrorCode::none && flags.verb == Verb::list_channels) {
+        result.error = read_list_channels(argc, argv, flags, request);
+    }
     if (result.error.code != ErrorCode::none || flags.verb != Verb::report) {
         return result;
     }

@@ -1,5 +1,6 @@
 #include "cli/values.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -90,9 +91,95 @@ Reading reading_of(const char* text, bool with_unit) {
 
 // Why a text with the given reading is no number of the grammar: the
 // suggestion that would be ("write 76.2"), an exponent, or otherwise.
+// Units spelled out, and the letters the grammar takes for each.
+struct SpelledUnit {
+    const char* spelled;
+    const char* unit;  // cppcheck-suppress unusedStructMember ; read through find_if
+};
+constexpr std::array<SpelledUnit, 11> SPELLED_UNITS{{
+    {"inch", "in"},
+    {"inches", "in"},
+    {"\"", "in"},
+    {"millimetre", "mm"},
+    {"millimetres", "mm"},
+    {"millimeter", "mm"},
+    {"millimeters", "mm"},
+    {"centimetre", "cm"},
+    {"centimetres", "cm"},
+    {"centimeter", "cm"},
+    {"centimeters", "cm"},
+}};
+
+// The unit as the grammar writes it, for a unit spelled out ("inch",
+// "Inches", "millimetres"...) or the inch mark; nullptr for any other.
+const char* short_unit(const char* unit) {
+    const auto* found =
+        std::find_if(SPELLED_UNITS.begin(), SPELLED_UNITS.end(),
+                     [&](const SpelledUnit& s) { return same_letters(unit, s.spelled); });
+    return found != SPELLED_UNITS.end() ? found->unit : nullptr;
+}
+
+// The number text begins with as a fraction, "5/8" or "5/8in", written as
+// a decimal into out ("0.625in", the unit spelled as the grammar writes
+// it): the fewest decimals, up to six, that give the fraction exactly, or
+// six. False when text is no fraction (or one over 0, or with an unknown
+// unit).
+bool decimal_for_fraction(const char* text, bool with_unit,
+                          std::array<char, ERROR_TEXT_BYTES>& out) {
+    const char* slash = decimal_digits_end(text);
+    if (slash == nullptr || *slash != '/' || !is_decimal_digit(slash[1])) {
+        return false;
+    }
+    const char* unit = slash + 1;
+    while (is_decimal_digit(*unit)) {
+        ++unit;
+    }
+    const char* written_unit = *unit == '\0' ? "" : short_unit(unit);
+    if (written_unit == nullptr && with_unit && unit_scale(unit) > 0.0) {
+        written_unit = unit;
+    }
+    if (written_unit == nullptr || (!with_unit && *written_unit != '\0')) {
+        return false;
+    }
+    const double denominator = decimal_to_double(slash + 1);
+    if (!(denominator > 0.0)) {
+        return false;
+    }
+    const double value = decimal_to_double(text) / denominator;
+    constexpr int MOST_DECIMALS = 6;
+    for (int decimals = 0; decimals <= MOST_DECIMALS; ++decimals) {
+        std::snprintf(out.data(), out.size(), "%.*f%s", decimals, value, written_unit);
+        if (decimal_to_double(out.data()) == value) {
+            break;
+        }
+    }
+    return true;
+}
+
+// The text with its unit spelled as the grammar writes it ("3inch" ->
+// "3in"); false when its unit is not spelled out.
+bool short_unit_for(const char* text, std::array<char, ERROR_TEXT_BYTES>& out) {
+    const char* unit = decimal_digits_end(text);
+    const char* written = unit != nullptr && *unit != '\0' ? short_unit(unit) : nullptr;
+    if (written == nullptr) {
+        return false;
+    }
+    std::snprintf(out.data(), out.size(), "%.*s%s", static_cast<int>(unit - text), text, written);
+    return true;
+}
+
 Value refusal_of(const char* text, const char* option, Reading r, bool with_unit,
                  ErrorCode otherwise) {
     std::array<char, ERROR_TEXT_BYTES> suggestion{};
+    // A fraction, or a unit spelled out, after spaces and commas are mended.
+    std::array<char, ERROR_TEXT_BYTES> mended{};
+    const char* plain = suggestion_for(text, mended) ? mended.data() : text;
+    if (decimal_for_fraction(plain, with_unit, suggestion) ||
+        (with_unit && short_unit_for(plain, suggestion))) {
+        Value value = refused(ErrorCode::write_instead, option, text);
+        value.error.text = suggestion;
+        return value;
+    }
     if (suggestion_for(text, suggestion)) {
         const Reading suggested = reading_of(suggestion.data(), with_unit);
         if (suggested.number_end != nullptr && suggested.scale > 0.0) {

@@ -90,6 +90,11 @@ double near_tm01_diameter_mm(double frequency_mhz);
 // Which verdicts a diameter can have, from the narrowest up.
 enum class Verdict { too_narrow, near_cutoff, single, near_tm01_cutoff, multimode };
 
+// Every verdict, from the narrowest can up.
+inline constexpr std::array<Verdict, 5> VERDICTS{Verdict::too_narrow, Verdict::near_cutoff,
+                                                 Verdict::single, Verdict::near_tm01_cutoff,
+                                                 Verdict::multimode};
+
 // The verdict on a can of figures f: too narrow, near the TE11 cutoff,
 // single mode (clear of both cutoffs), near the TM01 cutoff or multimode.
 Verdict verdict_of(const CanFigures& f);
@@ -127,7 +132,7 @@ struct ToleranceRange {
     double low_mm;   // inner diameter − tolerance
     double high_mm;  // inner diameter + tolerance
     // Every verdict a diameter in [low_mm, high_mm] has, first to last.
-    std::array<Verdict, 5> verdicts;
+    std::array<Verdict, VERDICTS.size()> verdicts;
     std::size_t verdict_count;
     // The probe to back at high_mm and at low_mm (it shrinks as the can
     // widens); NaN when part of the range is too narrow.

@@ -115,6 +115,8 @@ constexpr std::array<Wording, CODE_COUNT> WORDINGS{{
      ": one argument too many: the options form takes DIAMETER and CHANNEL"},
     {ErrorCode::extra_argument_with_mhz, 2,
      ": one argument too many: with --mhz only DIAMETER follows"},
+    {ErrorCode::list_channels_argument, 2,
+     ": --list-channels takes no argument; --band=BAND lists one band"},
     {ErrorCode::template_too_narrow, 2,
      "the can is too narrow for {0:2} MHz, so there is no hole to drill; use a can wider than "
      "{1:2} mm"},

@@ -65,6 +65,7 @@ enum class ErrorCode {
     missing_channel,
     extra_argument,
     extra_argument_with_mhz,
+    list_channels_argument,
     // A template that one page cannot show (status 2).
     template_too_narrow,
     template_hole_too_far,

@@ -171,12 +171,24 @@ void print_help(Sink& out, HelpOptions options) {
         band_name(BANDS_WITHOUT_NAME[1]));
     put_wrapped(out, end(p), 0, 0);
 
-    put(out,
-        "\n"
-        "The options form prints the verdict (too narrow, single mode or multimode),\n"
-        "the single-mode diameter range, the minimum can length (3/4 guide\n"
-        "wavelength) and the probe position on every channel of the band.\n"
-        "\n");
+    put(out, "\n");
+    begin(p);
+    put(p.sink, "The options form prints the verdict (");
+    for (std::size_t i = 0; i < VERDICTS.size(); ++i) {
+        put(p.sink, "%s%s",
+            i == 0                     ? ""
+            : i + 1 == VERDICTS.size() ? " or "
+                                       : ", ",
+            verdict_in_words(VERDICTS[i]));
+    }
+    put(p.sink,
+        "), the recommended and single-mode diameters, the minimum can length (3/4 guide "
+        "wavelength, or the probe's distance from the back and the length over which TM01 falls "
+        "20 dB, whichever is longer; with --length, whether the can is long enough) and the "
+        "probe position on every channel of the band. --list-channels lists every band's "
+        "channels, or with --band one band's.");
+    put_wrapped(out, end(p), 0, 0);
+    put(out, "\n");
     begin(p);
     put(p.sink,
         "Classic form: with no option, cwcalc DIAMETER CHANNEL prints the classic report. It "
@@ -197,9 +209,12 @@ void print_help(Sink& out, HelpOptions options) {
         "     cannot show (the reason is on standard error, nothing on standard output)\n");
 }
 
-void print_channel_list(Sink& out, bool json) {
+void print_channel_list(Sink& out, bool json, std::optional<Band> band) {
     if (!json) {
         for (const BandPlan& plan : BAND_PLANS) {
+            if (band && plan.band != *band) {
+                continue;
+            }
             for (const ChannelEntry& entry : plan.channels) {
                 put(out, "%s\t%d\t%.17g\n", plan.name, entry.channel, entry.mhz);
             }
@@ -210,6 +225,9 @@ void print_channel_list(Sink& out, bool json) {
     json_begin_object(list, nullptr, Layout::lines);
     json_begin_array(list, "bands", Layout::lines);
     for (const BandPlan& plan : BAND_PLANS) {
+        if (band && plan.band != *band) {
+            continue;
+        }
         json_begin_object(list, nullptr, Layout::one_line);
         json_string(list, "band", plan.name);
         json_integer(list, "suggested_channel", plan.suggested_channel);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "channels/channels.h"
 #include "design/design.h"
@@ -49,9 +50,9 @@ struct HelpOptions {
 // exit statuses.
 void print_help(Sink& out, HelpOptions options);
 
-// Every band's channels: a "BAND\tCHANNEL\tMHZ" line each, or (json) one
-// JSON object {"bands": [...]}.
-void print_channel_list(Sink& out, bool json);
+// Every band's channels, or only band's: a "BAND\tCHANNEL\tMHZ" line
+// each, or (json) one JSON object {"bands": [...]}.
+void print_channel_list(Sink& out, bool json, std::optional<Band> band = std::nullopt);
 
 // --- Reports --------------------------------------------------------------------
 

@@ -88,13 +88,24 @@ void print_modes(Sink& out, const Design& design) {
     put(out, ".\n");
 }
 
-// A beam width in whole degrees, or words where the beam never falls that
-// far.
-void put_degrees(Sink& out, double degrees) {
-    if (std::isnan(degrees)) {
-        put(out, "over 180");
+// The beam's widths in both planes at -level_db, in whole degrees
+// ("76 deg (E plane) by 81 deg (H plane) at -3 dB", or without the planes'
+// names "168 by 159 deg at -10 dB"); a plane whose beam never falls that far
+// is said in words, as a width beyond 180 degrees does not exist.
+void put_widths(Sink& out, double e_deg, double h_deg, int level_db, bool named) {
+    const bool has_e = !std::isnan(e_deg);
+    const bool has_h = !std::isnan(h_deg);
+    if (has_e && has_h) {
+        if (named) {
+            put(out, "%.0f deg (E plane) by %.0f deg (H plane) at -%d dB", e_deg, h_deg, level_db);
+        } else {
+            put(out, "%.0f by %.0f deg at -%d dB", e_deg, h_deg, level_db);
+        }
+    } else if (has_e || has_h) {
+        put(out, "%.0f deg (%s plane) at -%d dB; the %s plane does not fall %d dB within 180 deg",
+            has_e ? e_deg : h_deg, has_e ? "E" : "H", level_db, has_e ? "H" : "E", level_db);
     } else {
-        put(out, "%.0f", degrees);
+        put(out, "in neither plane does it fall %d dB within 180 deg", level_db);
     }
 }
 
@@ -109,14 +120,10 @@ void print_radiation(Sink& out, const Design& design) {
         "  may give up to about 1 dB more, less where its probe is poorly matched):\n"
         "  gain %.1f dBi; beam ",
         r.directivity_dbi);
-    put_degrees(out, r.hpbw_e_deg);
-    put(out, " deg (E plane) by ");
-    put_degrees(out, r.hpbw_h_deg);
-    put(out, " deg (H plane) at -3 dB,\n  ");
-    put_degrees(out, r.bw10_e_deg);
-    put(out, " by ");
-    put_degrees(out, r.bw10_h_deg);
-    put(out, " deg at -10 dB.\n");
+    put_widths(out, r.hpbw_e_deg, r.hpbw_h_deg, 3, true);
+    put(out, ",\n  ");
+    put_widths(out, r.bw10_e_deg, r.bw10_h_deg, 10, false);
+    put(out, ".\n");
     if (design.can.mode == Mode::multimode) {
         put(out, "  A multimode can's beam is not this one: TM01 radiates too.\n");
     }

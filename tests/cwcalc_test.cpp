@@ -564,6 +564,21 @@ TEST(OptionsForm, RefusalsNameTheArgumentOnStderrWithStatusTwo) {
         {{"--check", "9e1", "6"}, "9e1: write the number without an exponent"},
         {{"--check", "90ft", "6"}, "90ft: the unit must be mm (the default), cm or in"},
         {{"--check", "90 mm", "6"}, "90 mm: write 90mm"},
+        // Fractions and units spelled out: 5/8 = 0.625 and 1/3 to six places.
+        {{"--hole=5/8in", "--template=-", "90", "6"}, "--hole=5/8in: write 0.625in"},
+        {{"--check", "1/3in", "6"}, "1/3in: write 0.333333in"},
+        {{"--check", "180/2", "6"}, "180/2: write 90"},
+        {{"--check", "3/4 cm", "6"}, "3/4 cm: write 0.75cm"},
+        {{"--mhz=4900/2", "90"}, "--mhz=4900/2: write 2450"},
+        {{"--check", "3inch", "6"}, "3inch: write 3in"},
+        {{"--check", "3 Inches", "6"}, "3 Inches: write 3in"},
+        {{"--check", "3,5\"", "6"}, "3,5\": write 3.5in"},
+        {{"--check", "90millimetres", "6"}, "90millimetres: write 90mm"},
+        {{"--check", "9centimeters", "6"}, "9centimeters: write 9cm"},
+        {{"--check", "5/0in", "6"}, "5/0in: the unit must be mm (the default), cm or in"},
+        {{"--check", "7/8ft", "6"}, "7/8ft: the unit must be mm (the default), cm or in"},
+        {{"--mhz=2450MHz", "90"},
+         "--mhz=2450MHz: F must be a frequency in MHz, a number such as 2450 or 1420.405"},
         {{"--check", "90yd", "6"}, "90yd: the unit must be mm (the default), cm or in"},
         {{"--outer=90.5", "90", "6"},
          "90: give the inner DIAMETER or --outer or --circumference, "
@@ -676,6 +691,82 @@ TEST(OptionsForm, AGivenCanLengthIsJudgedAndAShortOneMended) {
                                R"("tm01_at_open_end_db": 14.01)"),
               std::string::npos)
         << as_json.out;
+}
+
+TEST(OptionsForm, ABeamThatNeverFalls10DecibelsIsSaidInWords) {
+    // Near cutoff b = lambda0 / lambda_g is small: 73 mm on channel 1 has
+    // lambda_g = 1894 mm, b = 124.3 / 1894 = 0.066, and the E plane at
+    // 180 deg (u = 0 again) is (1 - b) / (1 + b) of its value on the axis,
+    // -1.1 dB; it never falls 10 dB.
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{"--check", "73", "1"},
+         " deg (H plane) at -10 dB; the E plane does not fall 10 dB within 180 deg.\n"},
+        {{"--check", "90", "6"}, "  168 by 159 deg at -10 dB.\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = run(c.args);
+        EXPECT_NE(outcome.out.find(c.line), std::string::npos) << outcome.out;
+        EXPECT_EQ(outcome.out.find("over 180"), std::string::npos) << outcome.out;
+    }
+}
+
+TEST(OptionsForm, HelpNamesEveryVerdict) {
+    std::string help = run({"--help"}).out;
+    // The paragraph as one line, whatever its wrapping.
+    for (char& c : help) {
+        c = c == '\n' ? ' ' : c;
+    }
+    EXPECT_NE(help.find("prints the verdict (too narrow, near the TE11 cutoff, single mode, near "
+                        "the TM01 cutoff or multimode)"),
+              std::string::npos)
+        << help;
+}
+
+TEST(OptionsForm, ChannelListTakesABandAndNoArgument) {
+    struct Case {
+        std::vector<std::string> args;
+        std::size_t lines;  // 14 channels at 2.4 GHz, 33 at 5, 60 at 6
+        std::string first;
+    };
+    const Case cases[] = {
+        {{"--list-channels"}, 14 + 33 + 60, "2.4\t1\t2412\n"},
+        {{"--list-channels", "--band=5"}, 33, "5\t32\t5160\n"},
+        {{"--list-channels", "-b", "6GHz"}, 60, "6\t1\t5955\n"},
+        {{"--band=2.4", "--list-channels"}, 14, "2.4\t1\t2412\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = run(c.args);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(
+            static_cast<std::size_t>(std::count(outcome.out.begin(), outcome.out.end(), '\n')),
+            c.lines)
+            << c.args.back();
+        EXPECT_EQ(outcome.out.compare(0, c.first.size(), c.first), 0) << outcome.out;
+    }
+    const Outcome listed = run({"--list-channels", "--json", "--band=6"});
+    EXPECT_EQ(listed.out.find(R"("band": "2.4")"), std::string::npos);
+    EXPECT_NE(listed.out.find(R"("band": "6")"), std::string::npos);
+    struct Refusal {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Refusal refusals[] = {
+        {{"--list-channels", "90"},
+         "90: --list-channels takes no argument; --band=BAND lists one band"},
+        {{"--list-channels", "--band=5", "36", "37"},
+         "36: --list-channels takes no argument; --band=BAND lists one band"},
+        {{"--list-channels", "--band=7"}, "--band=7: the band must be 2.4, 5 or 6 (GHz)"},
+    };
+    for (const Refusal& r : refusals) {
+        const Outcome outcome = run(r.args);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, "cwcalc: " + r.message + "\n");
+    }
 }
 
 TEST(OptionsForm, LongestArgumentsAreRefusedPromptly) {
