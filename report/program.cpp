@@ -203,8 +203,8 @@ void print_help(Sink& out, HelpOptions options) {
         "Exit status:\n"
         "  0  the report, this help or the version was printed\n"
         "  1  classic form: usage text, invalid channel, or output not written;\n"
-        "     options form: output or template file not written (the reason is on\n"
-        "     standard error)\n"
+        "     options form: output, template or polar plot not written (the reason\n"
+        "     is on standard error)\n"
         "  2  options form: a wrong option or argument, or a template that one page\n"
         "     cannot show (the reason is on standard error, nothing on standard output)\n");
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What a user or a distribution gets: the installed tree, the manual page,
 # the hardening of the executable and the packages.
-# Usage: release_checks.sh install|completions|windows-readme|manpage|hardening|package|lintian SOURCE_DIR BUILD_DIR
+# Usage: release_checks.sh install|completions|windows-readme|manpage|readme|hardening|package|lintian SOURCE_DIR BUILD_DIR
 # Exit status 77 means the check was skipped (a tool it needs is missing).
 set -euo pipefail
 mode=$1 source_dir=$2 build_dir=$3
@@ -89,6 +89,12 @@ manpage)
     grep -qF "from $range" <<<"$text" || fail "the page does not say from $range"
   done
   echo "manual page of cwcalc $version renders without warnings, has every section and the limits"
+  need python3
+  python3 "$source_dir/tests/doc_checks.py" manual-keys "$page" "$build_dir/cwcalc"
+  ;;
+readme)
+  need python3
+  python3 "$source_dir/tests/doc_checks.py" readme "$source_dir/README.md" "$build_dir/cwcalc" "$work"
   ;;
 hardening)
   need readelf
