@@ -50,7 +50,10 @@ TEST(ScanDiameter, ReadsTheNumberThatBeginsTheArgument) {
         {"1e-x", 1.0},
         {"1E2", 100.0},
         {"25e-1", 2.5},
+        // A hexadecimal prefix in either case ends the number at the x.
         {"0x5A", 0.0},
+        {"0X5A", 0.0},
+        {"-0X1p4", -0.0},
         {"1inf", 1.0},
         // Correct rounding: 2^53 + 1 is a tie that goes to even, and any
         // digit beyond breaks the tie.
@@ -238,6 +241,33 @@ TEST(Values, FrequenciesFromOneMegahertzToOneTerahertz) {
     EXPECT_EQ(cwcalc::read_frequency_mhz("2450MHz").error.code,
               cwcalc::ErrorCode::frequency_not_a_number);
     EXPECT_EQ(cwcalc::read_hole_mm("0.625in").value, 15.875);
+}
+
+// An argument that begins with "--", or with "-" and an ASCII letter, makes
+// the command line the options form; a dash before anything else (a digit,
+// a point, the characters on either side of each run of letters) leaves it
+// the classic form, wherever the argument stands.
+TEST(OptionsForm, TwoDashesOrADashAndAnAsciiLetterChooseIt) {
+    struct Case {
+        const char* argument;
+        bool options_form;
+    };
+    const Case cases[] = {
+        {"--", true},    {"--check", true}, {"-a", true},  {"-z", true},   {"-A", true},
+        {"-Z", true},    {"-zq", true},     {"-5", false}, {"-.5", false}, {"-", false},
+        {"-@", false},   {"-[", false},     {"-`", false}, {"-{", false},  {"-\xc3\xa9", false},
+        {"90-z", false}, {"z", false},      {"", false},
+    };
+    for (const Case& c : cases) {
+        for (int place = 1; place <= 3; ++place) {
+            const char* argv[] = {"cwcalc", "90", "6", "7"};
+            argv[place] = c.argument;
+            EXPECT_EQ(cwcalc::is_options_form(4, argv), c.options_form)
+                << '"' << c.argument << "\" as argument " << place;
+        }
+    }
+    const char* const bare[] = {"cwcalc"};
+    EXPECT_FALSE(cwcalc::is_options_form(1, bare));
 }
 
 }  // namespace
