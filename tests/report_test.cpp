@@ -955,6 +955,28 @@ TEST(Words, RunsAndSinglesInAscendingClauses) {
               "1; 3; 10 to 20 in steps of 2 with 12; 30 to 38 and 40 to 48 in steps of 4; 60");
 }
 
+// Singles within a run's span are listed after it as a person lists them:
+// "with A", "with A and B", "with A, B and C".
+TEST(Words, SinglesWithinARunReadAsAList) {
+    struct Case {
+        std::size_t single_count;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, "32 to 64 in steps of 4 with 34"},
+        {2, "32 to 64 in steps of 4 with 34 and 38"},
+        {4, "32 to 64 in steps of 4 with 34, 38, 42 and 46"},
+    };
+    for (const Case& c : cases) {
+        cwcalc::ChannelRuns runs;
+        runs.runs[0] = {32, 64, 4};
+        runs.run_count = 1;
+        runs.singles = {34, 38, 42, 46};
+        runs.single_count = c.single_count;
+        EXPECT_EQ(written([&](cwcalc::Sink& sink) { cwcalc::put_runs(sink, runs); }), c.text);
+    }
+}
+
 // --- Touchstone ------------------------------------------------------------------
 
 // Impedances whose reflection at 50 ohm is worked out by hand:
