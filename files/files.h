@@ -26,10 +26,13 @@ struct FileResult {
 //     refusal is returned with the system's reason and nothing is written;
 //   - a new or regular file gets its content as an unnamed file in its
 //     folder, synced, which is named only when complete and then renamed
-//     over the old one in one step (where the system has no unnamed files,
-//     a temporary ".cwcalc-" and six random characters, removed on any
-//     failure); an existing file's mode, owner, group and extended
-//     attributes (access control lists among them) are kept;
+//     over the old one in one step (a SIGKILL between the two, which no
+//     process can hold off, leaves it whole under its short-lived name;
+//     where the system has no unnamed files, a temporary ".cwcalc-" and
+//     six random characters, removed on any failure); every signal that
+//     can be held waits while such a name exists; an existing file's mode,
+//     owner, group and extended attributes (access control lists among
+//     them) are kept;
 //   - a regular file with more than one hard link is written in place,
 //     after the content is complete, then truncated to it and synced, so
 //     that every link sees the new content;
@@ -44,8 +47,9 @@ struct FileResult {
 // kept (a multi-link file as far as the system let it be written).
 FileResult write_file(const char* path, const char* bytes, std::size_t size);
 
-// The system's words for a C library error number, as write_file gives them.
-FileResult file_error(int system_error);
+// The system's words for a C library error number, as write_file gives them,
+// or reason instead where given (cut to fit); no words for 0.
+FileResult file_error(int system_error, const char* reason = nullptr);
 
 // Whether paths a and b would write one file: the same text, or names of
 // one existing file through links (the same device and inode; on Windows

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "files/files.h"
 
@@ -34,22 +33,74 @@ constexpr const char* NO_READER = "no reader";
 // ENXIO until the words are chosen.
 constexpr int FIFO_WITHOUT_READER = -1;
 
-// A path with room for the longest the system takes.
+// A path with room for the longest the system takes; empty when made as
+// Path{}.
 struct Path {
     std::array<char, PATH_MAX> text;
 };
 
+// Puts the first count bytes of text (or all of it, when shorter) after
+// what path holds; false, with path cut short, when they do not fit. Paths
+// are joined by hand rather than by snprintf: each C library function the
+// program calls is looked up at every start, and this one is cheap to do.
+bool append(Path& path, const char* text, std::size_t count = PATH_MAX) {
+    std::size_t at = std::strlen(path.text.data());
+    bool fits = true;
+    for (std::size_t i = 0; i < count && text[i] != '\0' && fits; ++i) {
+        fits = at + 1 < path.text.size();
+        if (fits) {
+            path.text[at++] = text[i];
+        }
+    }
+    path.text[at] = '\0';
+    return fits;
+}
+
+// Puts the digits of number in base (2 to 62: 0-9, A-Z, a-z) after what
+// path holds; false when they do not fit.
+bool append_number(Path& path, unsigned long long number, unsigned base) {
+    constexpr const char* DIGITS = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    std::array<char, 65> digits{};  // 64 binary digits at most, and the end
+    std::size_t first = digits.size() - 1;
+    do {
+        digits[--first] = DIGITS[number % base];
+        number /= base;
+    } while (number > 0);
+    return append(path, digits.data() + first);
+}
+
 // The folder part of path ("." when it has none), into folder; false when
 // it does not fit.
 bool folder_of(const char* path, Path& folder) {
-    const char* slash = std::strrchr(path, '/');
-    if (slash == nullptr) {
-        std::snprintf(folder.text.data(), folder.text.size(), ".");
-        return true;
+    const char* slash = nullptr;
+    for (const char* at = path; *at != '\0'; ++at) {
+        if (*at == '/') {
+            slash = at;
+        }
     }
-    const auto length = static_cast<int>(slash == path ? 1 : slash - path);
-    return std::snprintf(folder.text.data(), folder.text.size(), "%.*s", length, path) <
-           static_cast<int>(folder.text.size());
+    folder.text[0] = '\0';
+    if (slash == nullptr) {
+        return append(folder, ".");
+    }
+    return append(folder, path, slash == path ? 1 : static_cast<std::size_t>(slash - path));
+}
+
+// The status of the file at path, into status: of the file a link leads to
+// (follow) or of the link itself; false when there is none. One call for
+// both, where stat and lstat would be two for the loader to find.
+bool status_at(const char* path, bool follow, struct stat& status) {
+    return fstatat(AT_FDCWD, path, &status, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// The status of the open file fd, into status; false on failure. Where the
+// system takes an empty path for the descriptor itself, the same call
+// again (it is what Linux's C library makes of fstat).
+bool status_of(int fd, struct stat& status) {
+#ifdef AT_EMPTY_PATH
+    return fstatat(fd, "", &status, AT_EMPTY_PATH) == 0;
+#else
+    return fstat(fd, &status) == 0;
+#endif
 }
 
 // The file that path finally leads to, through any chain of symbolic links
@@ -57,15 +108,15 @@ bool folder_of(const char* path, Path& folder) {
 // has already let the path be opened; this only finds the folder where the
 // replacement is made.
 int follow_links(const char* path, Path& target) {
-    if (std::snprintf(target.text.data(), target.text.size(), "%s", path) >=
-        static_cast<int>(target.text.size())) {
+    target.text[0] = '\0';
+    if (!append(target, path)) {
         return ENAMETOOLONG;
     }
     // As many links as the system itself follows before ELOOP.
     constexpr int MAX_LINKS = 40;
     for (int links = 0; links <= MAX_LINKS; ++links) {
         struct stat status {};
-        if (lstat(target.text.data(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+        if (!status_at(target.text.data(), false, status) || !S_ISLNK(status.st_mode)) {
             return 0;
         }
         Path link{};
@@ -79,12 +130,12 @@ int follow_links(const char* path, Path& target) {
             continue;
         }
         // A relative link is read from the link's own folder.
-        Path folder{};
-        if (!folder_of(target.text.data(), folder) ||
-            std::snprintf(target.text.data(), target.text.size(), "%s/%s", folder.text.data(),
-                          link.text.data()) >= static_cast<int>(target.text.size())) {
+        Path joined{};
+        if (!folder_of(target.text.data(), joined) || !append(joined, "/") ||
+            !append(joined, link.text.data())) {
             return ENAMETOOLONG;
         }
+        target = joined;
     }
     return ELOOP;
 }
@@ -127,12 +178,10 @@ int write_in_place(int fd, const char* bytes, std::size_t size) {
     return write_all(fd, bytes, size);
 }
 
-// A regular file that other hard links share: overwritten from its start,
-// cut to the new length and synced, so that every name sees the content.
+// A regular file that other hard links share, just opened (so at its
+// start): overwritten, cut to the new length and synced, so that every name
+// sees the content.
 int write_over(int fd, const char* bytes, std::size_t size) {
-    if (lseek(fd, 0, SEEK_SET) != 0) {
-        return errno;
-    }
     int error = write_all(fd, bytes, size);
     if (error == 0 && ftruncate(fd, static_cast<off_t>(size)) != 0) {
         error = errno;
@@ -215,39 +264,23 @@ int take_over(int fd, int old_fd, const struct stat* existing) {
     return copy_attributes(old_fd, fd);
 }
 
-// The termination signals a user may send, held back while a named
-// temporary exists, so that they end the process only after it is gone
-// (SIGKILL cannot be held); returns the signal mask to restore.
+// Every signal that can be held (all but SIGKILL and SIGSTOP), held back
+// while a temporary name exists, so that the termination signals a user
+// may send end the process only after it is gone; returns the signal mask
+// to restore. The program has one thread, whose mask sigprocmask sets;
+// pthread_sigmask, the same call for a program with threads, has a newer
+// symbol version that the loader would check at every start.
 sigset_t hold_signals() {
     sigset_t held{};
     sigset_t previous{};
-    sigemptyset(&held);
-    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM}) {
-        sigaddset(&held, signal);
-    }
-    pthread_sigmask(SIG_BLOCK, &held, &previous);
+    sigfillset(&held);
+    sigprocmask(SIG_BLOCK, &held, &previous);  // NOLINT(concurrency-mt-unsafe)
     return previous;
 }
 
 // Lets the held signals in again; one that came meanwhile acts now.
-void release_signals(const sigset_t& previous) { pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
-
-// Six characters for a temporary's name, different on each call.
-void random_suffix(char* six) {
-    static unsigned long long state = 0;
-    if (state == 0) {
-        timespec now{};
-        clock_gettime(CLOCK_REALTIME, &now);
-        state = (static_cast<unsigned long long>(now.tv_nsec) << 20U) ^
-                static_cast<unsigned long long>(now.tv_sec) ^
-                (static_cast<unsigned long long>(getpid()) << 40U);
-    }
-    constexpr const char* LETTERS =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    for (int i = 0; i < 6; ++i) {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        six[i] = LETTERS[(state >> 33U) % 62U];
-    }
+void release_signals(const sigset_t& previous) {
+    sigprocmask(SIG_SETMASK, &previous, nullptr);  // NOLINT(concurrency-mt-unsafe)
 }
 
 // The outcome of trying the unnamed file: done (error holds the result) or
@@ -266,9 +299,29 @@ int name_unnamed(int fd, const char* name) {
     if (linkat(fd, "", AT_FDCWD, name, AT_EMPTY_PATH) == 0) {
         return 0;
     }
-    std::array<char, 64> proc{};
-    std::snprintf(proc.data(), proc.size(), "/proc/self/fd/%d", fd);
-    return linkat(AT_FDCWD, proc.data(), AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    Path proc{};
+    append(proc, "/proc/self/fd/");
+    append_number(proc, static_cast<unsigned long long>(fd), 10);
+    return linkat(AT_FDCWD, proc.text.data(), AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+// The short-lived name of the unnamed file fd in folder, into temporary:
+// ".cwcalc-" and its inode number in base 62. No other file in the file
+// system has that number while this one lives, so no other writer, running
+// or killed, holds the name; attempt (from 0) adds "-" and a count, for a
+// name that is taken all the same (another program's file). False when it
+// does not fit.
+bool temporary_name(int fd, const Path& folder, int attempt, Path& temporary) {
+    struct stat status {};
+    if (!status_of(fd, status)) {
+        return false;
+    }
+    temporary = folder;
+    if (!append(temporary, "/.cwcalc-") || !append_number(temporary, status.st_ino, 62)) {
+        return false;
+    }
+    return attempt == 0 || (append(temporary, "-") &&
+                            append_number(temporary, static_cast<unsigned long long>(attempt), 10));
 }
 
 // Names the complete unnamed file fd target: straight away for a new
@@ -280,14 +333,11 @@ int give_name(int fd, const char* target, const Path& folder, bool target_exists
         return error;
     }
     Path temporary{};
-    if (std::snprintf(temporary.text.data(), temporary.text.size(), "%s/.cwcalc-XXXXXX",
-                      folder.text.data()) >= static_cast<int>(temporary.text.size())) {
-        return ENAMETOOLONG;
-    }
-    char* six = temporary.text.data() + std::strlen(temporary.text.data()) - 6;
     constexpr int ATTEMPTS = 100;
     for (int attempt = 0; attempt < ATTEMPTS && error == EEXIST; ++attempt) {
-        random_suffix(six);
+        if (!temporary_name(fd, folder, attempt, temporary)) {
+            return ENAMETOOLONG;
+        }
         error = name_unnamed(fd, temporary.text.data());
     }
     if (error == 0 && std::rename(temporary.text.data(), target) != 0) {
@@ -374,9 +424,8 @@ int write_temporary(Path& temporary, const char* target, int old_fd, const struc
 // held while it exists.
 int replace_named(const char* target, const Path& folder, int old_fd, const struct stat* existing,
                   const char* bytes, std::size_t size) {
-    Path temporary{};
-    if (std::snprintf(temporary.text.data(), temporary.text.size(), "%s/.cwcalc-XXXXXX",
-                      folder.text.data()) >= static_cast<int>(temporary.text.size())) {
+    Path temporary = folder;
+    if (!append(temporary, "/.cwcalc-XXXXXX")) {
         return ENAMETOOLONG;
     }
     const sigset_t previous = hold_signals();
@@ -403,7 +452,7 @@ int replace(const char* target, int old_fd, const struct stat* existing, const c
 // A target that does not exist yet (nor does what a link leads to).
 int write_new(const char* path, const char* bytes, std::size_t size) {
     struct stat status {};
-    if (lstat(path, &status) == 0 && S_ISLNK(status.st_mode)) {
+    if (status_at(path, false, status) && S_ISLNK(status.st_mode)) {
         // A dangling link: the kernel says whether it may be followed here
         // (protected links in a shared sticky folder are not).
 #ifdef O_PATH
@@ -441,7 +490,7 @@ int ask_the_kernel(const char* path, int extra_flags, int& fd) {
     }
     const int error = errno;
     struct stat status {};
-    if (error == ENXIO && stat(path, &status) == 0 && S_ISFIFO(status.st_mode)) {
+    if (error == ENXIO && status_at(path, true, status) && S_ISFIFO(status.st_mode)) {
         return FIFO_WITHOUT_READER;
     }
     return error;
@@ -457,7 +506,7 @@ int write_to(const char* path, const char* bytes, std::size_t size) {
         return error;
     }
     struct stat status {};
-    if (fstat(fd, &status) != 0) {
+    if (!status_of(fd, status)) {
         return close_keeping(fd, errno);
     }
     if (S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode)) {
@@ -470,7 +519,7 @@ int write_to(const char* path, const char* bytes, std::size_t size) {
             return close_keeping(fd, error);
         }
         struct stat again {};
-        if (fstat(as_shell, &again) != 0 || !same_inode(status, again)) {
+        if (!status_of(as_shell, again) || !same_inode(status, again)) {
             error = EAGAIN;  // the name changed hands meanwhile
         }
         close(as_shell);
@@ -487,7 +536,8 @@ int write_to(const char* path, const char* bytes, std::size_t size) {
     Path target{};
     error = follow_links(path, target);
     struct stat resolved {};
-    if (error == 0 && (stat(target.text.data(), &resolved) != 0 || !same_inode(status, resolved))) {
+    if (error == 0 &&
+        (!status_at(target.text.data(), true, resolved) || !same_inode(status, resolved))) {
         error = EAGAIN;  // a link changed meanwhile
     }
     if (error == 0) {
@@ -497,10 +547,11 @@ int write_to(const char* path, const char* bytes, std::size_t size) {
 }
 
 // Sets the signal's action to ignore; the previous action into previous.
+// (The action's mask of signals held while a handler runs stays as made:
+// an ignored signal runs none.)
 void ignore_signal(int signal, struct sigaction* previous) {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;  // NOLINT(cppcoreguidelines-pro-type-union-access)
-    sigemptyset(&ignore.sa_mask);
     sigaction(signal, &ignore, previous);
 }
 
@@ -518,9 +569,7 @@ FileResult write_file(const char* path, const char* bytes, std::size_t size) {
     sigaction(SIGPIPE, &previous_pipe, nullptr);
     sigaction(SIGXFSZ, &previous_xfsz, nullptr);
     if (error == FIFO_WITHOUT_READER) {
-        FileResult result{ENXIO, {}};
-        std::snprintf(result.reason.data(), result.reason.size(), "%s", NO_READER);
-        return result;
+        return file_error(ENXIO, NO_READER);
     }
     return file_error(error);
 }
@@ -531,14 +580,14 @@ bool same_file(const char* a, const char* b) {
     }
     struct stat first {};
     struct stat second {};
-    return stat(a, &first) == 0 && stat(b, &second) == 0 && same_inode(first, second);
+    return status_at(a, true, first) && status_at(b, true, second) && same_inode(first, second);
 }
 
 bool writes_to_stream_file(const char* path, std::FILE* stream) {
     struct stat file {};
     struct stat target {};
-    return fstat(fileno(stream), &file) == 0 && S_ISREG(file.st_mode) && stat(path, &target) == 0 &&
-           same_inode(file, target);
+    return status_of(fileno(stream), file) && S_ISREG(file.st_mode) &&
+           status_at(path, true, target) && same_inode(file, target);
 }
 
 void answer_write_signals_as_errors() {

@@ -183,9 +183,14 @@ Marker put_up_to_marker(Sink& out, const char* text) {
     return {open + 1, static_cast<std::size_t>(close - open - 1), close + 1};
 }
 
+// Compared by hand: strncmp would be one more C library function for the
+// loader to find at every start.
 bool is_marker(const Marker& marker, const char* name) {
-    return std::strlen(name) == marker.length &&
-           std::strncmp(marker.name, name, marker.length) == 0;
+    std::size_t at = 0;
+    while (at < marker.length && name[at] != '\0' && name[at] == marker.name[at]) {
+        ++at;
+    }
+    return at == marker.length && name[at] == '\0';
 }
 
 bool put_limit(Sink& out, const Marker& marker) {
