@@ -591,9 +591,11 @@ TEST_F(FileWriter, AKillWhileWritingLeavesTheOldFileOrTheNewOneAndNothingElse) {
         }
         return pid;
     };
-    // How long one write takes, to spread the kills over it.
+    // How long one write takes, to spread the kills over it: the shortest
+    // of a few, so that one slowed by a busy machine does not spread the
+    // kills past the end of the others.
     long write_us = 0;
-    {
+    for (int measured = 0; measured < 3; ++measured) {
         const Scratch s;
         write_text(s / "can.svg", "old");
         timespec start{};
@@ -603,9 +605,12 @@ TEST_F(FileWriter, AKillWhileWritingLeavesTheOldFileOrTheNewOneAndNothingElse) {
         waitpid(writer(s), &status, 0);
         clock_gettime(CLOCK_MONOTONIC, &end);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        write_us = (end.tv_sec - start.tv_sec) * 1000000L + (end.tv_nsec - start.tv_nsec) / 1000;
+        const long us =
+            (end.tv_sec - start.tv_sec) * 1000000L + (end.tv_nsec - start.tv_nsec) / 1000;
+        write_us = measured == 0 ? us : std::min(write_us, us);
     }
     int killed_midway = 0;
+    int killed_while_naming = 0;
     constexpr int RUNS = 50;
     for (int run = 0; run < RUNS; ++run) {
         const Scratch s;
@@ -619,14 +624,27 @@ TEST_F(FileWriter, AKillWhileWritingLeavesTheOldFileOrTheNewOneAndNothingElse) {
         const std::string text = contents(s / "can.svg");
         EXPECT_TRUE(text == "old" || text == big)
             << "run " << run << ": " << text.size() << " bytes";
-        EXPECT_EQ(names_in(s.path), std::vector<std::string>{"can.svg"}) << "run " << run;
+        const std::vector<std::string> names = names_in(s.path);
+        if (signal == SIGKILL && names.size() == 2 && names[0].rfind(".cwcalc-", 0) == 0) {
+            // SIGKILL cannot be held off, and the system has no call that
+            // puts an unnamed file over an existing name: one that falls
+            // in the system call naming the finished file leaves it under
+            // that short-lived name, whole, and the old file in place.
+            EXPECT_EQ(contents(s / names[0]), big) << "run " << run << ": " << names[0];
+            EXPECT_EQ(text, "old") << "run " << run;
+            ++killed_while_naming;
+        } else {
+            EXPECT_EQ(names, std::vector<std::string>{"can.svg"}) << "run " << run;
+        }
         if (WIFSIGNALED(status) && text == "old") {
             ++killed_midway;
         }
     }
     // Most runs must have been killed inside the write, or the test tested
-    // nothing.
+    // nothing; the naming is one system call at the end, which few kills
+    // can meet.
     EXPECT_GT(killed_midway, RUNS / 4) << "one write took " << write_us << " us";
+    EXPECT_LE(killed_while_naming, RUNS / 10);
 }
 
 // --- What a replace keeps --------------------------------------------------------------
