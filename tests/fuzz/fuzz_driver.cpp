@@ -317,7 +317,8 @@ void check_targets(const std::vector<Before>& before, const std::vector<std::siz
         if (b.kernel_refuses && b.linked_inode != 0 &&
             !written_through_another(before, picks, b.linked_inode)) {
             std::array<char, 4096> link{};
-            readlink(path.c_str(), link.data(), link.size() - 1);
+            require(readlink(path.c_str(), link.data(), link.size() - 1) > 0,
+                    "a link the kernel refuses to follow was replaced", err);
             const std::string linked_path = path.substr(0, path.rfind('/') + 1) + link.data();
             struct stat linked {};
             require(lstat(linked_path.c_str(), &linked) == 0 && linked.st_ino == b.linked_inode &&
