@@ -24,8 +24,8 @@ install)
   echo "installed bin/cwcalc, the compressed manual page, licence, copyright and changelog"
   ;;
 completions)
-  # As installed: bash completes from the file it would load; zsh and fish
-  # parse theirs.
+  # As installed: bash completes from the file it would load, called as
+  # readline calls it; then bash, zsh and fish complete lines typed at them.
   cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null
   share="$work/prefix/share"
   for file in bash-completion/completions/cwcalc zsh/site-functions/_cwcalc \
@@ -42,20 +42,73 @@ completions)
     fail "bash does not complete the bands"
   complete_words cwcalc --band=6 31 23 | grep -qx 233 || fail "bash does not complete 6 GHz channel 233"
   [ -z "$(complete_words cwcalc --band=6 3)" ] || fail "bash offers channels in place of the diameter"
+  [ "$(complete_words cwcalc --band = 5 | tr '\n' ' ')" = "5 " ] ||
+    fail "bash does not complete a band split at its ="
+  # What each shell lists at a TAB, typed on a terminal: a line, and the band
+  # whose channels it lists (in numeric order, as --list-channels gives
+  # them), "bands" for the band names, or "nothing" where no channel fits.
+  cases=(
+    "cwcalc 90 |2.4"
+    "cwcalc --band 5 40 |5"
+    "cwcalc -b 6 30 |6"
+    "cwcalc --band=5GHz 40 |5"
+    "cwcalc -b6g 30 |6"
+    "cwcalc --outer=41 |2.4"
+    "cwcalc -b5 --circumference 130 |5"
+    "cwcalc --check --dish 600 --fd 0.4 90 |2.4"
+    "cwcalc --band |bands"
+    "cwcalc --mhz=5800 38 |nothing"
+    "cwcalc --mhz 5800 38 |nothing"
+    "cwcalc 90 6 |nothing"
+  )
+  # listed SHELL LINE: what the shell lists for the line and a TAB.
+  # shellcheck disable=SC2016 # fish expands $argv, not this shell
+  listed() {
+    case $1 in
+    bash) python3 "$source_dir/tests/shell_completion.py" bash \
+      "$share/bash-completion/completions/cwcalc" "$work" "$2" ;;
+    zsh) python3 "$source_dir/tests/shell_completion.py" zsh "$share/zsh/site-functions/_cwcalc" \
+      "$work" "$2" ;;
+    fish) fish --no-config -c 'source $argv[1]; complete -C $argv[2]' \
+      "$share/fish/vendor_completions.d/cwcalc.fish" "$2" | cut -f1 ;;
+    esac
+  }
   checked=bash
+  shells=(bash)
   if command -v zsh >/dev/null; then
     zsh -n "$share/zsh/site-functions/_cwcalc" || fail "zsh cannot parse _cwcalc"
-    checked="$checked, zsh"
+    shells+=(zsh)
   else
-    echo "zsh not installed (Debian: zsh): _cwcalc not parsed"
+    echo "zsh not installed (Debian: zsh): _cwcalc not tried"
   fi
   if command -v fish >/dev/null; then
     fish --no-execute "$share/fish/vendor_completions.d/cwcalc.fish" || fail "fish cannot parse cwcalc.fish"
-    checked="$checked, fish"
+    shells+=(fish)
   else
-    echo "fish not installed (Debian: fish): cwcalc.fish not parsed"
+    echo "fish not installed (Debian: fish): cwcalc.fish not tried"
   fi
-  echo "completions installed and checked with $checked"
+  command -v python3 >/dev/null || { echo "skipped: python3 not installed"; exit 77; }
+  for shell in "${shells[@]}"; do
+    for case in "${cases[@]}"; do
+      line=${case%|*} want=${case##*|}
+      got=$(listed "$shell" "$line" | tr '\n' ' ')
+      case $want in
+      bands) expected="2.4 5 6 " ;;
+      nothing) expected="" ;;
+      *) expected=$("$build_dir/cwcalc" --list-channels --band="$want" | cut -f2 | sort -n | tr '\n' ' ') ;;
+      esac
+      if [ "$want" = nothing ]; then
+        # Either no list, the line as typed (perhaps with a "-" added), or no number.
+        rest=$got
+        [[ $rest == "line: "* ]] && rest=${rest#"line: ${line% }"}
+        ! grep -q '[0-9]' <<<"$rest" || fail "$shell offers channels for '$line': $got"
+      else
+        [ "$got" = "$expected" ] || fail "$shell lists for '$line': $got; expected $expected"
+      fi
+    done
+  done
+  checked=${shells[*]}
+  echo "completions installed and tried on a terminal with ${checked// /, }: ${#cases[@]} lines each"
   ;;
 windows-readme)
   # The zip's README.txt: plain text with CRLF line ends, no Markdown marks.
