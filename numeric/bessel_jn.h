@@ -9,4 +9,10 @@ namespace cwcalc {
 // 6), 4.5e-15 for |x| <= 20, most of it J0's and J1's own error.
 double bessel_j2(double x, double j0, double j1);
 
+// J0 x, J1 x and J2 x at once for |x| <= 5 (a far field's Bessel arguments
+// k rho sin theta in a can up to 100 mm across at 2.5 GHz stay below 3):
+// the three power series in Horner form, 22 terms, no division. Within
+// 2e-15 absolute for |x| <= 5; above it, bessel_j0_j1 and bessel_j2.
+void bessel_j012(double x, double& j0, double& j1, double& j2);
+
 }  // namespace cwcalc

@@ -402,4 +402,23 @@ TEST(Bessel, SecondOrderWithinItsBound) {
     EXPECT_EQ(cwcalc::bessel_j2(0.0, j0, j1), 0.0);
 }
 
+TEST(Bessel, OrdersZeroToTwoAtOnceWithinTheirBound) {
+    sweep(-5.0, 5.0, 200000, [](double x) {
+        double j0 = 0.0;
+        double j1 = 0.0;
+        double j2 = 0.0;
+        cwcalc::bessel_j012(x, j0, j1, j2);
+        const double sign = x < 0.0 ? -1.0 : 1.0;
+        ASSERT_NEAR(j0, std::cyl_bessel_j(0.0, std::fabs(x)), 2e-15) << x;
+        ASSERT_NEAR(j1, sign * std::cyl_bessel_j(1.0, std::fabs(x)), 2e-15) << x;
+        ASSERT_NEAR(j2, std::cyl_bessel_j(2.0, std::fabs(x)), 2e-15) << x;
+    });
+    // Beyond 5, the same as the separate functions.
+    double j0 = 0.0;
+    double j1 = 0.0;
+    double j2 = 0.0;
+    cwcalc::bessel_j012(7.5, j0, j1, j2);
+    EXPECT_NEAR(j2, std::cyl_bessel_j(2.0, 7.5), 1.3e-15);
+}
+
 }  // namespace
