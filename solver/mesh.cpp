@@ -19,7 +19,7 @@ constexpr double ETA_0 = 376.730313668;
 // by symmetry) and along segments: the far rule for segments apart, the
 // near rules (observer and source, with no node in common so that no two
 // points meet) where the logarithm is taken off.
-constexpr std::size_t RING_POINTS = 12;
+constexpr std::size_t RING_POINTS = 8;
 constexpr std::size_t FAR_POINTS = 2;
 constexpr std::size_t NEAR_OBSERVER_POINTS = 3;
 constexpr std::size_t NEAR_SOURCE_POINTS = 4;

@@ -76,19 +76,22 @@ struct ProbeModel {
     int segment_count;
 };
 
+// The wire's segments per wavelength over the can's: three times (the
+// impedance then moves by less than 1 % when both double).
+constexpr double WIRE_FACTOR = 3.0;
+
 bool probe_model(const ProbePlace& probe, double a, double length, double k, double density,
-                 double tube_mm, ProbeModel& out) {
+                 double wire_factor, double tube_mm, ProbeModel& out) {
     const double h = probe.length_mm;
     const double zp = probe.to_back_mm;
     if (!(h > 0.0) || !(h < a) || !(zp > 0.0) || !(zp < length) || !(k * h < 0.9 * PI) ||
         !(probe.diameter_mm > 0.0) || !(probe.diameter_mm < h / 4.0)) {
         return false;
     }
-    // The wire's current changes over its radius near the base: three
-    // times the can's density there (the impedance then moves by less than
-    // 1 % when both double).
+    // The wire's current changes over its radius near the base: wire_factor
+    // times the can's density there.
     const double wavelength = 2.0 * PI / k;
-    int n = static_cast<int>(h / (wavelength / (3.0 * density)) + 0.999999);
+    int n = static_cast<int>(h / (wavelength / (wire_factor * density)) + 0.999999);
     n = n < 4 ? 4 : n;
     n = n > MAX_PROBE_SEGMENTS ? MAX_PROBE_SEGMENTS : n;
     out.nodes = n;
@@ -202,45 +205,104 @@ void fill_matrices(SolverWorkspace& ws, const Mesh& mesh, double k) {
             z[i] = {0.0, 0.0};
         }
     }
+    // Each pair once: the operator is reciprocal, so the blocks of (q, p)
+    // are those of (p, q) transposed, the t-phi ones with their sign
+    // changed.
     PairBlocks blocks{};
+    PairBlocks mirrored{};
     for (int p = 0; p < mesh.count; ++p) {
-        for (int q = 0; q < mesh.count; ++q) {
+        for (int q = p; q < mesh.count; ++q) {
             bor::pair_blocks(at(mesh.segments, p), at(mesh.segments, q), k, ws.harmonics, blocks);
             scatter(ws, mesh, p, q, blocks);
+            if (q == p) {
+                continue;
+            }
+            for (std::size_t m = 0; m < static_cast<std::size_t>(ws.harmonics); ++m) {
+                for (std::size_t a = 0; a < 2; ++a) {
+                    for (std::size_t b = 0; b < 2; ++b) {
+                        mirrored.tt[m][b][a] = blocks.tt[m][a][b];
+                        mirrored.pp[m][b][a] = blocks.pp[m][a][b];
+                        mirrored.tp[m][b][a] = -blocks.pt[m][a][b];
+                        mirrored.pt[m][b][a] = -blocks.tp[m][a][b];
+                    }
+                }
+            }
+            scatter(ws, mesh, q, p, mirrored);
         }
     }
 }
 
-// The right-hand sides -Z(W_i, basis) of every harmonic for one basis.
-void fill_drive(SolverWorkspace& ws, const Mesh& mesh, const Basis& basis, double k, int triangle) {
+// The can-form segments' slots among the segment drives: the wire's j at
+// j, the attachment's at n and n + 1 (the image's have none).
+int drive_slot(int index, int n) { return index < n ? index : index - n; }
+
+Complex* segment_drive(SolverWorkspace& ws, int slot, std::size_t shape, int m) {
+    const std::size_t block =
+        (static_cast<std::size_t>(slot) * 2 + shape) * SolverWorkspace::HARMONIC_SLOTS +
+        static_cast<std::size_t>(m);
+    return ws.segment_drives.data() + block * SolverWorkspace::VECTOR_BLOCK;
+}
+
+// Takes the blocks of can segment p against a probe segment from that
+// segment's drives in slot.
+void subtract_blocks(SolverWorkspace& ws, const Mesh& mesh, int p, int slot,
+                     const PairBlocks& blocks) {
     const int n = mesh.count - 1;
-    const int harmonics = ws.harmonics;
-    for (int m = 0; m < harmonics; ++m) {
-        Complex* d = wire_vector(ws.wire_drives, triangle, m);
-        for (int i = 0; i < order_of(m, n); ++i) {
-            d[i] = {0.0, 0.0};
+    for (std::size_t a = 0; a < 2; ++a) {
+        const int i = unknown_of(mesh, p, a);
+        for (std::size_t b = 0; b < 2 && i >= 0; ++b) {
+            segment_drive(ws, slot, b, 0)[i] -= blocks.tt[0][a][b];
+            for (int m = 1; m < ws.harmonics; ++m) {
+                const auto u = static_cast<std::size_t>(m);
+                Complex* d = segment_drive(ws, slot, b, m);
+                d[i] -= blocks.tt[u][a][b];
+                d[n + i] -= blocks.pt[u][a][b];
+            }
         }
     }
+}
+
+// The right-hand sides -Z(W_i, N_b on segment) of every harmonic for each
+// half of each of the probe's segments in the can.
+void fill_segment_drives(SolverWorkspace& ws, const Mesh& mesh, const ProbeModel& probe, double k) {
+    const int n = mesh.count - 1;
+    const int nw = probe.nodes;
     PairBlocks blocks{};
-    const auto add = [&](int p, const Piece& piece) {
-        const std::array<double, 2> t{piece.t0, piece.t1};
-        for (std::size_t a = 0; a < 2; ++a) {
-            const int i = unknown_of(mesh, p, a);
-            for (int m = 0; m < harmonics && i >= 0; ++m) {
-                const auto u = static_cast<std::size_t>(m);
-                Complex* d = wire_vector(ws.wire_drives, triangle, m);
-                d[i] -= t[0] * blocks.tt[u][a][0] + t[1] * blocks.tt[u][a][1];
-                if (m > 0) {
-                    d[n + i] -= t[0] * blocks.pt[u][a][0] + t[1] * blocks.pt[u][a][1];
+    for (int slot = 0; slot < nw + 2; ++slot) {
+        const int index = slot < nw ? slot : slot + nw;
+        for (std::size_t b = 0; b < 2; ++b) {
+            for (int m = 0; m < ws.harmonics; ++m) {
+                Complex* d = segment_drive(ws, slot, b, m);
+                for (int i = 0; i < order_of(m, n); ++i) {
+                    d[i] = {0.0, 0.0};
                 }
             }
         }
-    };
-    for (int p = 0; p < mesh.count; ++p) {
+        for (int p = 0; p < mesh.count; ++p) {
+            bor::pair_blocks(at(mesh.segments, p), at(probe.segments, index), k, ws.harmonics,
+                             blocks);
+            subtract_blocks(ws, mesh, p, slot, blocks);
+        }
+    }
+}
+
+// The right-hand sides of every harmonic for one basis, from its pieces'.
+void fill_drive(SolverWorkspace& ws, const Basis& basis, int nw, int triangle) {
+    const int n = ws.unknowns;
+    for (int m = 0; m < ws.harmonics; ++m) {
+        Complex* d = wire_vector(ws.wire_drives, triangle, m);
+        const int size = order_of(m, n);
+        for (int i = 0; i < size; ++i) {
+            d[i] = {0.0, 0.0};
+        }
         for (int s = 0; s < basis.count; ++s) {
             const Piece& piece = at(basis.pieces, s);
-            bor::pair_blocks(at(mesh.segments, p), piece.segment, k, harmonics, blocks);
-            add(p, piece);
+            const int slot = drive_slot(piece.index, nw);
+            const Complex* d0 = segment_drive(ws, slot, 0, m);
+            const Complex* d1 = segment_drive(ws, slot, 1, m);
+            for (int i = 0; i < size; ++i) {
+                d[i] += piece.t0 * d0[i] + piece.t1 * d1[i];
+            }
         }
     }
 }
@@ -255,8 +317,15 @@ std::size_t block_index(int p, int q, int m) {
 
 void fill_probe_blocks(SolverWorkspace& ws, const ProbeModel& probe, double k) {
     PairBlocks blocks{};
+    const int nw = probe.nodes;
+    // The image's segments (nw .. 2 nw - 1) never meet the attachment's.
+    const auto image = [&](int i) { return i >= nw && i < 2 * nw; };
+    const auto attachment = [&](int i) { return i >= 2 * nw; };
     for (int p = 0; p < probe.segment_count; ++p) {
-        for (int q = 0; q < probe.segment_count; ++q) {
+        for (int q = p; q < probe.segment_count; ++q) {
+            if ((image(p) && attachment(q)) || (attachment(p) && image(q))) {
+                continue;
+            }
             bor::pair_blocks(at(probe.segments, p), at(probe.segments, q), k, ws.harmonics, blocks);
             for (int m = 0; m < ws.harmonics; ++m) {
                 const std::size_t base = block_index(p, q, m);
@@ -265,6 +334,12 @@ void fill_probe_blocks(SolverWorkspace& ws, const ProbeModel& probe, double k) {
                 ws.probe_blocks[base + 1] = blocks.tt[u][0][1];
                 ws.probe_blocks[base + 2] = blocks.tt[u][1][0];
                 ws.probe_blocks[base + 3] = blocks.tt[u][1][1];
+                // (q, p): the same, transposed.
+                const std::size_t back = block_index(q, p, m);
+                ws.probe_blocks[back] = blocks.tt[u][0][0];
+                ws.probe_blocks[back + 1] = blocks.tt[u][1][0];
+                ws.probe_blocks[back + 2] = blocks.tt[u][0][1];
+                ws.probe_blocks[back + 3] = blocks.tt[u][1][1];
             }
         }
     }
@@ -352,9 +427,14 @@ void dipole_matrix(int n, double h, double r, double k, DipoleMatrix& out) {
     const double l = h / n;
     const Complex scale{0.0, ETA_0 / k};
     const std::array<double, 2> d{-1.0 / l, 1.0 / l};
+    // The segments are equal: a pair's integrals depend on q - p alone.
+    std::array<std::array<std::array<Complex, 2>, 2>, 2 * MAX_DIPOLE_NODES + 1> by_offset{};
+    for (int offset = -(2 * n - 1); offset <= 2 * n - 1; ++offset) {
+        at(by_offset, offset + 2 * n - 1) = wire_pair(0.0, l * offset, l, r, k);
+    }
     for (int p = -n; p < n; ++p) {
         for (int q = -n; q < n; ++q) {
-            const std::array<std::array<Complex, 2>, 2> sums = wire_pair(l * p, l * q, l, r, k);
+            const std::array<std::array<Complex, 2>, 2>& sums = at(by_offset, q - p + 2 * n - 1);
             const Complex total = sums[0][0] + sums[0][1] + sums[1][0] + sums[1][1];
             for (std::size_t a = 0; a < 2; ++a) {
                 const int i = p + static_cast<int>(a);
@@ -402,8 +482,9 @@ struct Driven {
 // Each wire triangle's drive of the can and the can's response to it.
 void respond(SolverWorkspace& ws, const Driven& d) {
     const int n = ws.unknowns;
+    fill_segment_drives(ws, d.mesh, d.probe, d.k);
     for (int w = 0; w < d.probe.nodes; ++w) {
-        fill_drive(ws, d.mesh, at(d.probe.can_form, w), d.k, w);
+        fill_drive(ws, at(d.probe.can_form, w), d.probe.nodes, w);
         for (int m = 0; m < ws.harmonics; ++m) {
             const Complex* source = wire_vector(ws.wire_drives, w, m);
             Complex* c = wire_vector(ws.wire_responses, w, m);
@@ -481,14 +562,16 @@ void total_currents(SolverWorkspace& ws, const Driven& d) {
     }
 }
 
-bool drive(SolverWorkspace& ws, const ProbePlace& place, Driven& out) {
+bool drive(SolverWorkspace& ws, const ProbePlace& place, Driven& out,
+           double wire_factor = WIRE_FACTOR) {
     out.ok = false;
     if (!ws.ready || !mesh_of(ws, out.mesh)) {
         return false;
     }
     out.k = wavenumber_per_mm(ws.frequency_mhz);
     if (!probe_model(place, ws.shape.inner_diameter_mm / 2.0, ws.shape.length_mm, out.k,
-                     ws.segments_per_wavelength, out.mesh.tube_segment_mm, out.probe)) {
+                     ws.segments_per_wavelength, wire_factor, out.mesh.tube_segment_mm,
+                     out.probe)) {
         return false;
     }
     respond(ws, out);
@@ -593,8 +676,7 @@ Radiation3 radiation_at(const Currents& c, double theta) {
         const CurrentSample& p = c.points[i];
         if (p.rho != last_rho) {
             const double beta = c.k * p.rho * st;
-            bessel_j0_j1(beta, j0, j1);
-            j2 = bessel_j2(beta, j0, j1);
+            bessel_j012(beta, j0, j1, j2);
             last_rho = p.rho;
         }
         const Complex phase = p.weight * unit_phasor(c.k * p.z * ct);
@@ -626,23 +708,26 @@ double h_plane_power(const Currents& c, double theta) {
     return norm_squared(r.x0) + 4.0 * norm_squared(r.y1);
 }
 
-// The full width between the points where power falls to level (a ratio)
-// of the peak at peak_deg, the pattern given by power(theta_rad); NaN
-// where it never falls that far within 180 degrees either side.
-template <typename F>
-double width_deg(F power, double peak_deg, double peak_power, double level) {
+// The full width between the points where the directivity falls to level
+// (a ratio) of its peak at peak_deg: a walk over the whole degrees of
+// sampled(degree) to the first below, then bisection on power(radians) to
+// 1/128 degree and a straight line between the last two points. NaN where
+// it never falls that far within 180 degrees either side.
+template <typename F, typename S>
+double width_deg(F power, S sampled, double peak_deg, double peak_power, double level) {
     const double target = peak_power * level;
     std::array<double, 2> edge{};
-    for (int side = 0; side < 2; ++side) {
-        const double direction = side == 0 ? 1.0 : -1.0;
+    const auto start = static_cast<int>(peak_deg < 0.0 ? peak_deg - 0.5 : peak_deg + 0.5);
+    for (std::size_t side = 0; side < 2; ++side) {
+        const int direction = side == 0 ? 1 : -1;
         double inside = peak_deg;
         double outside = NOT_A_NUMBER;
         for (int step = 1; step <= 360; ++step) {
-            const double angle = peak_deg + direction * step;
-            if (angle > 180.0 || angle < -180.0) {
+            const int angle = start + direction * step;
+            if (angle > 180 || angle < -180) {
                 break;
             }
-            if (power(angle / DEGREES_PER_RADIAN) < target) {
+            if (sampled(angle) < target) {
                 outside = angle;
                 break;
             }
@@ -651,16 +736,19 @@ double width_deg(F power, double peak_deg, double peak_power, double level) {
         if (!(outside == outside)) {
             return NOT_A_NUMBER;
         }
-        // Bisection to a millidegree.
-        for (int i = 0; i < 12; ++i) {
+        double p_in = power(inside / DEGREES_PER_RADIAN);
+        double p_out = power(outside / DEGREES_PER_RADIAN);
+        for (int i = 0; i < 7; ++i) {
             const double middle = (inside + outside) / 2.0;
-            if (power(middle / DEGREES_PER_RADIAN) < target) {
-                outside = middle;
+            const double p = power(middle / DEGREES_PER_RADIAN);
+            if (p < target) {
+                outside = middle, p_out = p;
             } else {
-                inside = middle;
+                inside = middle, p_in = p;
             }
         }
-        edge[static_cast<std::size_t>(side)] = (inside + outside) / 2.0;
+        const double t = p_in > p_out ? (p_in - target) / (p_in - p_out) : 0.5;
+        edge[side] = inside + t * (outside - inside);
     }
     return edge[0] - edge[1];
 }
@@ -730,10 +818,24 @@ void fill_pattern(const Currents& c, CanSolution& out) {
     out.max_direction_deg = peak_e_power >= peak_h_power ? peak_e : 0.0;
     constexpr double HALF = 0.50118723362727224;  // 10^(-3/10)
     constexpr double TENTH = 0.1;                 // 10^(-10/10)
-    out.hpbw_e_deg = width_deg(e_power, peak_e, peak_e_power, HALF);
-    out.bw10_e_deg = width_deg(e_power, peak_e, peak_e_power, TENTH);
-    out.hpbw_h_deg = width_deg(h_power, 0.0, peak_h_power, HALF);
-    out.bw10_h_deg = width_deg(h_power, 0.0, peak_h_power, TENTH);
+    // The table's whole degrees, as directivity.
+    const FarFieldTable& t = out.far_field;
+    const auto e_sampled = [&](int deg) {
+        const auto u = static_cast<std::size_t>(deg < 0 ? -deg : deg);
+        return norm_squared(deg < 0 ? t.e_plane_far_side[u] : t.e_plane_probe_side[u]);
+    };
+    const auto h_sampled = [&](int deg) {
+        const auto u = static_cast<std::size_t>(deg < 0 ? -deg : deg);
+        return norm_squared(t.h_plane[u]) + norm_squared(t.h_plane_cross[u]);
+    };
+    const auto e_directivity = [&](double r) { return e_power(r) * to_directivity; };
+    const auto h_directivity = [&](double r) { return h_power(r) * to_directivity; };
+    const double peak_e_d = peak_e_power * to_directivity;
+    const double peak_h_d = peak_h_power * to_directivity;
+    out.hpbw_e_deg = width_deg(e_directivity, e_sampled, peak_e, peak_e_d, HALF);
+    out.bw10_e_deg = width_deg(e_directivity, e_sampled, peak_e, peak_e_d, TENTH);
+    out.hpbw_h_deg = width_deg(h_directivity, h_sampled, 0.0, peak_h_d, HALF);
+    out.bw10_h_deg = width_deg(h_directivity, h_sampled, 0.0, peak_h_d, TENTH);
 }
 
 CanSolution unsolved() {

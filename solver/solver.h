@@ -122,6 +122,10 @@ struct SolverWorkspace {
     // (triangle * HARMONIC_SLOTS + m) * VECTOR_BLOCK.
     std::array<Complex, MAX_PROBE_SEGMENTS * HARMONIC_SLOTS * VECTOR_BLOCK> wire_drives;
     std::array<Complex, MAX_PROBE_SEGMENTS * HARMONIC_SLOTS * VECTOR_BLOCK> wire_responses;
+    // The drives of each half of each probe segment in the can, at
+    // ((slot * 2 + half) * HARMONIC_SLOTS + m) * VECTOR_BLOCK.
+    std::array<Complex, (MAX_PROBE_SEGMENTS + 2) * 2 * HARMONIC_SLOTS * VECTOR_BLOCK>
+        segment_drives;
     // The harmonic blocks between the probe model's segments.
     std::array<Complex, PROBE_PIECES * PROBE_PIECES * HARMONIC_SLOTS * 4> probe_blocks;
     std::array<CurrentSample, MAX_CURRENT_SAMPLES> samples;
