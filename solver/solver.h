@@ -229,8 +229,13 @@ struct ProbeMatch {
 inline constexpr double MATCH_TOLERANCE_MM = 0.05;
 
 // The probe position and length (diameter_mm given) with the lowest S11 at
-// frequency_mhz: a 7 x 7 grid over the ranges above, then a compass search
-// from its best point. Not found outside the size limit.
+// frequency_mhz: Levenberg-Marquardt on the reflection coefficient from the
+// classic placement (a guide quarter-wavelength from the back, a quarter
+// wavelength long), first with a wire cut a third as finely, then with the
+// full model; its S11 is the full model's there. Where a place matches
+// exactly the match is deep (below -40 dB on the cans tested); where none
+// does, within 0.3 dB of the best on a scan of the ranges above. Not found
+// outside the size limit.
 ProbeMatch match_probe(SolverWorkspace& workspace, const CanShape& shape, double diameter_mm,
                        double frequency_mhz);
 
@@ -238,17 +243,20 @@ ProbeMatch match_probe(SolverWorkspace& workspace, const CanShape& shape, double
 inline constexpr int MAX_FREQUENCIES = 64;
 
 // One probe position and length minimising the worst S11 across the count
-// frequencies (at most MAX_FREQUENCIES; the ranges from their mean), each
-// frequency's S11 in s11_db[0..count): the 7 x 7 grid at every frequency,
-// then a finer 7 x 7 grid round the best point. Not found where a
-// frequency is outside the limit.
+// frequencies (at most MAX_FREQUENCIES), each frequency's S11, solved there,
+// in s11_db[0..count): from the match at the middle of the set, steps to
+// the least worst S11 of a model of the set (the impedance solved at the
+// lowest, middle and highest frequency, to first order in the move, and by
+// the quadratic through the three between them), each kept where the model
+// made anew there agrees; the middle's match where no step helps. Not
+// found where a frequency is outside the limit.
 ProbeMatch match_probe_over(SolverWorkspace& workspace, const CanShape& shape, double diameter_mm,
                             const double* frequencies_mhz, int count, double* s11_db);
 
 // S11 in dB of the probe at each of the count frequencies (at most
-// MAX_FREQUENCIES) into s11_db, the impedance into impedance_ohm where it
-// is not null; false where a frequency is outside the limit (its entries
-// NaN).
+// MAX_FREQUENCIES; each solved) into s11_db, the impedance into
+// impedance_ohm where it is not null; false where a frequency is outside the
+// limit (its entries NaN).
 bool s11_sweep(SolverWorkspace& workspace, const CanShape& shape, const ProbePlace& probe,
                const double* frequencies_mhz, int count, double* s11_db, Complex* impedance_ohm);
 

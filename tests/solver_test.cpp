@@ -105,7 +105,130 @@ TEST_P(FullWave, ImpedanceAgrees) {
     EXPECT_NEAR(s.radiated_resistance_ohm, s.impedance_ohm.re, 0.015 * s.impedance_ohm.re);
 }
 
+TEST_P(FullWave, MatchedProbeIsTheBestInItsRange) {
+    // The search against a plain scan of the same model over the whole
+    // range it searches (7 x 7 probes): none beats it by more than 0.3
+    // dB. Where a place matches exactly (four of the five cans) the match
+    // is deep; the 100 mm can has none, its best near -16.4 dB.
+    const FullWaveCan& c = GetParam();
+    auto ws = workspace();
+    const CanShape can{c.diameter_mm, 3.0, c.length_mm};
+    const cwcalc::ProbeMatch match = cwcalc::match_probe(*ws, can, 1.0, c.mhz);
+    ASSERT_TRUE(match.found);
+    // The S11 it states is the solver's for that probe.
+    const CanSolution s =
+        cwcalc::solve_can(*ws, can, {match.to_back_mm, match.length_mm, 1.0}, c.mhz);
+    ASSERT_TRUE(s.solved);
+    EXPECT_NEAR(s.s11_db, match.s11_db, 1e-9);
+    const double lambda = wavelength_mm(c.mhz);
+    const double guide = guide_wavelength_mm(c.diameter_mm, c.mhz);
+    const double z_low = 0.12 * guide;
+    const double z_high = std::fmin(0.42 * guide, c.length_mm - lambda / 4.0);
+    const double h_low = 0.15 * lambda;
+    const double h_high = std::fmin(0.35 * lambda, 0.45 * c.diameter_mm);
+    EXPECT_GE(match.to_back_mm, z_low);
+    EXPECT_LE(match.to_back_mm, z_high);
+    EXPECT_GE(match.length_mm, h_low);
+    EXPECT_LE(match.length_mm, h_high);
+    double scanned = 0.0;
+    for (int i = 0; i < 7; ++i) {
+        for (int j = 0; j < 7; ++j) {
+            const ProbePlace p{z_low + (z_high - z_low) * i / 6.0,
+                               h_low + (h_high - h_low) * j / 6.0, 1.0};
+            const Complex z = cwcalc::probe_impedance_ohm(*ws, p);
+            if (z.re == z.re) {
+                scanned = std::fmin(scanned, cwcalc::s11_db_of(z));
+            }
+        }
+    }
+    // And round the match, 1 mm apart.
+    double near = 0.0;
+    for (int i = -3; i <= 3; ++i) {
+        for (int j = -3; j <= 3; ++j) {
+            const double z = match.to_back_mm + i;
+            const double h = match.length_mm + j;
+            if (z >= z_low && z <= z_high && h >= h_low && h <= h_high) {
+                const Complex zin = cwcalc::probe_impedance_ohm(*ws, {z, h, 1.0});
+                near = std::fmin(near, cwcalc::s11_db_of(zin));
+            }
+        }
+    }
+    EXPECT_LE(match.s11_db, scanned + 0.3);
+    EXPECT_LE(match.s11_db, near + 0.3);
+    if (c.diameter_mm != 100.0) {
+        EXPECT_LT(match.s11_db, -40.0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cans, FullWave, ::testing::ValuesIn(FULL_WAVE));
+
+// The 2.4 GHz channels 1 to 11.
+struct ChannelSet {
+    double mhz[11];
+};
+
+ChannelSet channels_1_to_11() {
+    ChannelSet set{};
+    for (int i = 0; i < 11; ++i) {
+        set.mhz[i] = 2412.0 + 5.0 * i;
+    }
+    return set;
+}
+
+TEST(Solver, ProbeForAChannelSetIsSolvedAtEachAndBeatsTheMiddlesMatch) {
+    // Each channel's S11 is the solver's for the chosen probe there, the
+    // worst is the largest of them, and it is no worse than the worst of
+    // the probe matched at the middle of the set (where the search starts).
+    auto ws = workspace();
+    const ChannelSet set = channels_1_to_11();
+    for (const double diameter : {90.0, 100.0}) {
+        const CanShape can{diameter, 3.0, 200.0};
+        double s11[11] = {};
+        const cwcalc::ProbeMatch plan = cwcalc::match_probe_over(*ws, can, 1.0, set.mhz, 11, s11);
+        ASSERT_TRUE(plan.found) << diameter;
+        const cwcalc::ProbeMatch centre = cwcalc::match_probe(*ws, can, 1.0, 2437.0);
+        ASSERT_TRUE(centre.found) << diameter;
+        double worst = -1e9;
+        double centre_worst = -1e9;
+        for (int i = 0; i < 11; ++i) {
+            const CanSolution s =
+                cwcalc::solve_can(*ws, can, {plan.to_back_mm, plan.length_mm, 1.0}, set.mhz[i]);
+            EXPECT_NEAR(s11[i], s.s11_db, 1e-9) << diameter << " " << set.mhz[i];
+            worst = std::fmax(worst, s.s11_db);
+            const CanSolution m =
+                cwcalc::solve_can(*ws, can, {centre.to_back_mm, centre.length_mm, 1.0}, set.mhz[i]);
+            centre_worst = std::fmax(centre_worst, m.s11_db);
+        }
+        EXPECT_DOUBLE_EQ(plan.s11_db, worst) << diameter;
+        EXPECT_LE(plan.s11_db, centre_worst) << diameter;
+    }
+    // A set with a frequency the solver cannot take is refused.
+    double s11[2] = {};
+    const double too_high[2] = {2437.0, 24370.0};
+    EXPECT_FALSE(cwcalc::match_probe_over(*ws, {90.0, 3.0, 200.0}, 1.0, too_high, 2, s11).found);
+}
+
+TEST(Solver, SweepIsTheSolverAtEachFrequency) {
+    // Every point of the sweep is a solve there (none taken between
+    // others); a point past the size limit is NaN and the sweep says so.
+    auto ws = workspace();
+    const CanShape can{90.0, 3.0, 200.0};
+    const ProbePlace probe = quarter_wave_probe(90.0, 2437.0);
+    const double mhz[5] = {2400.0, 2413.0, 2437.0, 2461.0, 2500.0};
+    double s11[5] = {};
+    Complex z[5] = {};
+    ASSERT_TRUE(cwcalc::s11_sweep(*ws, can, probe, mhz, 5, s11, z));
+    for (int i = 0; i < 5; ++i) {
+        const CanSolution s = cwcalc::solve_can(*ws, can, probe, mhz[i]);
+        EXPECT_NEAR(s11[i], s.s11_db, 1e-9) << mhz[i];
+        EXPECT_NEAR(z[i].re, s.impedance_ohm.re, 1e-9) << mhz[i];
+        EXPECT_NEAR(z[i].im, s.impedance_ohm.im, 1e-9) << mhz[i];
+    }
+    const double with_too_high[2] = {2437.0, 24370.0};
+    EXPECT_FALSE(cwcalc::s11_sweep(*ws, can, probe, with_too_high, 2, s11, nullptr));
+    EXPECT_NEAR(s11[0], cwcalc::solve_can(*ws, can, probe, 2437.0).s11_db, 1e-9);
+    EXPECT_TRUE(std::isnan(s11[1]));
+}
 
 TEST(Solver, QuarterWaveMonopoleOnAGroundPlane) {
     // The textbook thin monopole: 36.5 + j21.3 ohm with the sinusoidal
