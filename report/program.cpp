@@ -150,8 +150,11 @@ void print_help(Sink& out, HelpOptions options) {
         "Where to drill the feed probe of a tin-can waveguide antenna, how long the\n"
         "probe is, how long the can must be, and whether the can suits the channel.\n"
         "\n"
-        "  DIAMETER  inner diameter of the can: a decimal number such as 90 or 76.2,\n"
-        "            in mm, or followed by cm or in (3in)\n"
+        "  DIAMETER  inner diameter of the can: a decimal number such as 90 or 76.2,\n");
+    put_with_limits(out,
+                    "            in mm, or followed by cm or in (3in), from {min_diameter} to "
+                    "{max_diameter}\n");
+    put(out,
         "  CHANNEL   a channel of the band's plan (below)\n"
         "\n"
         "Options:\n");
