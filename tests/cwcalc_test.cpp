@@ -1255,6 +1255,53 @@ TEST(Dish, AFocusInTheCansNearFieldIsWarnedOf) {
     EXPECT_NE(near.out.find(R"("focus_in_near_field": true)"), std::string::npos) << near.out;
 }
 
+TEST(OptionsForm, NoFigureIsEverInfOrNan) {
+    // Every number the options form takes, at and past its edges: none, 400
+    // digits, 400 zeros after the point; and cans just inside and outside
+    // each cutoff at 2437 MHz (TE11 at 72.0962 mm, TM01 at 94.1671 mm).
+    const std::string huge = "1" + std::string(400, '0');
+    const std::string tiny = "0." + std::string(400, '0') + "1";
+    const Folder folder;
+    const std::string svg = "--template=" + folder / "t.svg";
+    std::vector<std::vector<std::string>> cases;
+    for (const std::string& v : {std::string("0"), huge, tiny}) {
+        const std::vector<std::vector<std::string>> at_edge = {
+            {"--check", v, "6"},
+            {"--mhz=" + v, "90"},
+            {"--outer=" + v, "6"},
+            {"--circumference=" + v, "6"},
+            {"--wall=" + v, "--outer=91", "6"},
+            {"--tolerance=" + v, "90", "6"},
+            {"--length=" + v, "90", "6"},
+            {"--dish=" + v, "--fd=0.4", "90", "6"},
+            {"--dish=600", "--fd=" + v, "90", "6"},
+            {"--dish=600", "--depth=" + v, "90", "6"},
+            {"--dish=600", "--focal=" + v, "90", "6"},
+            {svg, "--hole=" + v, "90", "6"},
+            {svg, "--back-inset=" + v, "90", "6"},
+        };
+        cases.insert(cases.end(), at_edge.begin(), at_edge.end());
+    }
+    for (const char* d : {"72.0961", "72.0962", "94.1670", "94.1671"}) {
+        const std::vector<std::vector<std::string>> near_cutoff = {
+            {"--check", d, "6"},
+            {"--json", d, "6"},
+            {"--tolerance=0.5", d, "6"},
+            {"--length=100", d, "6"},
+            {"--dish=600", "--fd=0.4", d, "6"},
+            {"--json", "--dish=100000", "--fd=3", d, "6"},
+        };
+        cases.insert(cases.end(), near_cutoff.begin(), near_cutoff.end());
+    }
+    const std::regex not_a_figure(R"(\b(inf|infinity|nan)\b)", std::regex::icase);
+    for (const std::vector<std::string>& args : cases) {
+        const Outcome outcome = run(args);
+        EXPECT_FALSE(std::regex_search(outcome.out, not_a_figure)) << args[0] << " " << args[1];
+        EXPECT_FALSE(std::regex_search(outcome.err, not_a_figure))
+            << args[0] << " " << args[1] << ": " << outcome.err;
+    }
+}
+
 TEST(Dish, ThePolarPlotHasBothPlanesAndTheRim) {
     const Folder folder;
     const std::string path = folder / "beam.svg";
