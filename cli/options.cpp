@@ -183,6 +183,11 @@ constexpr std::size_t FD = option_index("fd");
 constexpr std::size_t DEPTH = option_index("depth");
 constexpr std::size_t FOCAL = option_index("focal");
 constexpr std::size_t PATTERN = option_index("pattern");
+constexpr std::size_t PROBE_POSITION = option_index("probe-position");
+constexpr std::size_t PROBE_LENGTH = option_index("probe-length");
+constexpr std::size_t PROBE_DIAMETER = option_index("probe-diameter");
+constexpr std::size_t CHANNELS = option_index("channels");
+constexpr std::size_t S1P = option_index("s1p");
 
 // The long name of the option in row index, as a refusal names it.
 constexpr const char* name_of(std::size_t index) { return OPTIONS[index].long_name; }
@@ -274,6 +279,74 @@ Error read_pattern_flag(const Flags& flags, Request& request) {
     if (std::strcmp(flags.text[PATTERN], "-") == 0 && flags.text[TEMPLATE] != nullptr &&
         std::strcmp(flags.text[TEMPLATE], "-") == 0) {
         return refusal(ErrorCode::pattern_and_template, name_of(PATTERN), "-");
+    }
+    return {};
+}
+
+// The S11 file's option, and that it does not share standard output.
+Error read_s1p_flag(const Flags& flags, Request& request) {
+    request.s1p_path = flags.text[S1P];
+    if (flags.text[S1P] == nullptr) {
+        return {};
+    }
+    if (flags.text[S1P][0] == '\0') {
+        return refusal(ErrorCode::s1p_name_empty, name_of(S1P), "");
+    }
+    if (std::strcmp(flags.text[S1P], "-") != 0) {
+        return {};
+    }
+    if (flags.output == Output::json) {
+        return refusal(ErrorCode::s1p_and_json, name_of(S1P), "-");
+    }
+    for (const std::size_t drawing : {TEMPLATE, PATTERN}) {
+        if (flags.text[drawing] != nullptr && std::strcmp(flags.text[drawing], "-") == 0) {
+            return refusal(ErrorCode::s1p_and_drawing, name_of(S1P), "-");
+        }
+    }
+    return {};
+}
+
+// The probe as placed, for a can already read: its distance from the back
+// (inside the can), its length (short of the axis) and its wire.
+Error read_probe(const Flags& flags, const Can& can, ProbeShape& probe) {
+    if (flags.text[PROBE_POSITION] != nullptr) {
+        const Value position =
+            read_length_option_mm(flags.text[PROBE_POSITION], name_of(PROBE_POSITION));
+        if (position.error.code != ErrorCode::none) {
+            return position.error;
+        }
+        const double limit_mm = can.length_mm > 0.0 ? can.length_mm : MAX_CAN_LENGTH_MM;
+        if (!(position.value > 0.0 && position.value < limit_mm)) {
+            return refusal(ErrorCode::probe_position_out_of_range, name_of(PROBE_POSITION),
+                           flags.text[PROBE_POSITION]);
+        }
+        probe.to_back_mm = position.value;
+    }
+    if (flags.text[PROBE_LENGTH] != nullptr) {
+        const Value length = read_length_option_mm(flags.text[PROBE_LENGTH], name_of(PROBE_LENGTH));
+        if (length.error.code != ErrorCode::none) {
+            return length.error;
+        }
+        const double radius_mm = can.inner_mm / 2.0;
+        if (!(length.value > 0.0 && length.value <= radius_mm)) {
+            Error error = refusal(ErrorCode::probe_length_out_of_range, name_of(PROBE_LENGTH),
+                                  flags.text[PROBE_LENGTH]);
+            error.figures = {radius_mm, 0.0};
+            return error;
+        }
+        probe.length_mm = length.value;
+    }
+    if (flags.text[PROBE_DIAMETER] != nullptr) {
+        const Value wire =
+            read_length_option_mm(flags.text[PROBE_DIAMETER], name_of(PROBE_DIAMETER));
+        if (wire.error.code != ErrorCode::none) {
+            return wire.error;
+        }
+        if (!(wire.value > 0.0 && wire.value <= MAX_PROBE_DIAMETER_MM)) {
+            return refusal(ErrorCode::probe_diameter_out_of_range, name_of(PROBE_DIAMETER),
+                           flags.text[PROBE_DIAMETER]);
+        }
+        probe.diameter_mm = wire.value;
     }
     return {};
 }
@@ -470,7 +543,14 @@ Error read_positional(int argc, char** argv, const Flags& flags, Request& reques
     if (can_error.code != ErrorCode::none) {
         return can_error;
     }
+    const Error probe_error = read_probe(flags, request.can, request.probe);
+    if (probe_error.code != ErrorCode::none) {
+        return probe_error;
+    }
     if (flags.text[MHZ] != nullptr) {
+        if (flags.text[CHANNELS] != nullptr) {
+            return refusal(ErrorCode::channels_with_mhz, name_of(CHANNELS), flags.text[CHANNELS]);
+        }
         const Value frequency = read_frequency_mhz(flags.text[MHZ]);
         request.frequency_mhz = frequency.value;
         return frequency.error;
@@ -481,7 +561,11 @@ Error read_positional(int argc, char** argv, const Flags& flags, Request& reques
     const ChannelOrError channel = read_channel(argv[positional], band);
     request.channel = channel.channel;
     request.frequency_mhz = channel.channel ? channel.channel->mhz : 0.0;
-    return channel.error;
+    if (channel.error.code != ErrorCode::none || flags.text[CHANNELS] == nullptr) {
+        return channel.error;
+    }
+    // The channels are the design channel's band's.
+    return read_channel_set(flags.text[CHANNELS], channel.channel->band, request.channels);
 }
 
 // --list-channels: every band, or the one --band names; no argument.
@@ -534,6 +618,9 @@ RequestOrError read_options(int argc, char** argv) {
     result.error = read_template_flags(flags, request);
     if (result.error.code == ErrorCode::none) {
         result.error = read_pattern_flag(flags, request);
+    }
+    if (result.error.code == ErrorCode::none) {
+        result.error = read_s1p_flag(flags, request);
     }
     if (result.error.code == ErrorCode::none) {
         result.error = read_positional(argc, argv, flags, request);

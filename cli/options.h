@@ -24,7 +24,7 @@ struct OptionEntry {
     Completion completion;
 };
 
-inline constexpr std::array<OptionEntry, 21> OPTIONS{{
+inline constexpr std::array<OptionEntry, 26> OPTIONS{{
     {"band", 'b', "BAND", "read CHANNEL in that band's plan (below)", Completion::band},
     {"outer", '\0', "LEN", "the can's outer diameter, in place of DIAMETER", Completion::number},
     {"circumference", '\0', "LEN",
@@ -40,6 +40,19 @@ inline constexpr std::array<OptionEntry, 21> OPTIONS{{
      "the can's inside length, back to open end: whether it\nis long enough, and what "
      "length mends a short one",
      Completion::number},
+    {"probe-position", '\0', "LEN",
+     "the probe's distance from the back, for the solver\n(without it, a quarter guide wavelength)",
+     Completion::number},
+    {"probe-length", '\0', "LEN",
+     "the probe's length from the wall to its tip, for the\nsolver (without it, a quarter "
+     "wavelength)",
+     Completion::number},
+    {"probe-diameter", '\0', "LEN",
+     "the probe wire's diameter (without it, {default_probe_diameter} mm)", Completion::number},
+    {"channels", '\0', "LIST",
+     "one probe for these channels of the band (1-11 or\n36,40,44,48): the lowest worst S11 "
+     "over them",
+     Completion::none},
     {"mhz", '\0', "F", "design for any frequency F in MHz instead of a channel",
      Completion::number},
     {"json", 'j', nullptr, "print one JSON object instead of text", Completion::none},
@@ -65,6 +78,10 @@ inline constexpr std::array<OptionEntry, 21> OPTIONS{{
     {"pattern", '\0', "FILE",
      "also write a polar plot of the beam (SVG) to FILE;\n--pattern=- writes it to standard "
      "output instead of\nthe report",
+     Completion::file},
+    {"s1p", '\0', "FILE",
+     "also write S11 across the band (or +-10 % of F) as a\nTouchstone file; --s1p=- writes it "
+     "to standard output\ninstead of the report",
      Completion::file},
     {"hole", '\0', "LEN",
      "the hole to drill for the socket, drawn on the template\n(without it, a 3 mm pilot hole)",

@@ -320,4 +320,74 @@ ChannelOrError read_channel(const char* text, std::optional<Band> band) {
     return result;
 }
 
+Error read_channel_set(const char* text, Band band, ChannelSet& set) {
+    constexpr const char* OPTION = OPTIONS[option_index("channels")].long_name;
+    Error error;
+    error.option = OPTION;
+    error.subject = text;
+    error.band = band;
+    const ChannelList plan = plan_channels(band);
+    // Which rows of the plan are in the set.
+    std::array<bool, MAX_BAND_POSITIONS> chosen{};
+    // One whole number of at most nine digits at p; -1 for none.
+    const auto number_at = [](const char*& p) {
+        std::int32_t number = 0;
+        std::size_t length = 0;
+        for (; is_decimal_digit(p[length]) && length < 10; ++length) {
+            number = number * 10 + (p[length] - '0');
+        }
+        const bool whole = length > 0 && length < 10;
+        p += length;
+        return whole ? number : -1;
+    };
+    // The row of the plan that has the channel, or plan.count.
+    const auto row_of = [&](std::int32_t number) {
+        std::size_t row = 0;
+        while (row < plan.count && plan.first[row].channel != number) {
+            ++row;
+        }
+        return row;
+    };
+    const char* p = text;
+    for (;;) {
+        const std::int32_t first = number_at(p);
+        std::int32_t last = first;
+        if (first >= 0 && *p == '-') {
+            ++p;
+            last = number_at(p);
+        }
+        if (first < 0 || last < 0 || (*p != ',' && *p != '\0')) {
+            error.code = ErrorCode::channels_not_a_list;
+            return error;
+        }
+        for (const std::int32_t number : {first, last}) {
+            if (row_of(number) == plan.count) {
+                error.code = ErrorCode::channels_not_in_band;
+                error.figures = {static_cast<double>(number), 0.0};
+                return error;
+            }
+        }
+        if (last < first) {
+            error.code = ErrorCode::channels_reversed;
+            error.figures = {static_cast<double>(first), static_cast<double>(last)};
+            return error;
+        }
+        for (std::size_t row = 0; row < plan.count; ++row) {
+            const std::int32_t number = plan.first[row].channel;
+            chosen[row] = chosen[row] || (number >= first && number <= last);
+        }
+        if (*p == '\0') {
+            break;
+        }
+        ++p;
+    }
+    set.count = 0;
+    for (std::size_t row = 0; row < plan.count; ++row) {
+        if (chosen[row]) {
+            set.channels[set.count++] = {band, plan.first[row].channel, plan.first[row].mhz};
+        }
+    }
+    return {};
+}
+
 }  // namespace cwcalc

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "channels/channels.h"
+#include "design/design.h"
 #include "report/errors.h"
 #include "report/limits.h"
 
@@ -54,5 +55,12 @@ std::optional<Band> read_band(const char* text);
 // The channel in the band's plan, or without a band in the first plan of
 // BANDS_WITHOUT_NAME that has it.
 ChannelOrError read_channel(const char* text, std::optional<Band> band);
+
+// The channels given to --channels, in the band's plan: a list of channel
+// numbers and runs separated by commas ("36,40,44,48", "1-11", "1-6,11"),
+// a run being every channel of the plan from its first to its last. Into
+// set, ascending, each once; the refusal names the first number the plan
+// does not have, or a run that goes downwards.
+Error read_channel_set(const char* text, Band band, ChannelSet& set);
 
 }  // namespace cwcalc

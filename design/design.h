@@ -28,6 +28,25 @@ inline constexpr std::size_t MAX_BAND_POSITIONS = 60;
 // A food can's wall, in mm: what is assumed where the wall was not given.
 inline constexpr double ASSUMED_WALL_MM = 0.25;
 
+// The probe wire's diameter, in mm, where none was given: the round wire a
+// socket's pin with a piece of wire soldered on comes to.
+inline constexpr double DEFAULT_PROBE_DIAMETER_MM = 1.0;
+
+// The probe as the builder places it: its distance from the back and its
+// length from the wall to the tip, 0 where not given (a quarter guide
+// wavelength and a quarter wavelength then), and its wire's diameter.
+struct ProbeShape {
+    double to_back_mm = 0.0;
+    double length_mm = 0.0;
+    double diameter_mm = DEFAULT_PROBE_DIAMETER_MM;
+};
+
+// Channels of one band for one probe to serve, ascending, each once.
+struct ChannelSet {
+    std::array<Channel, MAX_BAND_POSITIONS> channels{};
+    std::size_t count = 0;
+};
+
 // How the builder measured the can.
 enum class Measured { inner, outer, circumference };
 

@@ -54,6 +54,19 @@ enum class ErrorCode {
     template_name_empty,
     band_unknown,
     band_and_mhz,
+    channels_not_a_list,
+    channels_not_in_band,
+    channels_reversed,
+    channels_with_mhz,
+    probe_position_out_of_range,
+    probe_length_out_of_range,
+    probe_diameter_out_of_range,
+    s1p_name_empty,
+    s1p_and_json,
+    s1p_and_drawing,
+    s1p_same_file,
+    s1p_too_narrow,
+    s1p_beyond_solver,
     channel_not_a_number,
     channel_not_in_band,
     channel_not_in_default_bands,
@@ -78,6 +91,8 @@ enum class ErrorCode {
     template_is_directory,
     pattern_not_written,
     pattern_is_directory,
+    s1p_not_written,
+    s1p_is_directory,
     count,  // not a code: the number of codes, for the table of words
 };
 

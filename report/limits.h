@@ -32,4 +32,8 @@ inline constexpr double F_OVER_D_SHOWN = 1000.0;
 // The longest can --length takes, in mm: 100 m, far more than any can.
 inline constexpr double MAX_CAN_LENGTH_MM = 100000.0;
 
+// The thickest probe wire --probe-diameter takes, in mm (a socket's pin is
+// 1 to 3 mm, brass tube a few mm).
+inline constexpr double MAX_PROBE_DIAMETER_MM = 10.0;
+
 }  // namespace cwcalc

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "design/design.h"
 #include "report/limits.h"
 
 namespace cwcalc {
@@ -216,6 +217,10 @@ bool put_limit(Sink& out, const Marker& marker) {
         put(out, "%g", MIN_DISH_OVER_CAN);
     } else if (is_marker(marker, "max_can_length")) {
         put_length_words(out, MAX_CAN_LENGTH_MM);
+    } else if (is_marker(marker, "default_probe_diameter")) {
+        put(out, "%g", DEFAULT_PROBE_DIAMETER_MM);
+    } else if (is_marker(marker, "max_probe_diameter")) {
+        put(out, "%g", MAX_PROBE_DIAMETER_MM);
     } else if (is_marker(marker, "max_hole")) {
         put(out, "%g", MAX_HOLE_MM);
     } else if (is_marker(marker, "max_back_inset")) {

@@ -9,6 +9,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/arguments.h"
@@ -268,6 +269,154 @@ TEST(OptionsForm, TwoDashesOrADashAndAnAsciiLetterChooseIt) {
     }
     const char* const bare[] = {"cwcalc"};
     EXPECT_FALSE(cwcalc::is_options_form(1, bare));
+}
+
+// Channel sets as a builder writes them, against the plans' own channel
+// numbers (2.4 GHz 1 to 14; 5 GHz 32 to 48 in steps of 2, then 52 to 64 in
+// steps of 4; 6 GHz 1, 2, 5, 9 ...).
+TEST(Values, ChannelSetsOfOneBand) {
+    using cwcalc::Band;
+    using cwcalc::ErrorCode;
+    struct Case {
+        const char* text;
+        Band band;
+        ErrorCode error;
+        std::vector<std::int32_t> channels;
+        std::vector<double> figures;  // what the refusal names
+    };
+    const std::vector<Case> cases = {
+        {"1-11", Band::ghz_2_4, ErrorCode::none, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {}},
+        {"36,40,44,48", Band::ghz_5, ErrorCode::none, {36, 40, 44, 48}, {}},
+        // A run takes every channel the plan has between its ends.
+        {"44-56", Band::ghz_5, ErrorCode::none, {44, 46, 48, 52, 56}, {}},
+        {"1-9", Band::ghz_6, ErrorCode::none, {1, 2, 5, 9}, {}},
+        // Ascending, each once, whatever the order typed.
+        {"11,1-6,6,3", Band::ghz_2_4, ErrorCode::none, {1, 2, 3, 4, 5, 6, 11}, {}},
+        {"6", Band::ghz_2_4, ErrorCode::none, {6}, {}},
+        {"6-6", Band::ghz_2_4, ErrorCode::none, {6}, {}},
+        {"011", Band::ghz_2_4, ErrorCode::none, {11}, {}},
+        {"37", Band::ghz_5, ErrorCode::channels_not_in_band, {}, {37}},
+        {"36-50", Band::ghz_5, ErrorCode::channels_not_in_band, {}, {50}},
+        {"1-15", Band::ghz_2_4, ErrorCode::channels_not_in_band, {}, {15}},
+        {"11-1", Band::ghz_2_4, ErrorCode::channels_reversed, {}, {11, 1}},
+        {"", Band::ghz_2_4, ErrorCode::channels_not_a_list, {}, {}},
+        {"1,", Band::ghz_2_4, ErrorCode::channels_not_a_list, {}, {}},
+        {",1", Band::ghz_2_4, ErrorCode::channels_not_a_list, {}, {}},
+        {"1-", Band::ghz_2_4, ErrorCode::channels_not_a_list, {}, {}},
+        {"1--3", Band::ghz_2_4, ErrorCode::channels_not_a_list, {}, {}},
+        {"1 ,2", Band::ghz_2_4, ErrorCode::channels_not_a_list, {}, {}},
+        {"1;2", Band::ghz_2_4, ErrorCode::channels_not_a_list, {}, {}},
+        {"-3", Band::ghz_2_4, ErrorCode::channels_not_a_list, {}, {}},
+        {"1234567890", Band::ghz_2_4, ErrorCode::channels_not_a_list, {}, {}},
+    };
+    for (const Case& c : cases) {
+        cwcalc::ChannelSet set;
+        const cwcalc::Error error = cwcalc::read_channel_set(c.text, c.band, set);
+        EXPECT_EQ(error.code, c.error) << c.text;
+        if (c.error == ErrorCode::none) {
+            std::vector<std::int32_t> got;
+            for (std::size_t i = 0; i < set.count; ++i) {
+                got.push_back(set.channels[i].number);
+                EXPECT_EQ(set.channels[i].band, c.band) << c.text;
+            }
+            EXPECT_EQ(got, c.channels) << c.text;
+        } else {
+            EXPECT_STREQ(error.option, "channels") << c.text;
+            for (std::size_t i = 0; i < c.figures.size(); ++i) {
+                EXPECT_EQ(error.figures[i], c.figures[i]) << c.text;
+            }
+        }
+    }
+    // The frequencies are the plan's: 5 GHz channel 48 is 5240 MHz.
+    cwcalc::ChannelSet set;
+    ASSERT_EQ(cwcalc::read_channel_set("48", Band::ghz_5, set).code, ErrorCode::none);
+    EXPECT_EQ(set.channels[0].mhz, 5240.0);
+}
+
+// The command line's words, as argv for read_options.
+cwcalc::RequestOrError read_words(std::vector<std::string> words) {
+    static std::vector<std::string> kept;
+    kept = std::move(words);
+    kept.insert(kept.begin(), "cwcalc");
+    static std::vector<char*> argv;
+    argv.clear();
+    for (std::string& word : kept) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    return cwcalc::read_options(static_cast<int>(kept.size()), argv.data());
+}
+
+TEST(Options, TheProbeAndItsLimits) {
+    using cwcalc::ErrorCode;
+    struct Case {
+        std::vector<std::string> words;
+        ErrorCode error;
+    };
+    const std::vector<Case> cases = {
+        {{"--probe-position=51", "--probe-length=30.5", "--probe-diameter=2", "90", "6"},
+         ErrorCode::none},
+        // The tip may reach the axis (45 mm in a 90 mm can), not past it.
+        {{"--probe-length=45", "90", "6"}, ErrorCode::none},
+        {{"--probe-length=45.01", "90", "6"}, ErrorCode::probe_length_out_of_range},
+        {{"--probe-length=0", "90", "6"}, ErrorCode::probe_length_out_of_range},
+        {{"--probe-length=3in", "90", "6"}, ErrorCode::probe_length_out_of_range},
+        // Inside the can: short of its length where that is given.
+        {{"--probe-position=199", "--length=200", "90", "6"}, ErrorCode::none},
+        {{"--probe-position=200", "--length=200", "90", "6"},
+         ErrorCode::probe_position_out_of_range},
+        {{"--probe-position=0", "90", "6"}, ErrorCode::probe_position_out_of_range},
+        {{"--probe-position=5,1", "90", "6"}, ErrorCode::write_instead},
+        {{"--probe-diameter=10", "90", "6"}, ErrorCode::none},
+        {{"--probe-diameter=10.5", "90", "6"}, ErrorCode::probe_diameter_out_of_range},
+        {{"--probe-diameter=0", "90", "6"}, ErrorCode::probe_diameter_out_of_range},
+    };
+    for (const Case& c : cases) {
+        const cwcalc::RequestOrError read = read_words(c.words);
+        EXPECT_EQ(read.error.code, c.error) << c.words[0];
+    }
+    const cwcalc::RequestOrError given = read_words(
+        {"--probe-position=5.1cm", "--probe-length=30.5", "--probe-diameter=0.1in", "90", "6"});
+    EXPECT_EQ(given.request.probe.to_back_mm, 51.0);
+    EXPECT_EQ(given.request.probe.length_mm, 30.5);
+    EXPECT_NEAR(given.request.probe.diameter_mm, 2.54, 1e-12);
+    // Not given: the quarter wavelengths (0 here) and a 1 mm wire.
+    const cwcalc::RequestOrError plain = read_words({"90", "6", "--check"});
+    EXPECT_EQ(plain.request.probe.to_back_mm, 0.0);
+    EXPECT_EQ(plain.request.probe.length_mm, 0.0);
+    EXPECT_EQ(plain.request.probe.diameter_mm, 1.0);
+    const cwcalc::RequestOrError limit = read_words({"--probe-length=46", "90", "6"});
+    EXPECT_EQ(limit.error.figures[0], 45.0);
+}
+
+TEST(Options, ChannelsAndTheS1pFile) {
+    using cwcalc::ErrorCode;
+    struct Case {
+        std::vector<std::string> words;
+        ErrorCode error;
+    };
+    const std::vector<Case> cases = {
+        {{"--channels=1-11", "90", "6"}, ErrorCode::none},
+        // The channels are the design channel's band's.
+        {{"--channels=1-11", "38", "36"}, ErrorCode::channels_not_in_band},
+        {{"--channels=1-9", "--band=6", "30", "5"}, ErrorCode::none},
+        {{"--channels=1-11", "--mhz=2437", "90"}, ErrorCode::channels_with_mhz},
+        {{"--s1p=can.s1p", "90", "6"}, ErrorCode::none},
+        {{"--s1p=-", "90", "6"}, ErrorCode::none},
+        {{"--s1p=", "90", "6"}, ErrorCode::s1p_name_empty},
+        {{"--s1p=-", "--json", "90", "6"}, ErrorCode::s1p_and_json},
+        {{"--s1p=-", "--pattern=-", "90", "6"}, ErrorCode::s1p_and_drawing},
+        {{"--s1p=-", "--template=-", "90", "6"}, ErrorCode::s1p_and_drawing},
+        {{"--s1p=-", "--pattern=beam.svg", "90", "6"}, ErrorCode::none},
+    };
+    for (const Case& c : cases) {
+        const cwcalc::RequestOrError read = read_words(c.words);
+        EXPECT_EQ(read.error.code, c.error) << c.words[0] << " " << c.words[1];
+    }
+    const cwcalc::RequestOrError read = read_words({"--channels=1,6,11", "--s1p=a.s1p", "90", "6"});
+    ASSERT_EQ(read.request.channels.count, 3U);
+    EXPECT_EQ(read.request.channels.channels[2].mhz, 2462.0);
+    EXPECT_STREQ(read.request.s1p_path, "a.s1p");
 }
 
 }  // namespace
