@@ -10,6 +10,9 @@
 # And -fno-math-errno: sqrt is then the processor's correctly rounded square
 # root instruction alone, the same value without the library call that only
 # sets errno for a negative argument, so the program needs no libm at all.
+# And -fno-threadsafe-statics: the program runs one thread, so a table built
+# on first use (the solver's quadrature rules) needs no lock, whose calls
+# would bring in the C++ run-time library.
 
 if(DEFINED ENV{CI})
   set(_cwcalc_werror_default ON)
@@ -47,7 +50,7 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   target_compile_options(cwcalc_build_flags INTERFACE
     -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
     -Wold-style-cast -Wcast-qual -Wformat=2 -Wundef -Wnull-dereference
-    -ffp-contract=off -fno-math-errno)
+    -ffp-contract=off -fno-math-errno -fno-threadsafe-statics)
   if(CWCALC_HARDEN AND NOT EMSCRIPTEN)
     target_compile_options(cwcalc_build_flags INTERFACE -fstack-protector-strong)
   endif()
