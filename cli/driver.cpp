@@ -18,6 +18,8 @@
 #include "report/errors.h"
 #include "report/report.h"
 #include "report/sink.h"
+#include "report/touchstone.h"
+#include "solver/solver.h"
 #include "waveguide/waveguide.h"
 
 namespace cwcalc {
@@ -74,15 +76,60 @@ int run_classic(int argc, const char* const* argv, std::FILE* out) {
     return 0;
 }
 
-// What goes to a file: the template or the polar plot.
-enum class Drawing { template_svg, pattern_svg };
+// The moment method's scratch space: its matrices (about 4 MB) live here,
+// once for the process, never on a stack. At namespace scope it is zeroed
+// at load, with no guard for a first use (which would need the C++ run-time
+// library).
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): one run's scratch
+SolverWorkspace workspace_of_the_run;
 
-void print_drawing(Sink& out, Drawing drawing, const Design& design, const TemplateSheet& sheet) {
+SolverWorkspace& solver_workspace() { return workspace_of_the_run; }
+
+// What goes to a file: the template, the polar plot or the S11 sweep.
+enum class Drawing { template_svg, pattern_svg, s1p };
+
+// What the drawings are made from: the design, the template's sheet and the
+// S11 sweep.
+struct Drawn {
+    const Design& design;
+    const TemplateSheet& sheet;
+    const S11Sweep& sweep;
+};
+
+void print_drawing(Sink& out, Drawing drawing, const Drawn& drawn) {
+    const Design& design = drawn.design;
     if (drawing == Drawing::template_svg) {
-        print_template_svg(out, design, sheet);
-    } else {
+        print_template_svg(out, design, drawn.sheet);
+    } else if (drawing == Drawing::pattern_svg) {
         print_pattern_svg(out, design);
+    } else {
+        print_s1p(out, design, drawn.sweep);
     }
+}
+
+// The error codes of a file that could not be written, by drawing.
+ErrorCode directory_code(Drawing drawing) {
+    switch (drawing) {
+        case Drawing::template_svg:
+            break;
+        case Drawing::pattern_svg:
+            return ErrorCode::pattern_is_directory;
+        case Drawing::s1p:
+            return ErrorCode::s1p_is_directory;
+    }
+    return ErrorCode::template_is_directory;
+}
+
+ErrorCode not_written_code(Drawing drawing) {
+    switch (drawing) {
+        case Drawing::template_svg:
+            break;
+        case Drawing::pattern_svg:
+            return ErrorCode::pattern_not_written;
+        case Drawing::s1p:
+            return ErrorCode::s1p_not_written;
+    }
+    return ErrorCode::template_not_written;
 }
 
 // Where a drawing is made before it goes to its file, and what the writer
@@ -94,20 +141,15 @@ struct DrawingRoom {
 
 // Writes the drawing to its file, made in room; the error says why it could
 // not be.
-Error write_drawing(const char* path, Drawing drawing, const Design& design,
-                    const TemplateSheet& sheet, DrawingRoom& room) {
+Error write_drawing(const char* path, Drawing drawing, const Drawn& drawn, DrawingRoom& room) {
     Sink svg = buffer_sink(room.bytes.data(), room.bytes.size());
-    print_drawing(svg, drawing, design, sheet);
+    print_drawing(svg, drawing, drawn);
     FileResult& result = room.result;
     result = svg.overflowed ? file_error(ENOBUFS) : write_file(path, room.bytes.data(), svg.length);
     Error error;
     if (result.system_error != 0) {
-        const bool plot = drawing == Drawing::pattern_svg;
-        if (result.system_error == EISDIR) {
-            error.code = plot ? ErrorCode::pattern_is_directory : ErrorCode::template_is_directory;
-        } else {
-            error.code = plot ? ErrorCode::pattern_not_written : ErrorCode::template_not_written;
-        }
+        error.code =
+            result.system_error == EISDIR ? directory_code(drawing) : not_written_code(drawing);
         error.subject = path;
         error.reason = result.reason.data();
     }
@@ -130,51 +172,100 @@ Error pattern_fits(const Design& design) {
     return error;
 }
 
-// Whether a drawing's file is another output's file: the other drawing's,
-// or standard output's. Paths are nullptr when not given, "-" for
-// standard output.
-Error outputs_share_a_file(const char* template_path, const char* pattern_path, std::FILE* out) {
-    constexpr const char* TEMPLATE = OPTIONS[option_index("template")].long_name;
-    constexpr const char* PATTERN = OPTIONS[option_index("pattern")].long_name;
+// Whether the S11 sweep can be written: the moment method must have
+// solved the can, and solve it across the band (into sweep).
+Error s1p_fits(const Design& design, S11Sweep& sweep) {
+    Error error;
+    if (design.can.mode == Mode::too_narrow) {
+        error.code = ErrorCode::s1p_too_narrow;
+        error.figures = {design.can.frequency_mhz, design.can.single_mode_min_mm};
+        return error;
+    }
+    if (design.solution.use == SolverUse::solved &&
+        s11_sweep_of(design, solver_workspace(), sweep)) {
+        return error;
+    }
+    if (design.solution.use == SolverUse::probe_does_not_fit) {
+        error.code = ErrorCode::s1p_probe_not_solved;
+        return error;
+    }
+    error.code = ErrorCode::s1p_beyond_solver;
+    error.figures = {static_cast<double>(MAX_UNKNOWNS), 0.0};
+    return error;
+}
+
+// Whether an output's file is another output's file: another drawing's, or
+// standard output's. Paths are nullptr when not given, "-" for standard
+// output; options the option of each.
+Error outputs_share_a_file(const std::array<const char*, 3>& paths,
+                           const std::array<const char*, 3>& options, std::FILE* out) {
     Error error;
     const auto is_file = [](const char* path) {
         return path != nullptr && std::strcmp(path, "-") != 0;
     };
-    if (is_file(template_path) && is_file(pattern_path) && same_file(template_path, pattern_path)) {
-        error.code = ErrorCode::outputs_same_file;
-        error.option = PATTERN;
-        error.subject = pattern_path;
-        return error;
+    for (std::size_t later = 1; later < paths.size(); ++later) {
+        for (std::size_t earlier = 0; earlier < later; ++earlier) {
+            if (is_file(paths[earlier]) && is_file(paths[later]) &&
+                same_file(paths[earlier], paths[later])) {
+                // The S11 file is the last; the template's and the plot's
+                // sentence names the template.
+                error.code = later == 2 ? ErrorCode::s1p_same_file : ErrorCode::outputs_same_file;
+                error.option = options[later];
+                error.subject = paths[later];
+                return error;
+            }
+        }
     }
-    for (const char* path : {template_path, pattern_path}) {
-        if (is_file(path) && writes_to_stream_file(path, out)) {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (is_file(paths[i]) && writes_to_stream_file(paths[i], out)) {
             error.code = ErrorCode::output_is_standard_output;
-            error.option = path == template_path ? TEMPLATE : PATTERN;
-            error.subject = path;
+            error.option = options[i];
+            error.subject = paths[i];
             return error;
         }
     }
     return error;
 }
 
+// Whether the drawing can be made from the design.
+Error drawing_fits(Drawing drawing, const Design& design, const TemplateSheet& sheet,
+                   S11Sweep& sweep) {
+    switch (drawing) {
+        case Drawing::template_svg:
+            break;
+        case Drawing::pattern_svg:
+            return pattern_fits(design);
+        case Drawing::s1p:
+            return s1p_fits(design, sweep);
+    }
+    return template_fits(design, sheet);
+}
+
 int run_report(const Request& request, std::FILE* out, std::FILE* err) {
     const DishShape* dish = request.dish ? &*request.dish : nullptr;
+    SolverRequest solver;
+    solver.workspace = &solver_workspace();
+    solver.probe = request.probe;
+    solver.match = request.match;
+    solver.channels = &request.channels;
     const Design design = request.channel
-                              ? plan_design(request.can, *request.channel, dish)
-                              : frequency_design(request.can, request.frequency_mhz, dish);
+                              ? plan_design(request.can, *request.channel, dish, &solver)
+                              : frequency_design(request.can, request.frequency_mhz, dish, &solver);
     Sink sink = file_sink(out);
     struct Wanted {
         const char* path;
         Drawing drawing;
     };
-    const std::array<Wanted, 2> drawings{{{request.template_path, Drawing::template_svg},
-                                          {request.pattern_path, Drawing::pattern_svg}}};
+    const std::array<Wanted, 3> drawings{{{request.template_path, Drawing::template_svg},
+                                          {request.pattern_path, Drawing::pattern_svg},
+                                          {request.s1p_path, Drawing::s1p}}};
     const TemplateSheet sheet{request.hole_mm, request.back_inset_mm};
     // Every drawing is checked before anything is written.
+    S11Sweep sweep;  // NOLINT(cppcoreguidelines-pro-type-member-init): written before read
+    sweep.count = 0;
     for (const Wanted& w : drawings) {
         if (w.path != nullptr) {
-            const Error fits = w.drawing == Drawing::template_svg ? template_fits(design, sheet)
-                                                                  : pattern_fits(design);
+            const Error fits = drawing_fits(w.drawing, design, sheet, sweep);
             if (fits.code != ErrorCode::none) {
                 return fail(err, fits);
             }
@@ -182,8 +273,12 @@ int run_report(const Request& request, std::FILE* out, std::FILE* err) {
     }
     // One file, one output: two drawings to one file, or a drawing to the
     // file standard output already goes to, would leave only the last.
-    // Refused before either is written.
-    if (const Error shared = outputs_share_a_file(drawings[0].path, drawings[1].path, out);
+    // Refused before any is written.
+    if (const Error shared = outputs_share_a_file(
+            {drawings[0].path, drawings[1].path, drawings[2].path},
+            {OPTIONS[option_index("template")].long_name,
+             OPTIONS[option_index("pattern")].long_name, OPTIONS[option_index("s1p")].long_name},
+            out);
         shared.code != ErrorCode::none) {
         return fail(err, shared);
     }
@@ -194,11 +289,11 @@ int run_report(const Request& request, std::FILE* out, std::FILE* err) {
             continue;
         }
         if (std::strcmp(w.path, "-") == 0) {
-            print_drawing(sink, w.drawing, design, sheet);
+            print_drawing(sink, w.drawing, {design, sheet, sweep});
             to_stdout = true;
             continue;
         }
-        const Error failure = write_drawing(w.path, w.drawing, design, sheet, room);
+        const Error failure = write_drawing(w.path, w.drawing, {design, sheet, sweep}, room);
         if (failure.code != ErrorCode::none) {
             return fail(err, failure);
         }

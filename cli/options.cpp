@@ -32,6 +32,7 @@ constexpr int value_of(const char* name) { return value_of(option_index(name)); 
 
 constexpr int OPT_JSON = value_of("json");
 constexpr int OPT_CHECK = value_of("check");
+constexpr int OPT_MATCH = value_of("match");
 constexpr int OPT_LIST_CHANNELS = value_of("list-channels");
 constexpr int OPT_HELP = value_of("help");
 constexpr int OPT_VERSION = value_of("version");
@@ -162,6 +163,7 @@ Error refusal_of_option(int result, char** argv) {
 struct Flags {
     Verb verb = Verb::report;
     Output output = Output::text;
+    bool match = false;  // --match
     // Each option's value as given, by its row of OPTIONS; nullptr when
     // the option was not given.
     std::array<const char*, OPTIONS.size()> text{};
@@ -216,6 +218,8 @@ Error read_flags(int argc, char** argv, Flags& flags) {
             flags.output = Output::json;
         } else if (c == OPT_LIST_CHANNELS) {
             flags.verb = Verb::list_channels;
+        } else if (c == OPT_MATCH) {
+            flags.match = true;
         } else if (c != OPT_CHECK) {
             return refusal_of_option(c, argv);
         }
@@ -612,6 +616,7 @@ RequestOrError read_options(int argc, char** argv) {
     if (result.error.code == ErrorCode::none && flags.verb == Verb::list_channels) {
         result.error = read_list_channels(argc, argv, flags, request);
     }
+    request.match = flags.match;
     if (result.error.code != ErrorCode::none || flags.verb != Verb::report) {
         return result;
     }

@@ -24,7 +24,7 @@ struct OptionEntry {
     Completion completion;
 };
 
-inline constexpr std::array<OptionEntry, 26> OPTIONS{{
+inline constexpr std::array<OptionEntry, 27> OPTIONS{{
     {"band", 'b', "BAND", "read CHANNEL in that band's plan (below)", Completion::band},
     {"outer", '\0', "LEN", "the can's outer diameter, in place of DIAMETER", Completion::number},
     {"circumference", '\0', "LEN",
@@ -49,6 +49,10 @@ inline constexpr std::array<OptionEntry, 26> OPTIONS{{
      Completion::number},
     {"probe-diameter", '\0', "LEN",
      "the probe wire's diameter (without it, {default_probe_diameter} mm)", Completion::number},
+    {"match", '\0', nullptr,
+     "also search the probe position and length that match\n50 ohm best (slower: it solves the "
+     "probe a hundred times)",
+     Completion::none},
     {"channels", '\0', "LIST",
      "one probe for these channels of the band (1-11 or\n36,40,44,48): the lowest worst S11 "
      "over them",

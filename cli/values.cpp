@@ -320,6 +320,63 @@ ChannelOrError read_channel(const char* text, std::optional<Band> band) {
     return result;
 }
 
+namespace {
+
+// One whole number of at most nine digits at p, p moved past its digits; -1
+// for none.
+std::int32_t number_at(const char*& p) {
+    std::int32_t number = 0;
+    std::size_t length = 0;
+    for (; is_decimal_digit(p[length]) && length < 10; ++length) {
+        number = number * 10 + (p[length] - '0');
+    }
+    const bool whole = length > 0 && length < 10;
+    p += length;
+    return whole ? number : -1;
+}
+
+// Whether the plan has the channel.
+bool plan_has(const ChannelList& plan, std::int32_t number) {
+    for (std::size_t row = 0; row < plan.count; ++row) {
+        if (plan.first[row].channel == number) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// One item of the list at p, a channel or a run first-last of the plan's,
+// p moved past it (to its comma or the end); the refusal's code and figures into error
+// where it is not one.
+bool read_run(const char*& p, const ChannelList& plan, std::int32_t& first, std::int32_t& last,
+              Error& error) {
+    first = number_at(p);
+    last = first;
+    if (first >= 0 && *p == '-') {
+        ++p;
+        last = number_at(p);
+    }
+    if (first < 0 || last < 0 || (*p != ',' && *p != '\0')) {
+        error.code = ErrorCode::channels_not_a_list;
+        return false;
+    }
+    for (const std::int32_t number : {first, last}) {
+        if (!plan_has(plan, number)) {
+            error.code = ErrorCode::channels_not_in_band;
+            error.figures = {static_cast<double>(number), 0.0};
+            return false;
+        }
+    }
+    if (last < first) {
+        error.code = ErrorCode::channels_reversed;
+        error.figures = {static_cast<double>(first), static_cast<double>(last)};
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 Error read_channel_set(const char* text, Band band, ChannelSet& set) {
     constexpr const char* OPTION = OPTIONS[option_index("channels")].long_name;
     Error error;
@@ -329,47 +386,10 @@ Error read_channel_set(const char* text, Band band, ChannelSet& set) {
     const ChannelList plan = plan_channels(band);
     // Which rows of the plan are in the set.
     std::array<bool, MAX_BAND_POSITIONS> chosen{};
-    // One whole number of at most nine digits at p; -1 for none.
-    const auto number_at = [](const char*& p) {
-        std::int32_t number = 0;
-        std::size_t length = 0;
-        for (; is_decimal_digit(p[length]) && length < 10; ++length) {
-            number = number * 10 + (p[length] - '0');
-        }
-        const bool whole = length > 0 && length < 10;
-        p += length;
-        return whole ? number : -1;
-    };
-    // The row of the plan that has the channel, or plan.count.
-    const auto row_of = [&](std::int32_t number) {
-        std::size_t row = 0;
-        while (row < plan.count && plan.first[row].channel != number) {
-            ++row;
-        }
-        return row;
-    };
-    const char* p = text;
-    for (;;) {
-        const std::int32_t first = number_at(p);
-        std::int32_t last = first;
-        if (first >= 0 && *p == '-') {
-            ++p;
-            last = number_at(p);
-        }
-        if (first < 0 || last < 0 || (*p != ',' && *p != '\0')) {
-            error.code = ErrorCode::channels_not_a_list;
-            return error;
-        }
-        for (const std::int32_t number : {first, last}) {
-            if (row_of(number) == plan.count) {
-                error.code = ErrorCode::channels_not_in_band;
-                error.figures = {static_cast<double>(number), 0.0};
-                return error;
-            }
-        }
-        if (last < first) {
-            error.code = ErrorCode::channels_reversed;
-            error.figures = {static_cast<double>(first), static_cast<double>(last)};
+    for (const char* p = text;; ++p) {
+        std::int32_t first = 0;
+        std::int32_t last = 0;
+        if (!read_run(p, plan, first, last, error)) {
             return error;
         }
         for (std::size_t row = 0; row < plan.count; ++row) {
@@ -379,7 +399,6 @@ Error read_channel_set(const char* text, Band band, ChannelSet& set) {
         if (*p == '\0') {
             break;
         }
-        ++p;
     }
     set.count = 0;
     for (std::size_t row = 0; row < plan.count; ++row) {

@@ -56,18 +56,124 @@ double can_efficiency(double diameter_mm, double wall_mm, double frequency_mhz,
                                blocked_half_angle(dish.f_over_d, blocker_over_d));
 }
 
-void add_radiation(Design& d, const DishShape* dish) {
+// The can as the moment method takes it: its inner diameter, its wall and
+// its length (given, or the minimum).
+CanShape shape_of(const Design& d) {
+    const double length_mm =
+        d.measured.length_mm > 0.0 ? d.measured.length_mm : d.length.min_length_mm;
+    return {d.can.diameter_mm, d.measured.wall_mm, length_mm};
+}
+
+// The probe as placed: what was given, else a quarter guide wavelength from
+// the back and a quarter wavelength long.
+ProbeShape probe_of(const Design& d, const ProbeShape& given) {
+    ProbeShape probe = given;
+    probe.to_back_mm = given.to_back_mm > 0.0 ? given.to_back_mm : d.can.probe_to_back_mm;
+    probe.length_mm = given.length_mm > 0.0 ? given.length_mm : d.can.probe_length_mm;
+    return probe;
+}
+
+// One probe for the channels: the lowest worst S11 over them.
+ChannelPlan plan_for(SolverWorkspace& workspace, const CanShape& shape, double diameter_mm,
+                     const ChannelSet& channels) {
+    ChannelPlan plan{};
+    plan.channels = channels;
+    std::array<double, MAX_FREQUENCIES> frequencies{};
+    std::array<double, MAX_FREQUENCIES> s11{};
+    const std::size_t count = std::min(channels.count, frequencies.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        frequencies[i] = channels.channels[i].mhz;
+    }
+    const ProbeMatch match = match_probe_over(workspace, shape, diameter_mm, frequencies.data(),
+                                              static_cast<int>(count), s11.data());
+    plan.found = match.found;
+    plan.to_back_mm = match.found ? match.to_back_mm : NOT_A_NUMBER;
+    plan.length_mm = match.found ? match.length_mm : NOT_A_NUMBER;
+    plan.worst_s11_db = match.found ? match.s11_db : NOT_A_NUMBER;
+    plan.s11_db.fill(NOT_A_NUMBER);
+    for (std::size_t i = 0; i < count && match.found; ++i) {
+        plan.s11_db[i] = s11[i];
+    }
+    return plan;
+}
+
+// The whole can solved: the feed, the radiation and the match; false (the
+// reason in d.solution.use) where the solver cannot take the can or probe.
+bool solve_design(Design& d, const SolverRequest& request) {
+    Solution& s = d.solution;
+    const CanShape shape = shape_of(d);
+    s.length_mm = shape.length_mm;
+    s.length_given = d.measured.length_mm > 0.0;
+    s.probe = probe_of(d, request.probe);
+    s.unknowns = unknowns_of(shape, d.can.frequency_mhz);
+    SolverWorkspace& workspace = *request.workspace;
+    if (!prepare_can(workspace, shape, d.can.frequency_mhz)) {
+        s.use = SolverUse::beyond_limit;
+        return false;
+    }
+    const CanSolution solved =
+        solve_probe(workspace, {s.probe.to_back_mm, s.probe.length_mm, s.probe.diameter_mm});
+    if (!solved.solved) {
+        s.use = SolverUse::probe_does_not_fit;
+        return false;
+    }
+    s.use = SolverUse::solved;
+    for (std::size_t i = 0; i < MODES.size() && s.unsolved_mode == nullptr; ++i) {
+        if (d.modes[i].propagates && MODES[i].order > MAX_HARMONIC) {
+            s.unsolved_mode = MODES[i].name;
+        }
+    }
+    s.max_directivity_dbi = solved.max_directivity_dbi;
+    s.max_direction_deg = solved.max_direction_deg;
+    s.front_to_back_db = solved.front_to_back_db;
+    s.realized_gain_dbi = solved.realized_gain_dbi;
+    s.resistance_ohm = solved.impedance_ohm.re;
+    s.reactance_ohm = solved.impedance_ohm.im;
+    s.s11_db = solved.s11_db;
+    s.vswr = solved.vswr;
+    s.radiated_resistance_ohm = solved.radiated_resistance_ohm;
+    // The widest aperture is the can's outside.
+    const double outer_radius_mm = d.can.diameter_mm / 2.0 + d.measured.wall_mm;
+    d.feed =
+        solved_feed(solved.far_field, 2.0 * PI * outer_radius_mm / d.can.operating_wavelength_mm);
+    Radiation r{};
+    r.directivity_dbi = solved.directivity_dbi;
+    r.hpbw_e_deg = solved.hpbw_e_deg;
+    r.hpbw_h_deg = solved.hpbw_h_deg;
+    r.bw10_e_deg = solved.bw10_e_deg;
+    r.bw10_h_deg = solved.bw10_h_deg;
+    d.radiation = r;
+    s.matched = {false, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+    s.match_asked = request.match;
+    if (request.match) {
+        const ProbeMatch match =
+            match_probe(workspace, shape, s.probe.diameter_mm, d.can.frequency_mhz);
+        if (match.found) {
+            s.matched = {true, match.to_back_mm, match.length_mm, match.s11_db};
+        }
+    }
+    if (request.channels != nullptr && request.channels->count > 0) {
+        s.plan = plan_for(workspace, shape, s.probe.diameter_mm, *request.channels);
+    }
+    return true;
+}
+
+void add_radiation(Design& d, const DishShape* dish, const SolverRequest* solver) {
     const CanFigures& can = d.can;
     if (can.mode == Mode::too_narrow) {
         return;
     }
     d.feed =
         open_end_feed(aperture_of(can.diameter_mm, can.frequency_mhz, can.guide_wavelength_mm));
-    if (!(d.feed.ka <= MAX_KA)) {
+    const bool solved =
+        solver != nullptr && solver->workspace != nullptr && solve_design(d, *solver);
+    if (!solved && !(d.feed.ka <= MAX_KA)) {
         return;
     }
     const Feed& feed = d.feed;
-    d.radiation = radiation_of(feed);
+    if (!solved) {
+        d.radiation = radiation_of(feed);
+    }
     if (dish == nullptr) {
         return;
     }
@@ -190,10 +296,11 @@ Design classic_design(double diameter_mm, const Channel& channel) {
     return d;
 }
 
-Design plan_design(const Can& can, const Channel& channel, const DishShape* dish) {
+Design plan_design(const Can& can, const Channel& channel, const DishShape* dish,
+                   const SolverRequest* solver) {
     Design d = measured_design(can, channel.mhz);
     list_modes(d);
-    add_radiation(d, dish);
+    add_radiation(d, dish, solver);
     d.channel = channel;
     list_positions(d, plan_channels(channel.band));
     band_window(d, plan_channels(channel.band));
@@ -201,10 +308,11 @@ Design plan_design(const Can& can, const Channel& channel, const DishShape* dish
     return d;
 }
 
-Design frequency_design(const Can& can, double frequency_mhz, const DishShape* dish) {
+Design frequency_design(const Can& can, double frequency_mhz, const DishShape* dish,
+                        const SolverRequest* solver) {
     Design d = measured_design(can, frequency_mhz);
     list_modes(d);
-    add_radiation(d, dish);
+    add_radiation(d, dish, solver);
     return d;
 }
 
@@ -302,6 +410,44 @@ Verdict verdict_of(const CanFigures& f) {
             break;
     }
     return Verdict::multimode;
+}
+
+void sweep_range_mhz(const Design& design, double& low_mhz, double& high_mhz) {
+    if (!design.channel) {
+        low_mhz = design.can.frequency_mhz * 0.9;
+        high_mhz = design.can.frequency_mhz * 1.1;
+        return;
+    }
+    // A 20 MHz channel reaches 10 MHz either side of its centre.
+    constexpr double HALF_CHANNEL_MHZ = 10.0;
+    low_mhz = std::numeric_limits<double>::infinity();
+    high_mhz = 0.0;
+    for (const ChannelEntry& entry : plan_channels(design.channel->band)) {
+        low_mhz = std::min(low_mhz, entry.mhz - HALF_CHANNEL_MHZ);
+        high_mhz = std::max(high_mhz, entry.mhz + HALF_CHANNEL_MHZ);
+    }
+}
+
+bool s11_sweep_of(const Design& design, SolverWorkspace& workspace, S11Sweep& sweep) {
+    sweep.count = 0;
+    const Solution& s = design.solution;
+    if (s.use != SolverUse::solved) {
+        return false;
+    }
+    double low_mhz = 0.0;
+    double high_mhz = 0.0;
+    sweep_range_mhz(design, low_mhz, high_mhz);
+    for (std::size_t i = 0; i < SWEEP_POINTS; ++i) {
+        sweep.frequency_mhz[i] =
+            low_mhz + (high_mhz - low_mhz) * static_cast<double>(i) / (SWEEP_POINTS - 1);
+    }
+    const CanShape shape = shape_of(design);
+    const bool swept =
+        s11_sweep(workspace, shape, {s.probe.to_back_mm, s.probe.length_mm, s.probe.diameter_mm},
+                  sweep.frequency_mhz.data(), static_cast<int>(SWEEP_POINTS), sweep.s11_db.data(),
+                  sweep.impedance_ohm.data());
+    sweep.count = swept ? SWEEP_POINTS : 0;
+    return swept;
 }
 
 }  // namespace cwcalc

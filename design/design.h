@@ -215,6 +215,85 @@ struct DishDesign {
     bool focus_in_near_field;  // focal length < far_field_mm
 };
 
+// --- The whole can by the moment method ------------------------------------------
+
+// How far the moment method stands from full-wave (FDTD) simulations of five
+// whole cans (76.2 to 100 mm at 2.4 GHz, 41 mm at 5.2 GHz, with their probe
+// and a 3 mm wall), as tests/solver_test.cpp holds them: gain on the axis
+// within 0.4 dB (0.3 dB where TM01 does not propagate), beam widths within
+// 3 degrees; where full-wave finds the can matched (S11 below -6 dB), the
+// resistance within 22 % and S11 within 6.5 dB. Near TE11's cutoff the
+// impedance is far off: the 76.2 mm can on 2412 MHz, -4.2 dB by full-wave,
+// comes out about -12 dB, so there the match is not to be trusted.
+inline constexpr double SOLVED_GAIN_ERROR_DB = 0.4;
+inline constexpr double SOLVED_BEAM_ERROR_DEG = 3.0;
+inline constexpr double SOLVED_RESISTANCE_ERROR_PERCENT = 22.0;
+inline constexpr double SOLVED_S11_ERROR_DB = 6.5;
+
+// The deepest S11 the text states, in dB: the resistance's error alone
+// (22 %) could lift a perfect match of the model to about -20 dB.
+inline constexpr double SOLVED_S11_FLOOR_DB = -20.0;
+
+// What the options form asks of the moment method (solver/).
+struct SolverRequest {
+    SolverWorkspace* workspace = nullptr;  // the caller's scratch space, reused
+    ProbeShape probe;
+    bool match = false;                    // search the probe that matches 50 ohm best
+    const ChannelSet* channels = nullptr;  // one probe for these; nullptr or empty: none
+};
+
+// Whether the moment method gave what the can radiates, and if not why.
+enum class SolverUse {
+    not_asked,           // the classic form, or a can too narrow or too wide for any model
+    solved,              // the feed is the solved can
+    beyond_limit,        // the can needs more unknowns than MAX_UNKNOWNS
+    probe_does_not_fit,  // the probe as placed is outside what the solver takes
+};
+
+// The probe that matches 50 ohm best.
+struct MatchedProbe {
+    bool found;
+    double to_back_mm;
+    double length_mm;
+    double s11_db;
+};
+
+// One probe for a set of channels: the position and length with the lowest
+// worst S11 over them, and each channel's S11.
+struct ChannelPlan {
+    bool found;
+    ChannelSet channels;
+    double to_back_mm;
+    double length_mm;
+    double worst_s11_db;
+    std::array<double, MAX_BAND_POSITIONS> s11_db;
+};
+
+// What the moment method says about the can as built.
+struct Solution {
+    SolverUse use = SolverUse::not_asked;
+    int unknowns = 0;        // triangle functions per harmonic the can needs
+    double length_mm = 0.0;  // the can's length as solved: given, or the minimum
+    bool length_given = false;
+    ProbeShape probe;                  // as solved: given, or the quarter wavelengths
+    double max_directivity_dbi = 0.0;  // the peak in either principal plane
+    double max_direction_deg = 0.0;    // its angle off the axis, + to the probe's side
+    double front_to_back_db = 0.0;
+    double realized_gain_dbi = 0.0;  // directivity less the mismatch loss
+    double resistance_ohm = 0.0;     // the input impedance at the probe's base
+    double reactance_ohm = 0.0;
+    double s11_db = 0.0;  // at 50 ohm
+    double vswr = 0.0;
+    double radiated_resistance_ohm = 0.0;  // 2 P_rad / |I|^2, the self-check of the resistance
+    // The first mode that propagates with an azimuthal order above the
+    // harmonics solved (TE21 in a wide can), whose power the solution leaves
+    // out; nullptr for none.
+    const char* unsolved_mode = nullptr;
+    bool match_asked = false;  // whether the matched probe was searched
+    MatchedProbe matched{};    // not found where not searched
+    std::optional<ChannelPlan> plan;
+};
+
 struct Design {
     CanFigures can{};
     // The diameters recommended at this frequency: recommended_min_mm to
@@ -255,6 +334,8 @@ struct Design {
     Feed feed{};
     // The dish, when one was given and the can radiates.
     std::optional<DishDesign> dish;
+    // The moment method's figures, where it solved the can.
+    Solution solution{};
 };
 
 // The beam in both planes, each degree from 0 to 180 off the axis, in dB
@@ -273,11 +354,38 @@ Design classic_design(double diameter_mm, const Channel& channel);
 
 // The design for a channel of a current plan: every channel of its band,
 // the band's single-mode and recommended diameters and its parts, the
-// modes, what the can radiates and, with a dish, how it feeds it.
-Design plan_design(const Can& can, const Channel& channel, const DishShape* dish = nullptr);
+// modes, what the can radiates and, with a dish, how it feeds it. With a
+// solver request, the moment method gives what the can radiates and its
+// match where the can is within its size limit, the open-end model beyond
+// it (solution.use says which and why).
+Design plan_design(const Can& can, const Channel& channel, const DishShape* dish = nullptr,
+                   const SolverRequest* solver = nullptr);
 
 // The design for any frequency in MHz: no channel, no band positions.
-Design frequency_design(const Can& can, double frequency_mhz, const DishShape* dish = nullptr);
+Design frequency_design(const Can& can, double frequency_mhz, const DishShape* dish = nullptr,
+                        const SolverRequest* solver = nullptr);
+
+// The most points of an S11 sweep, and the fewest it is given.
+inline constexpr std::size_t MAX_SWEEP_POINTS = MAX_FREQUENCIES;
+inline constexpr std::size_t SWEEP_POINTS = 51;
+
+// The probe's input impedance across a band.
+struct S11Sweep {
+    std::size_t count;
+    std::array<double, MAX_SWEEP_POINTS> frequency_mhz;
+    std::array<Complex, MAX_SWEEP_POINTS> impedance_ohm;
+    std::array<double, MAX_SWEEP_POINTS> s11_db;
+};
+
+// The lowest and highest frequency of a design's sweep, in MHz: its band's
+// lowest and highest 20 MHz channel from edge to edge, or 10 % either side
+// of a bare frequency.
+void sweep_range_mhz(const Design& design, double& low_mhz, double& high_mhz);
+
+// The solved can's probe at SWEEP_POINTS frequencies evenly across
+// sweep_range_mhz, in the workspace; false (count 0) where the design was
+// not solved or a frequency is beyond the solver's limit.
+bool s11_sweep_of(const Design& design, SolverWorkspace& workspace, S11Sweep& sweep);
 
 // The same for a can given by its inner diameter alone (the wall assumed,
 // no tolerance).

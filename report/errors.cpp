@@ -125,8 +125,11 @@ constexpr std::array<Wording, CODE_COUNT> WORDINGS{{
      "the can is too narrow for {0:2} MHz, so it has no S11 to write; use a can wider than {1:2} "
      "mm"},
     {ErrorCode::s1p_beyond_solver, 2,
-     "the can needs {0:0} unknowns along its profile, more than the moment method's {1:0}, so "
-     "it has no S11 to write"},
+     "the can needs more unknowns along its profile than the moment method's {0:0}, so it has "
+     "no S11 to write"},
+    {ErrorCode::s1p_probe_not_solved, 2,
+     "the probe as placed is not one the moment method takes (inside the can, its wire at most a "
+     "quarter of its length), so there is no S11 to write"},
     {ErrorCode::channel_not_a_number, 2,
      ": CHANNEL must be a whole channel number, such as {example_channels}"},
     {ErrorCode::channel_not_in_band, 2, " is not a {band} GHz channel; channels are {plan}"},

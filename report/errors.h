@@ -67,6 +67,7 @@ enum class ErrorCode {
     s1p_same_file,
     s1p_too_narrow,
     s1p_beyond_solver,
+    s1p_probe_not_solved,
     channel_not_a_number,
     channel_not_in_band,
     channel_not_in_default_bands,

@@ -3,6 +3,8 @@
 // infinity, which JSON cannot write, is null.
 #include <array>
 #include <cstddef>
+#include <limits>
+#include <optional>
 
 #include "report/json.h"
 #include "report/report.h"
@@ -84,21 +86,88 @@ void print_modes(JsonWriter& json, const Design& design) {
 }
 
 // The radiation model's figures, to 6 significant digits: their last bits
-// come from quadrature and are no more than the model gives.
+// come from quadrature and are no more than the model gives. The moment
+// method's own figures are null where the open-end model speaks.
 void print_radiation(JsonWriter& json, const Design& design) {
     if (!design.radiation) {
         json_null(json, "radiation");
         return;
     }
     const Radiation& r = *design.radiation;
+    const Solution& s = design.solution;
+    const bool solved = s.use == SolverUse::solved;
+    constexpr double NONE = std::numeric_limits<double>::quiet_NaN();
     json_begin_object(json, "radiation", Layout::one_line);
-    json_string(json, "model",
-                "the open end as a Huygens aperture carrying TE11, without reflection");
+    json_string(json, "model", solved ? "moment method" : "open end");
+    json_model_number(json, "length_mm", solved ? s.length_mm : NONE);
     json_model_number(json, "directivity_dbi", r.directivity_dbi);
+    json_model_number(json, "max_directivity_dbi", solved ? s.max_directivity_dbi : NONE);
+    json_model_number(json, "max_direction_deg", solved ? s.max_direction_deg : NONE);
+    json_model_number(json, "front_to_back_db", solved ? s.front_to_back_db : NONE);
+    json_model_number(json, "realized_gain_dbi", solved ? s.realized_gain_dbi : NONE);
+    json_break_line(json);
     json_model_number(json, "hpbw_e_deg", r.hpbw_e_deg);
     json_model_number(json, "hpbw_h_deg", r.hpbw_h_deg);
     json_model_number(json, "bw10_e_deg", r.bw10_e_deg);
     json_model_number(json, "bw10_h_deg", r.bw10_h_deg);
+    json_end(json);
+}
+
+// The probe as solved: where it stands exactly, its impedance and match and
+// the probe that matches to 6 digits; null where nothing was solved.
+void print_probe(JsonWriter& json, const Design& design) {
+    const Solution& s = design.solution;
+    if (s.use != SolverUse::solved) {
+        json_null(json, "probe");
+        return;
+    }
+    json_begin_object(json, "probe", Layout::one_line);
+    json_number(json, "probe_to_back_mm", s.probe.to_back_mm);
+    json_number(json, "probe_length_mm", s.probe.length_mm);
+    json_number(json, "probe_diameter_mm", s.probe.diameter_mm);
+    json_break_line(json);
+    json_begin_array(json, "impedance_ohm", Layout::one_line);
+    json_model_number(json, nullptr, s.resistance_ohm);
+    json_model_number(json, nullptr, s.reactance_ohm);
+    json_end(json);
+    json_model_number(json, "s11_db", s.s11_db);
+    json_model_number(json, "vswr", s.vswr);
+    json_model_number(json, "radiated_resistance_ohm", s.radiated_resistance_ohm);
+    json_break_line(json);
+    if (s.matched.found) {
+        json_begin_object(json, "matched", Layout::one_line);
+        json_model_number(json, "probe_to_back_mm", s.matched.to_back_mm);
+        json_model_number(json, "probe_length_mm", s.matched.length_mm);
+        json_model_number(json, "s11_db", s.matched.s11_db);
+        json_end(json);
+    } else {
+        json_null(json, "matched");
+    }
+    json_end(json);
+}
+
+// One probe for the channels asked for; null without them.
+void print_plan(JsonWriter& json, const Design& design) {
+    const std::optional<ChannelPlan>& plan = design.solution.plan;
+    if (!plan || !plan->found) {
+        json_null(json, "plan");
+        return;
+    }
+    json_begin_object(json, "plan", Layout::one_line);
+    json_begin_array(json, "channels", Layout::one_line);
+    for (std::size_t i = 0; i < plan->channels.count; ++i) {
+        json_integer(json, nullptr, plan->channels.channels[i].number);
+    }
+    json_end(json);
+    json_model_number(json, "probe_to_back_mm", plan->to_back_mm);
+    json_model_number(json, "probe_length_mm", plan->length_mm);
+    json_model_number(json, "worst_s11_db", plan->worst_s11_db);
+    json_break_line(json);
+    json_begin_array(json, "s11_db", Layout::one_line);
+    for (std::size_t i = 0; i < plan->channels.count; ++i) {
+        json_model_number(json, nullptr, plan->s11_db[i]);
+    }
+    json_end(json);
     json_end(json);
 }
 
@@ -213,6 +282,8 @@ void print_json_report(Sink& out, const Design& design) {
     print_tolerance(json, design);
     print_modes(json, design);
     print_radiation(json, design);
+    print_probe(json, design);
+    print_plan(json, design);
     print_dish(json, design);
     json_begin_array(json, "band_positions", Layout::lines);
     for (std::size_t i = 0; i < design.position_count; ++i) {

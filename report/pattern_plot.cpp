@@ -193,7 +193,12 @@ void put_ring_labels(Sink& out, const BeamSamples& beam) {
 void print_pattern_svg(Sink& out, const Design& design) {
     const BeamSamples beam = beam_samples(design);
     const CanFigures& can = design.can;
-    const bool multimode = can.mode == Mode::multimode;
+    // The open-end model is TE11's alone; the moment method has harmonics 0
+    // and 1, so TM01 is in it but TE21 is not.
+    const bool solved = design.feed.model == FeedModel::moment_method;
+    const char* unsolved_mode = solved ? design.solution.unsolved_mode : "TM01";
+    const bool multimode =
+        can.mode == Mode::multimode && (!solved || design.solution.unsolved_mode != nullptr);
     const int notes = (multimode ? 2 : 0) + (design.dish ? 1 : 0);
     const double height = NOTES_Y - NOTE_STEP + NOTE_STEP * notes + 8.0;
     put(out,
@@ -206,7 +211,8 @@ void print_pattern_svg(Sink& out, const Design& design) {
     put(out, R"(  <text x="8" y="18">%.2f mm can, )", can.diameter_mm);
     put_mhz(out, can.frequency_mhz);
     put(out, " MHz: %.1f dBi</text>\n", design.radiation->directivity_dbi);
-    put(out, "  <text x=\"8\" y=\"37\" fill=\"#555\">open-end model; outer ring 0 dB</text>\n");
+    put(out, "  <text x=\"8\" y=\"37\" fill=\"#555\">%s; outer ring 0 dB</text>\n",
+        solved ? "moment method of the whole can" : "open-end model");
     put(out, "  <text x=\"8\" y=\"56\" fill=\"#0969da\">E plane</text>\n");
     put(out, "  <text x=\"80\" y=\"56\" fill=\"#cf222e\">H plane</text>\n");
     constexpr const char* GRID = R"(stroke="#bbb" stroke-width="0.5")";
@@ -222,13 +228,11 @@ void print_pattern_svg(Sink& out, const Design& design) {
     double note_y = NOTES_Y;
     if (multimode) {
         put(out,
-            "  <text id=\"multimode\" x=\"8\" y=\"%.0f\" fill=\"#9a6700\">Multimode can: TM01 "
+            "  <text id=\"multimode\" x=\"8\" y=\"%.0f\" fill=\"#9a6700\">Multimode can: %s "
             "propagates too, and this</text>\n",
-            note_y);
-        put(out,
-            "  <text x=\"8\" y=\"%.0f\" fill=\"#9a6700\">model of TE11 alone may miss the real "
-            "beam.</text>\n",
-            note_y + NOTE_STEP);
+            note_y, unsolved_mode);
+        put(out, "  <text x=\"8\" y=\"%.0f\" fill=\"#9a6700\">%s may miss the real beam.</text>\n",
+            note_y + NOTE_STEP, solved ? "model of harmonics 0 and 1" : "model of TE11 alone");
         note_y += 2.0 * NOTE_STEP;
     }
     if (design.dish) {

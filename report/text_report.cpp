@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "numeric/maths.h"
 #include "report/report.h"
 #include "report/words.h"
 
@@ -109,10 +110,147 @@ void put_widths(Sink& out, double e_deg, double h_deg, int level_db, bool named)
     }
 }
 
+// Why the open-end model speaks where the moment method was asked.
+void print_why_open_end(Sink& out, const Solution& s) {
+    if (s.use == SolverUse::beyond_limit) {
+        put(out,
+            "The can, %.2f mm long%s, needs more unknowns along its\n"
+            "  profile than the moment method's %d, so what it radiates comes from the\n"
+            "  open-end model.\n",
+            s.length_mm, s.length_given ? "" : " (the minimum length)", MAX_UNKNOWNS);
+    } else if (s.use == SolverUse::probe_does_not_fit) {
+        put(out,
+            "The probe as placed (%.2f mm from the back, %.2f mm long, wire %.2f mm) is not one\n"
+            "  the moment method takes (inside a %.2f mm can, its wire at most a quarter of its\n"
+            "  length), so what the can radiates comes from the open-end model.\n",
+            s.probe.to_back_mm, s.probe.length_mm, s.probe.diameter_mm, s.length_mm);
+    }
+}
+
+// An S11 as the model supports it: whole dB, and no deeper than its error
+// allows.
+void put_s11_db(Sink& out, double db) {
+    if (db < SOLVED_S11_FLOOR_DB || !std::isfinite(db)) {
+        put(out, "below %.0f", SOLVED_S11_FLOOR_DB);
+    } else {
+        put(out, "%.0f", db);
+    }
+}
+
+// A ratio in dB, whole dB.
+void put_db(Sink& out, double db) {
+    if (std::isfinite(db)) {
+        put(out, "%.0f", db);
+    } else {
+        put(out, "over 99");
+    }
+}
+
+// Where the solved figures are least sure: near the TE11 cutoff, and where
+// a mode the harmonics solved leave out propagates.
+void print_solved_warnings(Sink& out, const Design& design) {
+    const Solution& s = design.solution;
+    if (verdict_of(design.can) == Verdict::near_cutoff) {
+        put(out,
+            "  Near the TE11 cutoff the impedance moves fastest with every dimension and\n"
+            "  the model's is far off (a can full-wave finds poorly matched came out\n"
+            "  matched): measure the match before trusting it.\n");
+    }
+    if (s.unsolved_mode != nullptr) {
+        put(out,
+            "  %s propagates too, and the moment method's harmonics 0 and 1 leave it out:\n"
+            "  a multimode can's beam and match are not these.\n",
+            s.unsolved_mode);
+    }
+}
+
+// One probe for the channel set, with each channel's S11.
+void print_plan(Sink& out, const Solution& s) {
+    if (!s.plan || !s.plan->found) {
+        return;
+    }
+    const ChannelPlan& plan = *s.plan;
+    put(out,
+        "One probe for the %zu channels below: drill at %.0f mm, cut the probe to %.0f mm:\n"
+        "  worst S11 ",
+        plan.channels.count, plan.to_back_mm, plan.length_mm);
+    put_s11_db(out, plan.worst_s11_db);
+    put(out, " dB (channel: dB)");
+    for (std::size_t i = 0; i < plan.channels.count; ++i) {
+        put(out, "%s%4d: ", i % 6 == 0 ? "\n  " : "  ", plan.channels.channels[i].number);
+        put_s11_db(out, plan.s11_db[i]);
+    }
+    put(out, "\n");
+}
+
+// The whole can solved: gain, beam, match and the probe that matches. Each
+// figure to the place of its measured error (gain 0.1 dB, beams and S11
+// whole units), S11 no deeper than the resistance's error supports.
+void print_solved(Sink& out, const Design& design) {
+    const Radiation& r = *design.radiation;
+    const Solution& s = design.solution;
+    put(out,
+        "Radiation and match, as the moment method gives them: the whole can with its\n"
+        "  %.2f mm wall and its probe, %.2f mm long%s.\n",
+        design.measured.wall_mm, s.length_mm,
+        s.length_given ? "" : ": the minimum length, as --length\n  did not give the can's own");
+    put(out,
+        "  Against full-wave simulations of five cans, gain is within %.1f dB, beams\n"
+        "  within %.0f deg, the resistance within %.0f %% and S11 within %.1f dB where\n"
+        "  the can matches:\n"
+        "  gain %.1f dBi",
+        SOLVED_GAIN_ERROR_DB, SOLVED_BEAM_ERROR_DEG, SOLVED_RESISTANCE_ERROR_PERCENT,
+        SOLVED_S11_ERROR_DB, r.directivity_dbi);
+    put(out, " (realized %.1f dBi with the probe's mismatch);\n  ", s.realized_gain_dbi);
+    // A peak off the axis (a squinted beam) is worth saying where it is
+    // higher than the axis in the digits shown.
+    if (floor_of(10.0 * s.max_directivity_dbi + 0.5) > floor_of(10.0 * r.directivity_dbi + 0.5)) {
+        put(out, "the peak %.1f dBi, %.0f deg off the axis %s the probe's side;\n  ",
+            s.max_directivity_dbi,
+            s.max_direction_deg < 0.0 ? -s.max_direction_deg : s.max_direction_deg,
+            s.max_direction_deg < 0.0 ? "away from" : "towards");
+    }
+    put(out, "beam ");
+    put_widths(out, r.hpbw_e_deg, r.hpbw_h_deg, 3, true);
+    put(out, ",\n  ");
+    put_widths(out, r.bw10_e_deg, r.bw10_h_deg, 10, false);
+    put(out, "; front to back ");
+    put_db(out, s.front_to_back_db);
+    put(out, " dB.\n");
+    put(out,
+        "The probe %.2f mm from the back, %.2f mm long, wire %.2f mm: impedance\n"
+        "  %.0f %s j%.0f ohm, S11 ",
+        s.probe.to_back_mm, s.probe.length_mm, s.probe.diameter_mm, s.resistance_ohm,
+        s.reactance_ohm < 0.0 ? "-" : "+",
+        s.reactance_ohm < 0.0 ? -s.reactance_ohm : s.reactance_ohm);
+    put_s11_db(out, s.s11_db);
+    // Below the deepest S11 shown, VSWR is under its 1.22.
+    if (s.s11_db < SOLVED_S11_FLOOR_DB) {
+        put(out, " dB at 50 ohm (VSWR at most 1.2).\n");
+    } else {
+        put(out, " dB at 50 ohm (VSWR %.1f).\n", s.vswr);
+    }
+    print_solved_warnings(out, design);
+    if (s.matched.found) {
+        put(out, "For 50 ohm: drill at %.0f mm, cut the probe to %.0f mm: S11 ",
+            s.matched.to_back_mm, s.matched.length_mm);
+        put_s11_db(out, s.matched.s11_db);
+        put(out, " dB.\n");
+    } else if (!s.match_asked) {
+        put(out, "For the probe that matches 50 ohm best, add --match (slower).\n");
+    }
+    print_plan(out, s);
+}
+
 void print_radiation(Sink& out, const Design& design) {
     if (!design.radiation) {
         return;
     }
+    if (design.solution.use == SolverUse::solved) {
+        print_solved(out, design);
+        return;
+    }
+    print_why_open_end(out, design.solution);
     const Radiation& r = *design.radiation;
     put(out,
         "Radiation, as the open-end model gives it (TE11 in the open end, no reflection;\n"
@@ -151,6 +289,16 @@ void print_dish(Sink& out, const Design& design) {
             "  (2 D^2 / lambda = %.0f mm): the dish sits in the can's near field, where its\n"
             "  beam has not formed, and the figures above overstate what it gives.\n",
             dd.far_field_mm);
+    }
+    if (design.feed.model == FeedModel::moment_method) {
+        // The search over diameters solves each can by the open-end model
+        // alone, so its efficiency is not to be set against the solved one.
+        put(out,
+            "  Better: this can does best at f/D %.2f (%.0f %%); for this dish the best can\n"
+            "  by the open-end model is %.2f mm across inside (%.0f %% by that model).\n",
+            dd.best_f_over_d, 100.0 * dd.best_f_over_d_efficiency, dd.best_can_diameter_mm,
+            100.0 * dd.best_can_efficiency);
+        return;
     }
     put(out,
         "  Better: this can does best at f/D %.2f (%.0f %%); for this dish the best can\n"

@@ -1,7 +1,10 @@
 #include "report/touchstone.h"
 
+#include <array>
+
 #include "numeric/maths.h"
 #include "report/sink.h"
+#include "report/version.h"
 
 namespace cwcalc {
 
@@ -49,6 +52,29 @@ void print_touchstone(Sink& out, const char* comment, const ImpedancePoint* poin
         }
         put(out, "%.4f %.4f %.3f\n", p.frequency_mhz, db, angle_deg(im, re));
     }
+}
+
+void print_s1p(Sink& out, const Design& design, const S11Sweep& sweep) {
+    std::array<char, 1024> comment{};
+    Sink words = buffer_sink(comment.data(), comment.size() - 1);
+    const Solution& s = design.solution;
+    put(words, "cwcalc %s: S11 at the probe's socket, by the moment method of the whole can\n",
+        CWCALC_VERSION);
+    put(words, "can: %.2f mm inside, wall %.2f mm, %.2f mm from back to open end%s\n",
+        design.can.diameter_mm, design.measured.wall_mm, s.length_mm,
+        s.length_given ? "" : " (the minimum length)");
+    put(words, "probe: %.2f mm from the back, %.2f mm long, wire %.2f mm\n", s.probe.to_back_mm,
+        s.probe.length_mm, s.probe.diameter_mm);
+    put(words,
+        "model error against full-wave: resistance within %.0f %%, S11 within %.1f dB where\n"
+        "the can matches; far off near the TE11 cutoff\n",
+        SOLVED_RESISTANCE_ERROR_PERCENT, SOLVED_S11_ERROR_DB);
+    comment[words.length] = '\0';
+    std::array<ImpedancePoint, MAX_SWEEP_POINTS> points{};
+    for (std::size_t i = 0; i < sweep.count; ++i) {
+        points[i] = {sweep.frequency_mhz[i], sweep.impedance_ohm[i].re, sweep.impedance_ohm[i].im};
+    }
+    print_touchstone(out, comment.data(), points.data(), sweep.count);
 }
 
 }  // namespace cwcalc

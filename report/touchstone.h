@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "design/design.h"
 #include "report/sink.h"
 
 namespace cwcalc {
@@ -34,5 +35,9 @@ double angle_deg(double y, double x);
 // decimals). The points are written in the order given.
 void print_touchstone(Sink& out, const char* comment, const ImpedancePoint* points,
                       std::size_t count);
+
+// The solved can's S11 sweep as a Touchstone file, its comment naming the
+// program, the can, the probe and the model with its measured error.
+void print_s1p(Sink& out, const Design& design, const S11Sweep& sweep);
 
 }  // namespace cwcalc

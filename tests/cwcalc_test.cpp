@@ -13,8 +13,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <complex>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -705,7 +708,8 @@ TEST(OptionsForm, ABeamThatNeverFalls10DecibelsIsSaidInWords) {
     const Case cases[] = {
         {{"--check", "73", "1"},
          " deg (H plane) at -10 dB; the E plane does not fall 10 dB within 180 deg.\n"},
-        {{"--check", "90", "6"}, "  168 by 159 deg at -10 dB.\n"},
+        // Past the moment method's size limit, so the open-end model's beam.
+        {{"--check", "--length=2000", "90", "6"}, "  168 by 159 deg at -10 dB.\n"},
     };
     for (const Case& c : cases) {
         const Outcome outcome = run(c.args);
@@ -849,6 +853,8 @@ TEST(OptionsForm, JsonHoldsTheExactFiguresUnderTheAgreedKeys) {
                                       "wall_mm",
                                       "modes",
                                       "radiation",
+                                      "probe",
+                                      "plan",
                                       "dish"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(keys, expected);
@@ -1213,9 +1219,13 @@ TEST(Dish, BadDishOptionsAreRefusedWithWhatToGive) {
 
 TEST(Dish, DepthFocalLengthAndRatioGiveTheSameDish) {
     // A 600 mm dish 93.75 mm deep has F = 600^2 / (16 × 93.75) = 240 mm.
-    const Outcome by_ratio = run({"--json", "--dish=600", "--fd=0.4", "90", "6"});
-    const Outcome by_depth = run({"--json", "--dish=60cm", "--depth=93.75", "90", "6"});
-    const Outcome by_focal = run({"--json", "--dish=600mm", "--focal=240", "90", "6"});
+    // The can is 2 m long, past the moment method's size limit, so that the
+    // open-end model's figures below hold.
+    const Outcome by_ratio = run({"--json", "--length=2000", "--dish=600", "--fd=0.4", "90", "6"});
+    const Outcome by_depth =
+        run({"--json", "--length=2000", "--dish=60cm", "--depth=93.75", "90", "6"});
+    const Outcome by_focal =
+        run({"--json", "--length=2000", "--dish=600mm", "--focal=240", "90", "6"});
     EXPECT_EQ(by_ratio.out, by_depth.out);
     EXPECT_EQ(by_ratio.out, by_focal.out);
     // The open-end model worked with mpmath (besselj, quad), the can's
@@ -1305,7 +1315,9 @@ TEST(OptionsForm, NoFigureIsEverInfOrNan) {
 TEST(Dish, ThePolarPlotHasBothPlanesAndTheRim) {
     const Folder folder;
     const std::string path = folder / "beam.svg";
-    const Outcome outcome = run({"--pattern=" + path, "--dish=600", "--fd=0.4", "90", "6"});
+    // The open-end model's pattern: the can is past the solver's size limit.
+    const Outcome outcome =
+        run({"--pattern=" + path, "--length=2000", "--dish=600", "--fd=0.4", "90", "6"});
     EXPECT_EQ(outcome.status, 0);
     // 10 log10(0.609558 (pi 600 / 123.017)^2), the shadow counted.
     EXPECT_NE(outcome.out.find("dish gain 21.6 dBi"), std::string::npos);
@@ -1422,5 +1434,275 @@ TEST(Outputs, SignalsOfAFailedWriteEndInStatusOneAndTheReason) {
         unlink(path.c_str());
     }
 }
+
+// --- The whole can solved ------------------------------------------------------
+
+TEST(Solved, TheTextNamesTheModelTheLengthAndTheMatch) {
+    const Outcome solved = run({"--check", "90", "6"});
+    EXPECT_EQ(solved.status, 0);
+    EXPECT_NE(solved.out.find("Radiation and match, as the moment method gives them"),
+              std::string::npos)
+        << solved.out;
+    EXPECT_NE(solved.out.find("197.84 mm long: the minimum length, as --length\n"
+                              "  did not give the can's own.\n"),
+              std::string::npos);
+    EXPECT_EQ(solved.out.find("open-end model"), std::string::npos);
+    // The matched probe's search is asked for; without it, how to ask.
+    EXPECT_EQ(solved.out.find("\nFor 50 ohm: drill at "), std::string::npos);
+    EXPECT_NE(solved.out.find("\nFor the probe that matches 50 ohm best, add --match"),
+              std::string::npos);
+    const Outcome matched = run({"--match", "--length=200", "90", "6"});
+    EXPECT_NE(matched.out.find("200.00 mm long.\n"), std::string::npos) << matched.out;
+    EXPECT_NE(matched.out.find("\nFor 50 ohm: drill at "), std::string::npos);
+    EXPECT_EQ(matched.out.find("add --match"), std::string::npos);
+    // A can 2 m long is past the moment method's size limit: the open-end
+    // model, and why.
+    const Outcome long_can = run({"--length=2000", "90", "6"});
+    EXPECT_EQ(long_can.status, 0);
+    EXPECT_NE(long_can.out.find("The can, 2000.00 mm long, needs more unknowns along its\n"
+                                "  profile than the moment method's 160"),
+              std::string::npos)
+        << long_can.out;
+    EXPECT_NE(long_can.out.find("Radiation, as the open-end model gives it"), std::string::npos);
+    EXPECT_EQ(long_can.out.find("For 50 ohm"), std::string::npos);
+}
+
+TEST(Solved, S11FilesAreRefusedWhereNothingIsSolvedAndNoFileWritten) {
+    const Folder folder;
+    const std::string path = folder / "can.s1p";
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"50", "1"},
+         "cwcalc: the can is too narrow for 2412.00 MHz, so it has no S11 to write; use a can "
+         "wider than 72.84 mm\n"},
+        {{"--length=2000", "90", "6"},
+         "cwcalc: the can needs more unknowns along its profile than the moment method's 160, so "
+         "it has no S11 to write\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "--s1p=" + path);
+        const Outcome outcome = run(args);
+        EXPECT_EQ(outcome.status, 2) << c.err;
+        EXPECT_EQ(outcome.err, c.err);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_TRUE(folder.names().empty());
+    }
+    // One file, one output.
+    const Outcome shared = run({"--pattern=" + path, "--s1p=" + path, "90", "6"});
+    EXPECT_EQ(shared.status, 2);
+    EXPECT_EQ(shared.err, "cwcalc: --s1p=" + path +
+                              ": is a drawing's file too; give the S11 file one of its own\n");
+    EXPECT_TRUE(folder.names().empty());
+    const Outcome directory = run({"--s1p=" + folder.path, "90", "6"});
+    EXPECT_EQ(directory.status, 1);
+    EXPECT_EQ(directory.err, "cwcalc: " + folder.path + ": is a directory\n");
+}
+
+// The data lines of a Touchstone file: frequency, dB, degrees.
+struct S11Line {
+    double mhz, db, degrees;
+};
+
+std::vector<S11Line> s11_lines(const std::string& text, std::string& option_line) {
+    std::vector<S11Line> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("!", 0) == 0) {
+            EXPECT_TRUE(lines.empty() && option_line.empty()) << "a comment among the data";
+            continue;
+        }
+        if (line.rfind("#", 0) == 0) {
+            option_line = line;
+            continue;
+        }
+        S11Line l{};
+        std::istringstream fields(line);
+        fields >> l.mhz >> l.db >> l.degrees;
+        EXPECT_FALSE(fields.fail()) << line;
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+TEST(Solved, TheS11FileSpansTheBandInTouchstoneForm) {
+    const Folder folder;
+    const std::string path = folder / "can.s1p";
+    const Outcome outcome = run({"--s1p=" + path, "90", "6"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("Verdict:"), std::string::npos);
+    std::string option_line;
+    const std::vector<S11Line> lines = s11_lines(file_text(path), option_line);
+    EXPECT_EQ(option_line, "# MHz S DB R 50");
+    ASSERT_EQ(lines.size(), 51U);
+    // Channel 1's lower edge to channel 14's upper: 2402 to 2494 MHz.
+    EXPECT_EQ(lines.front().mhz, 2402.0);
+    EXPECT_EQ(lines.back().mhz, 2494.0);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        EXPECT_NEAR(lines[i].mhz - lines[i - 1].mhz, 92.0 / 50.0, 1e-3);
+        EXPECT_LT(lines[i].db, 0.0);
+        EXPECT_GE(lines[i].degrees, -180.0);
+        EXPECT_LE(lines[i].degrees, 180.0);
+    }
+    // To standard output alone with -, 10 % either side of a bare frequency.
+    const Outcome dash = run({"--s1p=-", "--mhz=2437", "90"});
+    EXPECT_EQ(dash.status, 0);
+    EXPECT_EQ(dash.out.rfind("! ", 0), 0U) << dash.out.substr(0, 200);
+    option_line.clear();
+    const std::vector<S11Line> bare = s11_lines(dash.out, option_line);
+    ASSERT_EQ(bare.size(), 51U);
+    EXPECT_NEAR(bare.front().mhz, 2193.3, 1e-4);
+    EXPECT_NEAR(bare.back().mhz, 2680.7, 1e-4);
+}
+
+#ifdef CWCALC_HAVE_JSON_READER
+// Full-wave (FDTD) simulations of whole cans with a 3 mm wall, a probe of
+// 1 mm wire a quarter wavelength long a quarter guide wavelength from the
+// back, fed by a 50 ohm port at the wall: directivity, half-power widths,
+// and the input resistance and S11 where the can matches.
+struct FullWaveCan {
+    std::vector<std::string> can;  // length, diameter, channel
+    double d0_dbi, hpbw_e_deg, hpbw_h_deg, r_ohm, s11_db;
+};
+
+TEST(Solved, ThePatternAndMatchOfWholeCansAgreeWithFullWave) {
+    const FullWaveCan cans[] = {
+        {{"--length=200", "90", "6"}, 7.97, 77.0, 75.4, 71.0, -15.0},
+        {{"--length=100", "--band=5", "41", "40"}, 8.13, 76.7, 70.7, 73.0, -13.1},
+    };
+    for (const FullWaveCan& c : cans) {
+        std::vector<std::string> args{"--json", "--wall=3", "--probe-diameter=1"};
+        args.insert(args.end(), c.can.begin(), c.can.end());
+        const json j = json_of(args);
+        const json& r = j["radiation"];
+        EXPECT_EQ(r["model"], "moment method") << c.can[1];
+        EXPECT_EQ(r["length_mm"], std::stod(c.can[0].substr(9)));
+        EXPECT_NEAR(r["directivity_dbi"].get<double>(), c.d0_dbi, cwcalc::SOLVED_GAIN_ERROR_DB);
+        EXPECT_NEAR(r["hpbw_e_deg"].get<double>(), c.hpbw_e_deg, cwcalc::SOLVED_BEAM_ERROR_DEG);
+        EXPECT_NEAR(r["hpbw_h_deg"].get<double>(), c.hpbw_h_deg, cwcalc::SOLVED_BEAM_ERROR_DEG);
+        const json& p = j["probe"];
+        EXPECT_NEAR(p["impedance_ohm"][0].get<double>(), c.r_ohm,
+                    c.r_ohm * cwcalc::SOLVED_RESISTANCE_ERROR_PERCENT / 100.0);
+        EXPECT_NEAR(p["s11_db"].get<double>(), c.s11_db, cwcalc::SOLVED_S11_ERROR_DB);
+        // Realized gain: the directivity less the power the mismatch sends back.
+        const double gamma_squared = std::pow(10.0, p["s11_db"].get<double>() / 10.0);
+        EXPECT_NEAR(r["realized_gain_dbi"].get<double>(),
+                    r["directivity_dbi"].get<double>() + 10.0 * std::log10(1.0 - gamma_squared),
+                    1e-4);
+    }
+}
+
+// S11 and its angle at 50 ohm from an impedance, by the textbook formula.
+void reflection_of(double r_ohm, double x_ohm, double& db, double& degrees) {
+    const std::complex<double> z(r_ohm, x_ohm);
+    const std::complex<double> gamma = (z - 50.0) / (z + 50.0);
+    db = 20.0 * std::log10(std::abs(gamma));
+    degrees = std::arg(gamma) * 180.0 / M_PI;
+}
+
+TEST(Solved, TheProbeObjectAndTheS11FileTellOneStory) {
+    const json j = json_of({"--json", "--mhz=2437", "90"});
+    const json& p = j["probe"];
+    ASSERT_TRUE(p.is_object());
+    for (const char* key :
+         {"probe_to_back_mm", "probe_length_mm", "probe_diameter_mm", "impedance_ohm", "s11_db",
+          "vswr", "radiated_resistance_ohm", "matched"}) {
+        EXPECT_TRUE(p.contains(key)) << key;
+    }
+    // The probe as the report places it: the classic figures, a 1 mm wire.
+    EXPECT_EQ(p["probe_to_back_mm"], j["probe_to_back_mm"]);
+    EXPECT_EQ(p["probe_length_mm"], j["probe_length_mm"]);
+    EXPECT_EQ(p["probe_diameter_mm"], 1.0);
+    const double r = p["impedance_ohm"][0].get<double>();
+    const double x = p["impedance_ohm"][1].get<double>();
+    double db = 0.0;
+    double degrees = 0.0;
+    reflection_of(r, x, db, degrees);
+    EXPECT_NEAR(p["s11_db"].get<double>(), db, 1e-3);
+    const double g = std::pow(10.0, db / 20.0);
+    EXPECT_NEAR(p["vswr"].get<double>(), (1.0 + g) / (1.0 - g), 1e-3);
+    // The middle of the sweep is the design frequency itself.
+    const Outcome dash = run({"--s1p=-", "--mhz=2437", "90"});
+    std::string option_line;
+    const std::vector<S11Line> lines = s11_lines(dash.out, option_line);
+    ASSERT_EQ(lines.size(), 51U);
+    EXPECT_NEAR(lines[25].mhz, 2437.0, 1e-4);
+    EXPECT_NEAR(lines[25].db, db, 2e-4);
+    EXPECT_NEAR(lines[25].degrees, degrees, 2e-3);
+}
+
+TEST(Solved, TheMatchedProbeMatchesWhenPlacedSo) {
+    // Not searched unless asked: null.
+    EXPECT_TRUE(json_of({"--json", "90", "6"})["probe"]["matched"].is_null());
+    const json j = json_of({"--json", "--match", "90", "6"});
+    const json& matched = j["probe"]["matched"];
+    ASSERT_TRUE(matched.is_object()) << j["probe"];
+    const double position = matched["probe_to_back_mm"].get<double>();
+    const double length = matched["probe_length_mm"].get<double>();
+    // No worse than the quarter wavelengths, and what the probe placed there
+    // gives.
+    EXPECT_LE(matched["s11_db"].get<double>(), j["probe"]["s11_db"].get<double>());
+    char position_text[32];
+    char length_text[32];
+    std::snprintf(position_text, sizeof position_text, "%.6g", position);
+    std::snprintf(length_text, sizeof length_text, "%.6g", length);
+    const json placed = json_of({"--json", std::string("--probe-position=") + position_text,
+                                 std::string("--probe-length=") + length_text, "90", "6"});
+    // Compared as |S11|, since near a deep null a rounding of the probe's
+    // place moves the decibels far.
+    const auto magnitude = [](const json& db) { return std::pow(10.0, db.get<double>() / 20.0); };
+    EXPECT_NEAR(magnitude(placed["probe"]["s11_db"]), magnitude(matched["s11_db"]), 0.002);
+    // A minimum: a probe 2 mm off in position or length matches no better.
+    for (const double step : {-2.0, 2.0}) {
+        std::snprintf(position_text, sizeof position_text, "%.6g", position + step);
+        std::snprintf(length_text, sizeof length_text, "%.6g", length + step);
+        for (const std::vector<std::string>& moved :
+             {std::vector<std::string>{std::string("--probe-position=") + position_text,
+                                       std::string("--probe-length=") + std::to_string(length)},
+              std::vector<std::string>{std::string("--probe-position=") + std::to_string(position),
+                                       std::string("--probe-length=") + length_text}}) {
+            std::vector<std::string> args{"--json", "90", "6"};
+            args.insert(args.begin() + 1, moved.begin(), moved.end());
+            EXPECT_GE(json_of(args)["probe"]["s11_db"].get<double>(),
+                      matched["s11_db"].get<double>() - 0.05)
+                << moved[0] << " " << moved[1];
+        }
+    }
+}
+
+TEST(Solved, OneProbeForAChannelSetGivesEachChannelsS11) {
+    // One length for the can, given: without it each channel's design
+    // would have its own minimum length.
+    const json j = json_of({"--json", "--length=200", "--channels=1-11", "90", "6"});
+    const json& plan = j["plan"];
+    ASSERT_TRUE(plan.is_object());
+    EXPECT_EQ(plan["channels"], json({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    ASSERT_EQ(plan["s11_db"].size(), 11U);
+    double worst = -1000.0;
+    for (const json& db : plan["s11_db"]) {
+        worst = std::max(worst, db.get<double>());
+    }
+    EXPECT_EQ(plan["worst_s11_db"].get<double>(), worst);
+    // Each channel's S11 is what that probe gives on it, solved on its own.
+    char position_text[32];
+    char length_text[32];
+    std::snprintf(position_text, sizeof position_text, "%.6g",
+                  plan["probe_to_back_mm"].get<double>());
+    std::snprintf(length_text, sizeof length_text, "%.6g", plan["probe_length_mm"].get<double>());
+    for (const int channel : {1, 11}) {
+        const json one =
+            json_of({"--json", "--length=200", std::string("--probe-position=") + position_text,
+                     std::string("--probe-length=") + length_text, "90", std::to_string(channel)});
+        EXPECT_NEAR(one["probe"]["s11_db"].get<double>(),
+                    plan["s11_db"][static_cast<std::size_t>(channel - 1)].get<double>(), 0.05)
+            << channel;
+    }
+    // Without --channels there is no plan.
+    EXPECT_TRUE(json_of({"--json", "90", "6"})["plan"].is_null());
+}
+#endif
 
 }  // namespace

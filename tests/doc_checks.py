@@ -23,7 +23,8 @@ import sys
 # members, one too narrow, one for --mhz, and a band split into parts. An
 # option that adds members adds its command here.
 REPORT_COMMANDS = [
-    ["--json", "--dish=600", "--fd=0.4", "--length=150", "--tolerance=0.5", "90", "6"],
+    ["--json", "--dish=600", "--fd=0.4", "--length=150", "--tolerance=0.5", "--match",
+     "--channels=1,11", "90", "6"],
     ["--json", "60", "6"],
     ["--json", "--mhz=5800", "38"],
     ["--json", "--band=5", "40", "36"],

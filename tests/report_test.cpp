@@ -815,7 +815,8 @@ TEST(Errors, EveryCodeHasItsWordsAndStatus) {
          "probe-diameter",
          "11",
          {},
-         "cwcalc: --probe-diameter=11: the probe wire's diameter must be more than 0 and at most 10 "
+         "cwcalc: --probe-diameter=11: the probe wire's diameter must be more than 0 and at most "
+         "10 "
          "mm\n"},
         {ErrorCode::s1p_name_empty,
          2,
@@ -854,9 +855,16 @@ TEST(Errors, EveryCodeHasItsWordsAndStatus) {
          2,
          "",
          nullptr,
-         {190.0, 160.0},
-         "cwcalc: the can needs 190 unknowns along its profile, more than the moment method's 160, "
-         "so it has no S11 to write\n"},
+         {160.0, 0.0},
+         "cwcalc: the can needs more unknowns along its profile than the moment method's 160, so "
+         "it has no S11 to write\n"},
+        {ErrorCode::s1p_probe_not_solved,
+         2,
+         "",
+         nullptr,
+         {},
+         "cwcalc: the probe as placed is not one the moment method takes (inside the can, its wire "
+         "at most a quarter of its length), so there is no S11 to write\n"},
         {ErrorCode::channel_not_in_band,
          2,
          "",

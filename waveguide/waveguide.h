@@ -140,21 +140,22 @@ struct ModeRoot {
     const char* name;
     double p;                // the Bessel root
     double stored_inch_mhz;  // the stored cutoff x diameter in MHz x inch; 0: use p
+    int order;               // its azimuthal order m: the field goes as cos(m phi)
 };
 
 // The ten lowest modes of a circular guide, in order of cutoff (TE01 and
 // TM11 share theirs).
 inline constexpr std::array<ModeRoot, 10> MODES{{
-    {"TE11", CHI_11, TE11_INCH_MHZ},
-    {"TM01", 2.4048255576957728, TM01_INCH_MHZ},
-    {"TE21", 3.0542369282271, 0.0},
-    {"TE01", 3.8317059702075, 0.0},
-    {"TM11", 3.8317059702075, 0.0},
-    {"TE31", 4.2011889412106, 0.0},
-    {"TM21", 5.1356223018407, 0.0},
-    {"TE41", 5.3175531260839, 0.0},
-    {"TE12", 5.3314427735250, 0.0},
-    {"TM02", 5.5200781102863, 0.0},
+    {"TE11", CHI_11, TE11_INCH_MHZ, 1},
+    {"TM01", 2.4048255576957728, TM01_INCH_MHZ, 0},
+    {"TE21", 3.0542369282271, 0.0, 2},
+    {"TE01", 3.8317059702075, 0.0, 0},
+    {"TM11", 3.8317059702075, 0.0, 1},
+    {"TE31", 4.2011889412106, 0.0, 3},
+    {"TM21", 5.1356223018407, 0.0, 2},
+    {"TE41", 5.3175531260839, 0.0, 4},
+    {"TE12", 5.3314427735250, 0.0, 1},
+    {"TM02", 5.5200781102863, 0.0, 0},
 }};
 
 // The mode's cutoff in MHz in a can of inner diameter_mm: the stored inch
