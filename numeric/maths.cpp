@@ -83,6 +83,9 @@ double log10_of(double x) {
     if (!(x > 0.0)) {
         return x == 0.0 ? -std::numeric_limits<double>::infinity() : NOT_A_NUMBER;
     }
+    if (x == std::numeric_limits<double>::infinity()) {
+        return x;  // the reduction below would divide it by 2^512 for ever
+    }
     // x = m 2^e with m in [sqrt(1/2), sqrt 2), by powers of two that are
     // exact.
     constexpr double LN_10 = 2.30258509299404568402;

@@ -24,8 +24,8 @@ void sin_cos(double x, double& sine, double& cosine);
 // tan(pi/12), where the reduction cancels); +-pi/2 at +-inf.
 double arctangent(double x);
 
-// log10 x, within 6 ulp for x from 1e-300 to 1e300; -inf at 0, NaN below
-// 0 and for NaN.
+// log10 x, within 6 ulp for x from 1e-300 to 1e300; -inf at 0, +inf at
+// +inf, NaN below 0 and for NaN.
 double log10_of(double x);
 
 // e^x, within 4 ulp for |x| <= 700; 0 below -745, +inf above 709.8.

@@ -75,6 +75,7 @@ TEST(Maths, Log10WithinSixUlp) {
     sweep(0.5, 2.0, 100000,
           [](double x) { ASSERT_NEAR(cwcalc::log10_of(x), std::log10(x), 1.2e-16) << x; });
     EXPECT_EQ(cwcalc::log10_of(0.0), -INFINITY);
+    EXPECT_EQ(cwcalc::log10_of(INFINITY), INFINITY);  // a ratio over a null: no endless reduction
     EXPECT_TRUE(std::isnan(cwcalc::log10_of(-1.0)));
     EXPECT_NEAR(cwcalc::log10_of(1000.0), 3.0, 1e-15);
 }
