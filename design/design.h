@@ -11,6 +11,7 @@
 #include "channels/channels.h"
 #include "design/feed.h"
 #include "design/pattern.h"
+#include "numeric/maths.h"
 #include "waveguide/waveguide.h"
 
 namespace cwcalc {
@@ -80,9 +81,6 @@ double outer_from_circumference_mm(double circumference_mm);
 // L20 = ln 10 / alpha its field falls 20 dB. The c here is the one the guide
 // wavelength is computed with, so that the line where L20 equals the guide
 // wavelength falls exactly at near_tm01_diameter_mm.
-
-// ln 10, to the double nearest: 20 dB of field is a factor e^(ln 10).
-inline constexpr double LN_10 = 2.302585092994046;
 
 // (ln 10 / 2 pi)^2: the weight of the TE11 cutoff diameter in the diameter
 // at which L20 equals the guide wavelength.

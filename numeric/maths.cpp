@@ -88,7 +88,6 @@ double log10_of(double x) {
     }
     // x = m 2^e with m in [sqrt(1/2), sqrt 2), by powers of two that are
     // exact.
-    constexpr double LN_10 = 2.30258509299404568402;
     constexpr double SQRT_2 = 1.4142135623730951;
     double e = 0.0;
     double m = x;
@@ -126,6 +125,14 @@ double log10_of(double x) {
         power *= s2;
     }
     return (2.0 * sum + e * LN_2) / LN_10;
+}
+
+double natural_log(double x) { return log10_of(x) * LN_10; }
+
+double arcsinh(double x) {
+    const double m = x < 0.0 ? -x : x;
+    const double v = natural_log(m + std::sqrt(m * m + 1.0));
+    return x < 0.0 ? -v : v;
 }
 
 namespace {

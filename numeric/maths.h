@@ -13,6 +13,9 @@ namespace cwcalc {
 // pi, the double nearest.
 inline constexpr double PI = 3.141592653589793;
 
+// ln 10, the double nearest.
+inline constexpr double LN_10 = 2.302585092994046;
+
 // The largest integer not above x, for |x| below 2^52.
 double floor_of(double x);
 
@@ -27,6 +30,15 @@ double arctangent(double x);
 // log10 x, within 6 ulp for x from 1e-300 to 1e300; -inf at 0, +inf at
 // +inf, NaN below 0 and for NaN.
 double log10_of(double x);
+
+// ln x, as log10_of(x) * LN_10: within 4 ulp for x from 1e-300 to 1e300
+// where |ln x| > 1e-3, 3e-16 absolute for x from 0.5 to 2; -inf at 0, +inf
+// at +inf, NaN below 0 and for NaN.
+double natural_log(double x);
+
+// asinh x = ln(|x| + sqrt(x^2 + 1)), odd: within 4.5e-16 absolute for
+// |x| <= 1, 4.5 ulp for |x| from 1 to 1e150.
+double arcsinh(double x);
 
 // e^x, within 4 ulp for |x| <= 700; 0 below -745, +inf above 709.8.
 double exp_of(double x);

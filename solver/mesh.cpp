@@ -11,7 +11,6 @@
 namespace cwcalc::bor {
 namespace {
 
-constexpr double LN_10 = 2.30258509299404568402;
 // The impedance of free space, mu0 c, ohm.
 constexpr double ETA_0 = 376.730313668;
 
@@ -88,8 +87,6 @@ const Rules& rules() {
                                 unit_rule<NEAR_OBSERVER_POINTS>(), unit_rule<NEAR_SOURCE_POINTS>()};
     return computed;
 }
-
-double natural_log(double x) { return log10_of(x) * LN_10; }
 
 // The ring integrals of the Green's function G = e^{-jkR} / (4 pi R)
 // between the ring through observer (rho, z) and the ring through source

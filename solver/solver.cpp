@@ -20,7 +20,6 @@ using bor::Segment;
 
 constexpr double C_MM_MHZ = 299792.458;
 constexpr double ETA_0 = 376.730313668;
-constexpr double LN_10 = 2.30258509299404568402;
 constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 constexpr double DEGREES_PER_RADIAN = 180.0 / PI;
 constexpr double REFERENCE_OHM = 50.0;
@@ -383,11 +382,6 @@ std::array<std::array<Complex, 2>, 2> wire_pair(double p0, double q0, double l, 
                                       0.66999052179242813, 0.93056815579702629};
     constexpr std::array<double, 4> W{0.17392742256872693, 0.32607257743127307, 0.32607257743127307,
                                       0.17392742256872693};
-    const auto asinh_of = [](double t) {
-        const double m = t < 0.0 ? -t : t;
-        const double v = log10_of(m + std::sqrt(m * m + 1.0)) * LN_10;
-        return t < 0.0 ? -v : v;
-    };
     const double q1 = q0 + l;
     std::array<std::array<Complex, 2>, 2> sums{};
     for (std::size_t io = 0; io < 4; ++io) {
@@ -396,7 +390,7 @@ std::array<std::array<Complex, 2>, 2> wire_pair(double p0, double q0, double l, 
         // the rest, (e^{-jkR} - 1) / (4 pi R), is smooth.
         const double u1 = q0 - x;
         const double u2 = q1 - x;
-        const double as = asinh_of(u2 / r) - asinh_of(u1 / r);
+        const double as = arcsinh(u2 / r) - arcsinh(u1 / r);
         const double sq = std::sqrt(u2 * u2 + r * r) - std::sqrt(u1 * u1 + r * r);
         std::array<Complex, 2> inner{{{((q1 - x) * as - sq) / l / (4.0 * PI), 0.0},
                                       {((x - q0) * as + sq) / l / (4.0 * PI), 0.0}}};

@@ -80,6 +80,34 @@ TEST(Maths, Log10WithinSixUlp) {
     EXPECT_NEAR(cwcalc::log10_of(1000.0), 3.0, 1e-15);
 }
 
+TEST(Maths, NaturalLogarithmWithinFourUlp) {
+    sweep(-300.0, 300.0, 200000, [](double e) {
+        const double x = std::pow(10.0, e);
+        const double reference = std::log(x);
+        if (std::fabs(reference) > 1e-3) {
+            ASSERT_LE(ulps(cwcalc::natural_log(x), reference), 4.0) << x;
+        }
+    });
+    sweep(0.5, 2.0, 100000,
+          [](double x) { ASSERT_NEAR(cwcalc::natural_log(x), std::log(x), 3e-16) << x; });
+    EXPECT_EQ(cwcalc::natural_log(1.0), 0.0);
+    EXPECT_EQ(cwcalc::natural_log(0.0), -INFINITY);
+    EXPECT_EQ(cwcalc::natural_log(INFINITY), INFINITY);
+    EXPECT_TRUE(std::isnan(cwcalc::natural_log(-1.0)));
+    EXPECT_TRUE(std::isnan(cwcalc::natural_log(NAN)));
+}
+
+TEST(Maths, InverseHyperbolicSineWithinItsBound) {
+    sweep(-1.0, 1.0, 200000,
+          [](double x) { ASSERT_NEAR(cwcalc::arcsinh(x), std::asinh(x), 4.5e-16) << x; });
+    sweep(0.0, 150.0, 200000, [](double e) {
+        const double x = std::pow(10.0, e);
+        ASSERT_LE(ulps(cwcalc::arcsinh(x), std::asinh(x)), 4.5) << x;
+        ASSERT_EQ(cwcalc::arcsinh(-x), -cwcalc::arcsinh(x)) << x;
+    });
+    EXPECT_EQ(cwcalc::arcsinh(0.0), 0.0);
+}
+
 TEST(Maths, ExponentialWithinFourUlp) {
     sweep(-700.0, 700.0, 200000,
           [](double x) { ASSERT_LE(ulps(cwcalc::exp_of(x), std::exp(x)), 4.0) << x; });
