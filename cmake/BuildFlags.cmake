@@ -85,6 +85,14 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     target_compile_options(cwcalc_build_flags INTERFACE -Werror)
   endif()
 
+  # On x86 GCC copies and clears large structures (the solver's tables and
+  # results) in place with rep movs and rep stos, instead of calling memcpy
+  # and memset: every library symbol is bound at start, about a thousand
+  # instructions of every run, the classic form's too.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT EMSCRIPTEN
+     AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86)$")
+    target_compile_options(cwcalc_build_flags INTERFACE -minline-all-stringops)
+  endif()
   # 32-bit x86: an x86 processor with 4-byte pointers, as the compiler
   # (with any -m32 in the flags) reported them when CMake probed it.
   # (Emscripten calls its WebAssembly target x86 too.)
