@@ -50,8 +50,8 @@ inline constexpr std::array<OptionEntry, 27> OPTIONS{{
     {"probe-diameter", '\0', "LEN",
      "the probe wire's diameter (without it, {default_probe_diameter} mm)", Completion::number},
     {"match", '\0', nullptr,
-     "also search the probe position and length that match\n50 ohm best (slower: it solves the "
-     "probe a hundred times)",
+     "also search the probe position and length that match\n50 ohm best (a few times the work of "
+     "a report)",
      Completion::none},
     {"channels", '\0', "LIST",
      "one probe for these channels of the band (1-11 or\n36,40,44,48): the lowest worst S11 "

@@ -237,7 +237,7 @@ void print_solved(Sink& out, const Design& design) {
         put_s11_db(out, s.matched.s11_db);
         put(out, " dB.\n");
     } else if (!s.match_asked) {
-        put(out, "For the probe that matches 50 ohm best, add --match (slower).\n");
+        put(out, "For the probe that matches 50 ohm best, add --match (a few times the work).\n");
     }
     print_plan(out, s);
 }
