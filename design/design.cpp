@@ -101,6 +101,8 @@ ChannelPlan plan_for(SolverWorkspace& workspace, const CanShape& shape, double d
 // reason in d.solution.use) where the solver cannot take the can or probe.
 bool solve_design(Design& d, const SolverRequest& request) {
     Solution& s = d.solution;
+    s.match_asked = request.match;
+    s.plan_asked = request.channels != nullptr && request.channels->count > 0;
     const CanShape shape = shape_of(d);
     s.length_mm = shape.length_mm;
     s.length_given = d.measured.length_mm > 0.0;
@@ -144,7 +146,6 @@ bool solve_design(Design& d, const SolverRequest& request) {
     r.bw10_h_deg = solved.bw10_h_deg;
     d.radiation = r;
     s.matched = {false, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
-    s.match_asked = request.match;
     if (request.match) {
         const ProbeMatch match =
             match_probe(workspace, shape, s.probe.diameter_mm, d.can.frequency_mhz);

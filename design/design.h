@@ -287,7 +287,8 @@ struct Solution {
     // harmonics solved (TE21 in a wide can), whose power the solution leaves
     // out; nullptr for none.
     const char* unsolved_mode = nullptr;
-    bool match_asked = false;  // whether the matched probe was searched
+    bool match_asked = false;  // whether the matched probe was asked for
+    bool plan_asked = false;   // whether one probe for a channel set was
     MatchedProbe matched{};    // not found where not searched
     std::optional<ChannelPlan> plan;
 };

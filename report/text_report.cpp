@@ -125,6 +125,9 @@ void print_why_open_end(Sink& out, const Solution& s) {
             "  length), so what the can radiates comes from the open-end model.\n",
             s.probe.to_back_mm, s.probe.length_mm, s.probe.diameter_mm, s.length_mm);
     }
+    if ((s.match_asked || s.plan_asked) && s.use != SolverUse::not_asked) {
+        put(out, "  The open-end model leaves out the probe, so no probe is matched.\n");
+    }
 }
 
 // An S11 as the model supports it: whole dB, and no deeper than its error

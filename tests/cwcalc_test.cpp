@@ -1457,7 +1457,7 @@ TEST(Solved, TheTextNamesTheModelTheLengthAndTheMatch) {
     EXPECT_EQ(matched.out.find("add --match"), std::string::npos);
     // A can 2 m long is past the moment method's size limit: the open-end
     // model, and why.
-    const Outcome long_can = run({"--length=2000", "90", "6"});
+    const Outcome long_can = run({"--match", "--length=2000", "90", "6"});
     EXPECT_EQ(long_can.status, 0);
     EXPECT_NE(long_can.out.find("The can, 2000.00 mm long, needs more unknowns along its\n"
                                 "  profile than the moment method's 160"),
@@ -1465,6 +1465,8 @@ TEST(Solved, TheTextNamesTheModelTheLengthAndTheMatch) {
         << long_can.out;
     EXPECT_NE(long_can.out.find("Radiation, as the open-end model gives it"), std::string::npos);
     EXPECT_EQ(long_can.out.find("For 50 ohm"), std::string::npos);
+    // The match asked for is not silently dropped.
+    EXPECT_NE(long_can.out.find("leaves out the probe, so no probe is matched"), std::string::npos);
 }
 
 TEST(Solved, S11FilesAreRefusedWhereNothingIsSolvedAndNoFileWritten) {
