@@ -195,6 +195,8 @@ void add_radiation(Design& d, const DishShape* dish, const SolverRequest* solver
         d.recommended_min_mm, d.recommended_max_mm, 8, 1e-3);
     dd.best_can_efficiency =
         can_efficiency(dd.best_can_diameter_mm, wall_mm, can.frequency_mhz, *dish);
+    dd.best_can_does_better =
+        dd.best_can_efficiency > can_efficiency(can.diameter_mm, wall_mm, can.frequency_mhz, *dish);
     dd.far_field_mm = 2.0 * can.diameter_mm * can.diameter_mm / can.operating_wavelength_mm;
     dd.focus_in_near_field = dd.dish.focal_length_mm < dd.far_field_mm;
     d.dish = dd;

@@ -206,6 +206,9 @@ struct DishDesign {
     double best_f_over_d_efficiency;  // its aperture efficiency
     double best_can_diameter_mm;      // in the recommended range, for this dish and f/D
     double best_can_efficiency;
+    // Whether the best can does better than this one, both by the open-end
+    // model (a can outside the recommended range may beat every can in it).
+    bool best_can_does_better;
     // The can's far-field distance, 2 D^2 / lambda0 with D its inner
     // diameter; a dish whose focal length is shorter sits in the can's near
     // field, where the pattern the efficiencies rest on has not yet formed.

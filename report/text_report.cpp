@@ -293,6 +293,13 @@ void print_dish(Sink& out, const Design& design) {
             "  beam has not formed, and the figures above overstate what it gives.\n",
             dd.far_field_mm);
     }
+    if (!dd.best_can_does_better) {
+        put(out,
+            "  Better: this can does best at f/D %.2f (%.0f %%); no can in the recommended\n"
+            "  range does better on this dish.\n",
+            dd.best_f_over_d, 100.0 * dd.best_f_over_d_efficiency);
+        return;
+    }
     if (design.feed.model == FeedModel::moment_method) {
         // The search over diameters solves each can by the open-end model
         // alone, so its efficiency is not to be set against the solved one.

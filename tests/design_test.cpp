@@ -513,3 +513,30 @@ TEST(Pattern, ABeamNeverFallingHasNoWidth) {
 }
 
 }  // namespace
+
+// The best can in the recommended range is offered only where it beats the
+// can at hand: a wide can on a shallow dish (a narrow beam for a small rim
+// angle) does better than every can of the recommended range.
+TEST(Dish, TheBestCanIsOfferedOnlyWhereItDoesBetter) {
+    struct Case {
+        double inner_mm;
+        double frequency_mhz;
+        cwcalc::DishShape dish;
+        bool better;
+    };
+    const Case cases[] = {
+        {74.0, 2437.0, {600.0, 0.4}, true},
+        {90.0, 8482.39139, {2000.0, 1.5}, false},
+    };
+    for (const Case& c : cases) {
+        cwcalc::Can can;
+        can.inner_mm = c.inner_mm;
+        const cwcalc::Design d = cwcalc::frequency_design(can, c.frequency_mhz, &c.dish);
+        ASSERT_TRUE(d.dish) << c.inner_mm;
+        EXPECT_EQ(d.dish->best_can_does_better, c.better) << c.inner_mm;
+        // The open-end model gives both efficiencies: this can's on the dish,
+        // and the best can's.
+        EXPECT_EQ(d.dish->best_can_efficiency > d.dish->dish.aperture_efficiency, c.better)
+            << c.inner_mm;
+    }
+}
