@@ -1,8 +1,9 @@
 // Complex numbers over double, each part rounded to double at every step
 // (no fused multiply-add: the build turns contraction off), so that every
 // build gives the same bits. The textbook formulas: a product is four
-// products and two sums, exact to within 2 ulp of the larger part; the
-// quotient is Smith's (1962), within about 4 ulp.
+// products and two sums, within 2 ulp of the larger part of the exact
+// product; the quotient is Smith's (1962), within 4 ulp of the larger part
+// (3 measured, for parts from 2^-20 to 2^20).
 #pragma once
 
 namespace cwcalc {

@@ -5,7 +5,11 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <initializer_list>
+#include <limits>
+#include <vector>
 
 #include "numeric/bessel_jn.h"
 #include "numeric/complex.h"
@@ -209,6 +213,36 @@ TEST(Maths, BesselZerosMatchMpmath) {
     }
 }
 
+TEST(Maths, BesselDerivativeWithinItsBound) {
+    // Against the C library's neighbours, J-1 = -J1 for n = 0.
+    for (int n = 0; n <= 10; ++n) {
+        sweep(0.0, 500.0, 20000, [n](double x) {
+            const double below = n == 0 ? -::jn(1, x) : ::jn(n - 1, x);
+            ASSERT_NEAR(cwcalc::bessel_jn_derivative(n, x), (below - ::jn(n + 1, x)) / 2.0, 4e-15)
+                << n << " " << x;
+        });
+    }
+}
+
+TEST(Maths, FloorOfHalvesIntegersAndTheEdgeOfTheRange) {
+    struct Case {
+        double x, floor;
+    };
+    const Case cases[] = {
+        {2.5, 2.0},
+        {-2.5, -3.0},
+        {3.0, 3.0},
+        {-3.0, -3.0},
+        {0.9999999999999999, 0.0},
+        {-1e-300, -1.0},
+        {4503599627370495.5, 4503599627370495.0},    // 2^52 - 1/2
+        {-4503599627370495.5, -4503599627370496.0},  // -(2^52 - 1/2)
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cwcalc::floor_of(c.x), c.floor) << c.x;
+    }
+}
+
 TEST(Integral, SixteenPointPanelsAreExactToDegree31) {
     // int_0^1 x^31 = 1/32 on one panel; int_0^pi sin = 2 on four.
     EXPECT_NEAR(cwcalc::integral_of([](double x) { return std::pow(x, 31); }, 0.0, 1.0, 1),
@@ -360,6 +394,56 @@ TEST(ComplexArithmetic, ProductsAndQuotientsByHand) {
     EXPECT_EQ(cwcalc::norm_squared(a), 25.0);
 }
 
+// A fixed sequence of doubles in [-1, 1) (xorshift64), the same on every
+// build.
+class Draws {
+  public:
+    double next() {
+        state_ ^= state_ << 13U;
+        state_ ^= state_ >> 7U;
+        state_ ^= state_ << 17U;
+        return static_cast<double>(state_ >> 11U) * 0x1p-52 - 1.0;
+    }
+
+  private:
+    std::uint64_t state_ = 88172645463325252U;
+};
+
+// The error of z from (re, im), in units in the last place of the larger
+// of |re| and |im|.
+double ulps_of_larger(Complex z, long double re, long double im) {
+    const double larger =
+        std::fmax(std::fabs(static_cast<double>(re)), std::fabs(static_cast<double>(im)));
+    const double error = std::fmax(std::fabs(static_cast<double>(z.re - re)),
+                                   std::fabs(static_cast<double>(z.im - im)));
+    return error / (std::nextafter(larger, INFINITY) - larger);
+}
+
+TEST(ComplexArithmetic, ProductsQuotientsAndNormsWithinTheirBound) {
+    // Against the same formulas in long double, over parts of either sign
+    // from 2^-19 to 2^19 in size.
+    if (std::numeric_limits<long double>::digits <= std::numeric_limits<double>::digits) {
+        GTEST_SKIP() << "long double is no wider than double on this build: no reference";
+    }
+    Draws draw;
+    for (int i = 0; i < 200000; ++i) {
+        const double scale_a = std::ldexp(1.0, static_cast<int>(20.0 * draw.next()));
+        const double scale_b = std::ldexp(1.0, static_cast<int>(20.0 * draw.next()));
+        const Complex a{draw.next() * scale_a, draw.next() * scale_a};
+        const Complex b{draw.next() * scale_b, draw.next() * scale_b};
+        using Wide = long double;
+        const Wide product_re = Wide{a.re} * b.re - Wide{a.im} * b.im;
+        const Wide product_im = Wide{a.re} * b.im + Wide{a.im} * b.re;
+        ASSERT_LE(ulps_of_larger(a * b, product_re, product_im), 2.0) << i;
+        const Wide d = Wide{b.re} * b.re + Wide{b.im} * b.im;
+        const Wide quotient_re = (Wide{a.re} * b.re + Wide{a.im} * b.im) / d;
+        const Wide quotient_im = (Wide{a.im} * b.re - Wide{a.re} * b.im) / d;
+        ASSERT_LE(ulps_of_larger(a / b, quotient_re, quotient_im), 4.0) << i;
+        const Wide norm = Wide{a.re} * a.re + Wide{a.im} * a.im;
+        ASSERT_LE(ulps(cwcalc::norm_squared(a), static_cast<double>(norm)), 1.0) << i;
+    }
+}
+
 TEST(LinearSolve, RecoversAKnownSolution) {
     // A diagonally weak, non-symmetric complex matrix whose first pivot is
     // 0, so that the row exchanges matter; x chosen, b = A x.
@@ -388,6 +472,46 @@ TEST(LinearSolve, RecoversAKnownSolution) {
     for (int i = 0; i < N; ++i) {
         EXPECT_NEAR(b[static_cast<std::size_t>(i)].re, x[static_cast<std::size_t>(i)].re, 1e-11);
         EXPECT_NEAR(b[static_cast<std::size_t>(i)].im, x[static_cast<std::size_t>(i)].im, 1e-11);
+    }
+}
+
+TEST(LinearSolve, BackwardErrorWithinItsBoundAtTheLargestSize) {
+    // 640 unknowns, the most a moment matrix has: a random matrix, and one
+    // whose columns fall over eight decades (condition near 1e8). The
+    // residual b - A x, in long double, against |A| |x| row by row.
+    constexpr int N = 640;
+    for (const double decades : {0.0, 8.0}) {
+        Draws draw;
+        std::vector<Complex> a(static_cast<std::size_t>(N) * N);
+        std::vector<Complex> b(N);
+        std::vector<int> pivots(N);
+        for (int i = 0; i < N; ++i) {
+            for (int j = 0; j < N; ++j) {
+                const double scale = std::pow(10.0, -decades * j / (N - 1));
+                a[static_cast<std::size_t>(i * N + j)] = {draw.next() * scale, draw.next() * scale};
+            }
+            b[static_cast<std::size_t>(i)] = {draw.next(), draw.next()};
+        }
+        const std::vector<Complex> matrix = a;
+        const std::vector<Complex> rhs = b;
+        ASSERT_TRUE(cwcalc::lu_factor(a.data(), N, N, pivots.data()));
+        cwcalc::lu_solve(a.data(), N, N, pivots.data(), b.data());
+        double worst = 0.0;
+        for (int i = 0; i < N; ++i) {
+            long double re = rhs[static_cast<std::size_t>(i)].re;
+            long double im = rhs[static_cast<std::size_t>(i)].im;
+            double size = 0.0;
+            for (int j = 0; j < N; ++j) {
+                const Complex m = matrix[static_cast<std::size_t>(i * N + j)];
+                const Complex x = b[static_cast<std::size_t>(j)];
+                re -= static_cast<long double>(m.re) * x.re - static_cast<long double>(m.im) * x.im;
+                im -= static_cast<long double>(m.re) * x.im + static_cast<long double>(m.im) * x.re;
+                size += std::hypot(m.re, m.im) * std::hypot(x.re, x.im);
+            }
+            worst = std::fmax(worst,
+                              std::hypot(static_cast<double>(re), static_cast<double>(im)) / size);
+        }
+        EXPECT_LE(worst, 1e-13) << decades << " decades";
     }
 }
 
