@@ -17,4 +17,22 @@ bool lu_factor(Complex* a, int n, int stride, int* pivots);
 // Solves A x = b with the factors of lu_factor; b is overwritten with x.
 void lu_solve(const Complex* a, int n, int stride, const int* pivots, Complex* b);
 
+// The largest order ldlt_factor takes.
+inline constexpr int MAX_SYMMETRIC_ORDER = 640;
+
+// Factors the complex symmetric n x n matrix a (A^T = A, no conjugate; its
+// lower triangle is read) in place into L D L^T without exchanges: L unit
+// lower below the diagonal, D on it, half the work of lu_factor. Returns
+// false, leaving a part-factored, where a pivot falls below 1e-10 of the
+// largest pivot before it or n is above MAX_SYMMETRIC_ORDER (the exchanges
+// would then be needed: the caller takes lu_factor on the matrix instead).
+bool ldlt_factor(Complex* a, int n, int stride);
+
+// b := D^-1 L^-1 b with the factors of ldlt_factor, and in y (may be null)
+// L^-1 b: then b^T A^-1 c = y_b . (D^-1 L^-1 c) for any two vectors.
+void ldlt_forward(const Complex* a, int n, int stride, Complex* b, Complex* y);
+
+// b := L^-T b: after ldlt_forward, b is then A^-1 b.
+void ldlt_backward(const Complex* a, int n, int stride, Complex* b);
+
 }  // namespace cwcalc

@@ -515,6 +515,68 @@ TEST(LinearSolve, BackwardErrorWithinItsBoundAtTheLargestSize) {
     }
 }
 
+TEST(LinearSolve, SymmetricFactorsRecoverAKnownSolutionAndTheBilinearForm) {
+    // A complex symmetric (not Hermitian) matrix, A^T = A, with an
+    // indefinite real part, as the moment matrices with their phi rows'
+    // signs changed are; x chosen, b = A x. Then b^T A^-1 c for a second
+    // vector c from the forward halves alone, against x^T c (b^T A^-1 c =
+    // x^T A A^-1 c).
+    constexpr int N = 40;
+    std::array<Complex, N * N> a{};
+    std::array<Complex, N> x{};
+    std::array<Complex, N> c{};
+    const auto u = [](int i) { return static_cast<std::size_t>(i); };
+    for (int i = 0; i < N; ++i) {
+        x[u(i)] = {std::cos(0.3 * i), std::sin(0.7 * i) - 0.2};
+        c[u(i)] = {std::sin(0.2 * i + 1.0), 0.5 - std::cos(1.1 * i)};
+        for (int j = 0; j <= i; ++j) {
+            const Complex v{std::sin(1.3 * i * j + 0.1 * (i + j) + 0.5),
+                            std::cos(0.9 * (i + j) - 0.4 * i * j)};
+            a[u(i * N + j)] = v;
+            a[u(j * N + i)] = v;
+        }
+        a[u(i * N + i)] += Complex{i % 2 == 0 ? 6.0 : -6.0, 1.0};
+    }
+    std::array<Complex, N> b{};
+    for (int i = 0; i < N; ++i) {
+        for (int j = 0; j < N; ++j) {
+            b[u(i)] += a[u(i * N + j)] * x[u(j)];
+        }
+    }
+    ASSERT_TRUE(cwcalc::ldlt_factor(a.data(), N, N));
+    std::array<Complex, N> yb{};
+    std::array<Complex, N> solved = b;
+    cwcalc::ldlt_forward(a.data(), N, N, solved.data(), yb.data());
+    std::array<Complex, N> dc = c;
+    cwcalc::ldlt_forward(a.data(), N, N, dc.data(), nullptr);
+    Complex form{0.0, 0.0};
+    Complex expected{0.0, 0.0};
+    for (int i = 0; i < N; ++i) {
+        form += yb[u(i)] * dc[u(i)];
+        expected += x[u(i)] * c[u(i)];
+    }
+    EXPECT_NEAR(form.re, expected.re, 1e-11);
+    EXPECT_NEAR(form.im, expected.im, 1e-11);
+    cwcalc::ldlt_backward(a.data(), N, N, solved.data());
+    for (int i = 0; i < N; ++i) {
+        EXPECT_NEAR(solved[u(i)].re, x[u(i)].re, 1e-11);
+        EXPECT_NEAR(solved[u(i)].im, x[u(i)].im, 1e-11);
+    }
+}
+
+TEST(LinearSolve, SymmetricFactorsRefuseAVanishingPivot) {
+    // [0 1; 1 0] is symmetric and regular, but needs the exchange that
+    // L D L^T does not make; so does [1 1; 1 1 + 1e-12] in effect (its
+    // second pivot 1e-12 of the first), and an order above the largest.
+    std::array<Complex, 4> exchange{{{0.0, 0.0}, {1.0, 0.0}, {1.0, 0.0}, {0.0, 0.0}}};
+    EXPECT_FALSE(cwcalc::ldlt_factor(exchange.data(), 2, 2));
+    std::array<Complex, 4> nearly{{{1.0, 0.0}, {1.0, 0.0}, {1.0, 0.0}, {1.0 + 1e-12, 0.0}}};
+    EXPECT_FALSE(cwcalc::ldlt_factor(nearly.data(), 2, 2));
+    std::array<Complex, 4> fine{{{1.0, 0.0}, {1.0, 0.0}, {1.0, 0.0}, {1.0 + 1e-8, 0.0}}};
+    EXPECT_TRUE(cwcalc::ldlt_factor(fine.data(), 2, 2));
+    EXPECT_FALSE(cwcalc::ldlt_factor(fine.data(), cwcalc::MAX_SYMMETRIC_ORDER + 1, 2));
+}
+
 TEST(LinearSolve, TwoByTwoByHandAndASingularMatrix) {
     // [0 1; 2j 1] x = [1; 1 + 2j] has x = [1, 1] and needs the exchange.
     std::array<Complex, 4> a{{{0.0, 0.0}, {1.0, 0.0}, {0.0, 2.0}, {1.0, 0.0}}};
