@@ -135,12 +135,11 @@ void ring_integrals(Point observer, Point source, double k, bool regular, std::s
     std::array<Complex, ORDERS> sum{};
     for (std::size_t i = 0; i < RING_POINTS; ++i) {
         const double r = std::sqrt(near_sq + four_rr * ring.half_sine_sq[i]);
-        const double w = ring.weight[i];
         // (e^{-jkR} - 1) / R, bounded as R -> 0, and the static parts
         // (cos(n psi) - 1) / R, bounded too.
         const Complex phasor = unit_phasor(-k * r);
-        const Complex dynamic{w * (phasor.re - 1.0) / r, w * phasor.im / r};
-        const double inv_r = w / r;
+        const double inv_r = ring.weight[i] / r;
+        const Complex dynamic{(phasor.re - 1.0) * inv_r, phasor.im * inv_r};
         for (std::size_t n = 0; n < orders; ++n) {
             const double c = ring.cosine[n][i];
             sum[n] += c * dynamic;
@@ -198,31 +197,45 @@ Point along(const Segment& s, double x) {
     return {s.a.rho + x * (s.b.rho - s.a.rho), s.a.z + x * (s.b.z - s.a.z)};
 }
 
-// One observer point P (shape values na, weight wp) against one source
-// point Q (nb, weight wq): the ring integrals into the sums.
-struct PointPair {
-    std::array<double, 2> na;
-    std::array<double, 2> nb;
-    double weight;
-    double inv_rp;
-    double inv_rq;
+// The sums over the source points for one observer point P, each weighted
+// by its shape value nb and weight: the ring integrals c[n], and for the
+// divergence terms of harmonic m >= 1, c[m] / rho_Q with the left-out
+// logarithm's share (singular (1 / rho_Q - 1 / rho_P)). The observer's
+// factors (N_a, its weight, 1 / rho_P) multiply them afterwards:
+// c[m] / rho_P is then the first, c[m] / (rho_P rho_Q) the second.
+struct SourceSums {
+    std::array<std::array<Complex, 2>, ORDERS> c;
+    std::array<std::array<Complex, 2>, ORDERS> q;
 };
 
-void add_point_pair(const PointPair& x, const RingIntegrals& g, std::size_t orders,
-                    PairSums& sums) {
-    const double extra_q = g.singular * (x.inv_rq - x.inv_rp);
-    const double extra_r = g.singular * x.inv_rp * (x.inv_rq - x.inv_rp);
+void add_source_point(const RingIntegrals& g, const std::array<double, 2>& nb, double weight,
+                      double inv_rp, double inv_rq, std::size_t orders, SourceSums& sums) {
+    const double extra = g.singular * (inv_rq - inv_rp);
+    for (std::size_t b = 0; b < 2; ++b) {
+        const double w = weight * nb[b];
+        for (std::size_t n = 0; n < orders; ++n) {
+            sums.c[n][b] += w * g.c[n];
+        }
+        for (std::size_t m = 1; m + 1 < orders; ++m) {
+            sums.q[m][b] += (w * inv_rq) * g.c[m] + Complex{w * extra, 0.0};
+        }
+    }
+}
+
+// One observer point's source sums into the pair's, times N_a(P) and its
+// weight wp.
+void add_observer_point(const SourceSums& x, const std::array<double, 2>& na, double wp,
+                        double inv_rp, std::size_t orders, PairSums& sums) {
     for (std::size_t a = 0; a < 2; ++a) {
+        const double w = wp * na[a];
         for (std::size_t b = 0; b < 2; ++b) {
-            const double nn = x.weight * x.na[a] * x.nb[b];
             for (std::size_t n = 0; n < orders; ++n) {
-                sums.s[n][a][b] += nn * g.c[n];
+                sums.s[n][a][b] += w * x.c[n][b];
             }
             for (std::size_t m = 1; m + 1 < orders; ++m) {
-                const Complex cm = nn * g.c[m];
-                sums.q[m][a][b] += cm * x.inv_rq + Complex{nn * extra_q, 0.0};
-                sums.p[m][a][b] += cm * x.inv_rp;
-                sums.r[m][a][b] += cm * (x.inv_rp * x.inv_rq) + Complex{nn * extra_r, 0.0};
+                sums.q[m][a][b] += w * x.q[m][b];
+                sums.p[m][a][b] += (w * inv_rp) * x.c[m][b];
+                sums.r[m][a][b] += (w * inv_rp) * x.q[m][b];
             }
         }
     }
@@ -256,18 +269,19 @@ void accumulate(const Segment& p, const Segment& q, double k, const UnitRule<NO>
     RingIntegrals g{};
     for (std::size_t io = 0; io < NO; ++io) {
         const Point pp = along(p, ro.x[io]);
-        PointPair x{{1.0 - ro.x[io], ro.x[io]}, {}, 0.0, 1.0 / pp.rho, 0.0};
+        const std::array<double, 2> na{1.0 - ro.x[io], ro.x[io]};
+        const double inv_rp = 1.0 / pp.rho;
         const double wp = ro.w[io] * p.length;
+        SourceSums x{};
         for (std::size_t is = 0; is < NS; ++is) {
             const Point qq = along(q, rs.x[is]);
-            x.nb = {1.0 - rs.x[is], rs.x[is]};
-            x.weight = wp * rs.w[is] * q.length;
-            x.inv_rq = 1.0 / qq.rho;
             ring_integrals(pp, qq, k, regular, orders, g);
-            add_point_pair(x, g, orders, sums);
+            add_source_point(g, {1.0 - rs.x[is], rs.x[is]}, rs.w[is] * q.length, inv_rp,
+                             1.0 / qq.rho, orders, x);
         }
+        add_observer_point(x, na, wp, inv_rp, orders, sums);
         if (regular) {
-            add_log_part(pp, x.na, wp, q, orders, sums);
+            add_log_part(pp, na, wp, q, orders, sums);
         }
     }
 }

@@ -194,6 +194,28 @@ void scatter(SolverWorkspace& ws, const Mesh& mesh, int p, int q, const PairBloc
     }
 }
 
+// With the phi rows' signs changed, each matrix is symmetric: the pairs
+// apart are so exactly, a segment with itself to its rules' accuracy, there
+// made exact by the mean of the two.
+void symmetrise(SolverWorkspace& ws, int n) {
+    for (int m = 0; m < ws.harmonics; ++m) {
+        const int size = order_of(m, n);
+        Complex* z = matrix_of(ws, m);
+        for (int i = n; i < size; ++i) {
+            for (int j = 0; j < size; ++j) {
+                z[i * size + j] = -z[i * size + j];
+            }
+        }
+        for (int i = 0; i < size; ++i) {
+            for (int j = i + 1; j < size; ++j) {
+                const Complex mean = 0.5 * (z[i * size + j] + z[j * size + i]);
+                z[i * size + j] = mean;
+                z[j * size + i] = mean;
+            }
+        }
+    }
+}
+
 // Fills the moment matrices of harmonics 0 .. ws.harmonics - 1.
 void fill_matrices(SolverWorkspace& ws, const Mesh& mesh, double k) {
     const int n = mesh.count - 1;
@@ -229,6 +251,7 @@ void fill_matrices(SolverWorkspace& ws, const Mesh& mesh, double k) {
             scatter(ws, mesh, q, p, mirrored);
         }
     }
+    symmetrise(ws, n);
 }
 
 // The can-form segments' slots among the segment drives: the wire's j at
@@ -473,37 +496,43 @@ struct Driven {
     Complex impedance_ohm;
 };
 
-// Each wire triangle's drive of the can and the can's response to it.
+// Each wire triangle's drive of the can and the can's response to it: the
+// drive d with its phi part's sign changed (e, the right-hand side of the
+// symmetric system A c = e), and c = A^-1 e; where A is factored as
+// L D L^T, L^-1 e in place of e and D^-1 L^-1 e in place of c.
 void respond(SolverWorkspace& ws, const Driven& d) {
     const int n = ws.unknowns;
     fill_segment_drives(ws, d.mesh, d.probe, d.k);
     for (int w = 0; w < d.probe.nodes; ++w) {
         fill_drive(ws, at(d.probe.can_form, w), d.probe.nodes, w);
         for (int m = 0; m < ws.harmonics; ++m) {
-            const Complex* source = wire_vector(ws.wire_drives, w, m);
+            Complex* e = wire_vector(ws.wire_drives, w, m);
             Complex* c = wire_vector(ws.wire_responses, w, m);
             const int size = order_of(m, n);
-            for (int i = 0; i < size; ++i) {
-                c[i] = source[i];
+            for (int i = n; i < size; ++i) {
+                e[i] = -e[i];
             }
-            lu_solve(matrix_of(ws, m), size, size, pivots_of(ws, m), c);
+            for (int i = 0; i < size; ++i) {
+                c[i] = e[i];
+            }
+            if (ws.symmetric) {
+                ldlt_forward(matrix_of(ws, m), size, size, c, e);
+            } else {
+                lu_solve(matrix_of(ws, m), size, size, pivots_of(ws, m), c);
+            }
         }
     }
 }
 
 // Z_m(triangle l, can's response to triangle k), both harmonics m and -m:
 // Z(P, W_j^t) = -V_j^t and, the t-phi blocks being antisymmetric,
-// Z(P, W_j^phi) = +V_j^phi.
+// Z(P, W_j^phi) = +V_j^phi: -e_l^T A^-1 e_k.
 Complex induced_reaction(SolverWorkspace& ws, int l, int k, int m) {
-    const int n = ws.unknowns;
-    const Complex* dl = wire_vector(ws.wire_drives, l, m);
+    const Complex* el = wire_vector(ws.wire_drives, l, m);
     const Complex* c = wire_vector(ws.wire_responses, k, m);
     Complex induced{0.0, 0.0};
-    for (int i = 0; i < n; ++i) {
-        induced -= c[i] * dl[i];
-    }
-    for (int i = n; i < order_of(m, n); ++i) {
-        induced += c[i] * dl[i];
+    for (int i = 0; i < order_of(m, ws.unknowns); ++i) {
+        induced -= c[i] * el[i];
     }
     return induced;
 }
@@ -552,6 +581,9 @@ void total_currents(SolverWorkspace& ws, const Driven& d) {
             for (int i = 0; i < size; ++i) {
                 total[i] += c * response[i];
             }
+        }
+        if (ws.symmetric) {
+            ldlt_backward(matrix_of(ws, m), size, size, total);
         }
     }
 }
@@ -886,10 +918,20 @@ bool prepare_can(SolverWorkspace& workspace, const CanShape& shape, double frequ
     ws.harmonics = SOLVED_HARMONICS;
     fill_matrices(ws, mesh, k);
     const int n = ws.unknowns;
-    for (int m = 0; m < ws.harmonics; ++m) {
+    // L D L^T, half the work of LU; where a pivot is too small for it, the
+    // matrices again and LU with row exchanges.
+    ws.symmetric = true;
+    for (int m = 0; m < ws.harmonics && ws.symmetric; ++m) {
         const int size = order_of(m, n);
-        if (!lu_factor(matrix_of(ws, m), size, size, pivots_of(ws, m))) {
-            return false;
+        ws.symmetric = ldlt_factor(matrix_of(ws, m), size, size);
+    }
+    if (!ws.symmetric) {
+        fill_matrices(ws, mesh, k);
+        for (int m = 0; m < ws.harmonics; ++m) {
+            const int size = order_of(m, n);
+            if (!lu_factor(matrix_of(ws, m), size, size, pivots_of(ws, m))) {
+                return false;
+            }
         }
     }
     ws.ready = true;
@@ -1029,6 +1071,9 @@ struct Trial {
 // basin, where the second stage finishes with the full wire.
 constexpr double COARSE_WIRE_FACTOR = 1.0;
 
+// Where the coarse stage may stop: S11 -30 dB.
+constexpr double COARSE_ENOUGH = 1e-3;
+
 // The step of the difference quotients, mm.
 constexpr double DIFFERENCE_MM = 0.2;
 
@@ -1120,21 +1165,28 @@ bool marquardt_step(const Search& s, const Trial& t, const Jacobian& j, double m
     return true;
 }
 
+// When a stage of the search ends: after max_trials probes, once |S11|^2
+// is below enough (the coarse stage need not go deeper than the full
+// model's difference from it), or once a step shorter than tolerance_mm
+// holds.
+struct Stop {
+    int max_trials;
+    double enough;
+    double tolerance_mm;
+};
+
 // Levenberg-Marquardt on gamma(z, h) = 0 from t within the box, each step
-// kept while |S11| falls. J comes from j (where known is set) or
-// differences, and is updated by Broyden's formula after every step; where
-// a step fails, J is taken again by differences, or if it just was, mu
-// grows tenfold (and shrinks tenfold after a step that holds). Stops when
-// the step is below the match tolerance or after max_trials probes.
-Trial levenberg(Search& s, Trial t, Jacobian& j, bool known, int max_trials, double reach_mm) {
+// kept while |S11| falls and at most reach_mm long. J comes from j (where
+// known is set) or differences, and is updated by Broyden's formula after
+// every step; where a step fails, J is taken again by differences, or if
+// it just was, mu grows tenfold (and shrinks tenfold after a step that
+// holds).
+Trial levenberg(Search& s, Trial t, Jacobian& j, bool known, const Stop& stop, double reach_mm) {
     double mu = 0.0;
     bool measured = false;
-    const int last = s.trials + max_trials;
-    const auto small = [](double sz, double sh, double tolerance) {
-        return std::fabs(sz) < tolerance && std::fabs(sh) < tolerance;
-    };
+    const int last = s.trials + stop.max_trials;
     bool done = false;
-    while (!done && s.trials < last && mu < 1e6) {
+    while (!done && s.trials < last && t.r > stop.enough) {
         if (!known) {
             if (!differences(s, t, j)) {
                 return t;
@@ -1143,8 +1195,11 @@ Trial levenberg(Search& s, Trial t, Jacobian& j, bool known, int max_trials, dou
         }
         double sz = 0.0;
         double sh = 0.0;
-        if (!marquardt_step(s, t, j, mu, reach_mm, sz, sh) ||
-            small(sz, sh, MATCH_TOLERANCE_MM / 2.0)) {
+        if (!marquardt_step(s, t, j, mu, reach_mm, sz, sh)) {
+            return t;
+        }
+        const double length = std::sqrt(sz * sz + sh * sh);
+        if (length < stop.tolerance_mm / 2.0) {
             return t;
         }
         const Trial next = trial_at(s, t.z + sz, t.h + sh);
@@ -1153,9 +1208,9 @@ Trial levenberg(Search& s, Trial t, Jacobian& j, bool known, int max_trials, dou
         }
         const bool better = next.r < t.r;
         if (better) {
+            done = length < stop.tolerance_mm;
             t = next;
             mu = mu < 1e-3 ? 0.0 : mu / 10.0;
-            done = small(sz, sh, MATCH_TOLERANCE_MM);
         } else if (measured) {
             mu = mu == 0.0 ? 1e-2 : mu * 10.0;
         }
@@ -1177,13 +1232,13 @@ ProbeMatch best_probe(SolverWorkspace& ws, const SearchBox& box, double diameter
         return {false, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
     }
     Jacobian j{};
-    t = levenberg(coarse, t, j, false, 40, reach);
+    t = levenberg(coarse, t, j, false, {40, COARSE_ENOUGH, 10.0 * MATCH_TOLERANCE_MM}, reach);
     Search full{ws, box, diameter_mm, WIRE_FACTOR, 0};
     Trial f = trial_at(full, t.z, t.h);
     if (f.r > 1.5) {
         return {false, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
     }
-    f = levenberg(full, f, j, true, 10, reach);
+    f = levenberg(full, f, j, true, {10, 0.0, MATCH_TOLERANCE_MM}, reach);
     return {true, f.z, f.h, db_of_power(f.r)};
 }
 

@@ -136,6 +136,7 @@ struct SolverWorkspace {
     double segments_per_wavelength;
     int harmonics;
     int unknowns;
+    bool symmetric;  // the matrices factored as L D L^T, else LU with exchanges
     bool ready;
 };
 
