@@ -62,8 +62,10 @@ inline constexpr double SHEET_WALL_MM = 0.5;
 
 // Segments per free-space wavelength along the profile and the probe (at
 // least 2 on the rim, 4 on every other face and on the probe). Doubling it
-// moves the directivity by less than 0.01 dB and the beam widths by less
-// than 0.1 degree on the cans tested (tests/solver_test.cpp).
+// moves the directivity by less than 0.01 dB on the cans tested
+// (tests/solver_test.cpp), the beam widths by less than 0.1 degree and the
+// resistance by 1 % with a 3 mm wall, by up to 0.5 degree and 5 % with a
+// 0.25 mm sheet.
 inline constexpr double SEGMENTS_PER_WAVELENGTH = 20.0;
 
 // The most unknowns per azimuthal harmonic and current component (the

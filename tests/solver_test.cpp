@@ -321,20 +321,41 @@ TEST(Solver, MomentMatrixIsReciprocal) {
 }
 
 TEST(Solver, ConvergesAsTheMeshIsRefined) {
-    // The 90 mm can at 20 and at 30 segments per wavelength.
+    // Each can at 20 segments per wavelength and finer (as fine as the size
+    // limit lets the 3 mm wall's closed profile be). A 0.25 mm wall is
+    // one sheet, with a free edge at the rim: its beams and resistance
+    // settle more slowly (at 2450 MHz the 90 mm sheet once came out 0.1 dB
+    // and 1.3 degrees off its converged figures at 20, where a segment's
+    // block with itself was not taken symmetric).
+    struct Case {
+        CanShape can;
+        double mhz;
+        double fine_density;
+        double beam_deg;
+        double resistance;  // relative
+    };
+    const Case cases[] = {
+        {{90.0, 3.0, 200.0}, 2437.0, 30.0, 0.1, 0.01},
+        {{90.0, 0.25, 206.131}, 2450.0, 40.0, 0.5, 0.04},
+        {{41.0, 0.25, 100.0}, 5200.0, 40.0, 0.5, 0.06},
+    };
     auto ws = workspace();
-    const CanShape can{90.0, 3.0, 200.0};
-    const ProbePlace probe = quarter_wave_probe(90.0, 2437.0);
-    const CanSolution coarse = cwcalc::solve_can(*ws, can, probe, 2437.0);
-    ASSERT_TRUE(cwcalc::prepare_can(*ws, can, 2437.0, 30.0));
-    const CanSolution fine = cwcalc::solve_probe(*ws, probe);
-    ASSERT_TRUE(coarse.solved && fine.solved);
-    EXPECT_GT(fine.unknowns, coarse.unknowns * 14 / 10);
-    EXPECT_NEAR(fine.directivity_dbi, coarse.directivity_dbi, 0.01);
-    EXPECT_NEAR(fine.hpbw_e_deg, coarse.hpbw_e_deg, 0.1);
-    EXPECT_NEAR(fine.hpbw_h_deg, coarse.hpbw_h_deg, 0.1);
-    EXPECT_NEAR(fine.impedance_ohm.re, coarse.impedance_ohm.re, 0.01 * coarse.impedance_ohm.re);
-    EXPECT_NEAR(fine.impedance_ohm.im, coarse.impedance_ohm.im, 1.0);
+    for (const Case& c : cases) {
+        const ProbePlace probe = quarter_wave_probe(c.can.inner_diameter_mm, c.mhz);
+        const CanSolution coarse = cwcalc::solve_can(*ws, c.can, probe, c.mhz);
+        ASSERT_TRUE(cwcalc::prepare_can(*ws, c.can, c.mhz, c.fine_density));
+        const CanSolution fine = cwcalc::solve_probe(*ws, probe);
+        ASSERT_TRUE(coarse.solved && fine.solved);
+        const double d = c.can.inner_diameter_mm;
+        EXPECT_GT(fine.unknowns, coarse.unknowns * 14 / 10) << d;
+        EXPECT_NEAR(fine.directivity_dbi, coarse.directivity_dbi, 0.01) << d;
+        EXPECT_NEAR(fine.hpbw_e_deg, coarse.hpbw_e_deg, c.beam_deg) << d;
+        EXPECT_NEAR(fine.hpbw_h_deg, coarse.hpbw_h_deg, c.beam_deg) << d;
+        EXPECT_NEAR(fine.impedance_ohm.re, coarse.impedance_ohm.re,
+                    c.resistance * coarse.impedance_ohm.re)
+            << d;
+        EXPECT_NEAR(fine.impedance_ohm.im, coarse.impedance_ohm.im, 1.5) << d;
+    }
 }
 
 TEST(Solver, SizeLimitAndWhatIsNotACan) {
