@@ -189,6 +189,26 @@ TEST(Values, LengthsAsAPersonTypesThem) {
 
 // A refusal keeps its own suggestion however many others are made after it
 // (a driver that reads several values before it words the first refusal).
+// A unit spelled out, in either spelling, singular or plural and in any
+// case, is answered with the abbreviation to type.
+TEST(Values, AUnitSpelledOutIsAnsweredWithItsAbbreviation) {
+    struct Case {
+        const char* text;
+        const char* suggestion;
+    };
+    const Case cases[] = {
+        {"9millimetre", "9mm"},  {"9millimetres", "9mm"}, {"9millimeter", "9mm"},
+        {"9millimeters", "9mm"}, {"9MILLIMETERS", "9mm"}, {"9centimetre", "9cm"},
+        {"9centimetres", "9cm"}, {"9centimeter", "9cm"},  {"9centimeters", "9cm"},
+        {"9inch", "9in"},        {"9Inches", "9in"},      {"9\"", "9in"},
+    };
+    for (const Case& c : cases) {
+        const cwcalc::Value v = cwcalc::read_diameter_mm(c.text);
+        EXPECT_EQ(v.error.code, cwcalc::ErrorCode::write_instead) << c.text;
+        EXPECT_STREQ(v.error.text.data(), c.suggestion) << c.text;
+    }
+}
+
 TEST(Values, EachRefusalKeepsItsOwnSuggestion) {
     const cwcalc::Value refusals[] = {
         cwcalc::read_diameter_mm("1,5"),

@@ -646,6 +646,8 @@ TEST(OptionsForm, RefusalsNameTheArgumentOnStderrWithStatusTwo) {
         {{"-j\t", "90", "6"}, "$'-\\t': unknown option; see 'cwcalc --help'"},
         // An unknown letter is shown whole, however many bytes it takes.
         {{"--check", "-\xc3\xa9", "90", "6"}, "-\xc3\xa9: unknown option; see 'cwcalc --help'"},
+        // A stray continuation byte after the letter is not part of it.
+        {{"--check", "-\xc3\xa9\xa9", "90", "6"}, "-\xc3\xa9: unknown option; see 'cwcalc --help'"},
         {{"-j\xf0\x9f\x98\x80", "90", "6"},
          "-\xf0\x9f\x98\x80: unknown option; see 'cwcalc --help'"},
         {{"--check", "-\xe2\x80\xae", "90", "6"},
@@ -681,6 +683,9 @@ TEST(OptionsForm, AGivenCanLengthIsJudgedAndAShortOneMended) {
          "Warning: a can 152.40 mm long is too short: less than half a guide\n"
          "  wavelength lies in front of the probe; at least 174.18 mm will do.\n"},
         {{"--length=175", "85", "6"}, "Can length 175.00 mm: long enough; TM01 is "},
+        // Any length above 0 is judged, however short.
+        {{"--length=0.01", "90", "6"},
+         "Warning: a can 0.01 mm long is too short: the probe, 51.38 mm from the\n"},
     };
     for (const Case& c : cases) {
         const Outcome outcome = run(c.args);
