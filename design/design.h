@@ -221,13 +221,16 @@ struct DishDesign {
 // How far the moment method stands from full-wave (FDTD) simulations of five
 // whole cans (76.2 to 100 mm at 2.4 GHz, 41 mm at 5.2 GHz, with their probe
 // and a 3 mm wall), as tests/solver_test.cpp holds them: gain on the axis
-// within 0.4 dB (0.3 dB where TM01 does not propagate), beam widths within
-// 3 degrees; where full-wave finds the can matched (S11 below -6 dB), the
-// resistance within 22 % and S11 within 6.5 dB. Near TE11's cutoff the
+// within 0.4 dB (0.3 dB where TM01 does not propagate), half-power widths
+// within 3 degrees, -10 dB widths within 6 degrees (the 100 mm can's H
+// plane; 24 degrees in the E plane of the 76.2 mm can near TE11's cutoff);
+// the front-to-back ratio is not among the full-wave figures; where full-wave finds the can matched
+// (S11 below -6 dB), the resistance within 22 % and S11 within 6.5 dB. Near TE11's cutoff the
 // impedance is far off: the 76.2 mm can on 2412 MHz, -4.2 dB by full-wave,
 // comes out about -12 dB, so there the match is not to be trusted.
 inline constexpr double SOLVED_GAIN_ERROR_DB = 0.4;
 inline constexpr double SOLVED_BEAM_ERROR_DEG = 3.0;
+inline constexpr double SOLVED_BW10_ERROR_DEG = 6.0;
 inline constexpr double SOLVED_RESISTANCE_ERROR_PERCENT = 22.0;
 inline constexpr double SOLVED_S11_ERROR_DB = 6.5;
 

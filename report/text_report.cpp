@@ -157,7 +157,8 @@ void print_solved_warnings(Sink& out, const Design& design) {
         put(out,
             "  Near the TE11 cutoff the impedance moves fastest with every dimension and\n"
             "  the model's is far off (a can full-wave finds poorly matched came out\n"
-            "  matched): measure the match before trusting it.\n");
+            "  matched), as is its -10 dB width (by 24 deg in the E plane): measure the\n"
+            "  match before trusting it.\n");
     }
     if (s.unsolved_mode != nullptr) {
         put(out,
@@ -174,9 +175,9 @@ void print_plan(Sink& out, const Solution& s) {
     }
     const ChannelPlan& plan = *s.plan;
     put(out,
-        "One probe for the %zu channels below: drill at %.0f mm, cut the probe to %.0f mm:\n"
+        "One probe for the %d channels below: drill at %.0f mm, cut the probe to %.0f mm:\n"
         "  worst S11 ",
-        plan.channels.count, plan.to_back_mm, plan.length_mm);
+        static_cast<int>(plan.channels.count), plan.to_back_mm, plan.length_mm);
     put_s11_db(out, plan.worst_s11_db);
     put(out, " dB (channel: dB)");
     for (std::size_t i = 0; i < plan.channels.count; ++i) {
@@ -198,12 +199,13 @@ void print_solved(Sink& out, const Design& design) {
         design.measured.wall_mm, s.length_mm,
         s.length_given ? "" : ": the minimum length, as --length\n  did not give the can's own");
     put(out,
-        "  Against full-wave simulations of five cans, gain is within %.1f dB, beams\n"
-        "  within %.0f deg, the resistance within %.0f %% and S11 within %.1f dB where\n"
-        "  the can matches:\n"
+        "  Against full-wave simulations of five cans, gain is within %.1f dB, the\n"
+        "  beam within %.0f deg at -3 dB and %.0f deg at -10 dB, the resistance within\n"
+        "  %.0f %% and S11 within %.1f dB where the can matches (front to back is not\n"
+        "  among the full-wave figures):\n"
         "  gain %.1f dBi",
-        SOLVED_GAIN_ERROR_DB, SOLVED_BEAM_ERROR_DEG, SOLVED_RESISTANCE_ERROR_PERCENT,
-        SOLVED_S11_ERROR_DB, r.directivity_dbi);
+        SOLVED_GAIN_ERROR_DB, SOLVED_BEAM_ERROR_DEG, SOLVED_BW10_ERROR_DEG,
+        SOLVED_RESISTANCE_ERROR_PERCENT, SOLVED_S11_ERROR_DB, r.directivity_dbi);
     put(out, " (realized %.1f dBi with the probe's mismatch);\n  ", s.realized_gain_dbi);
     // A peak off the axis (a squinted beam) is worth saying where it is
     // higher than the axis in the digits shown.

@@ -1568,17 +1568,17 @@ TEST(Solved, TheS11FileSpansTheBandInTouchstoneForm) {
 #ifdef CWCALC_HAVE_JSON_READER
 // Full-wave (FDTD) simulations of whole cans with a 3 mm wall, a probe of
 // 1 mm wire a quarter wavelength long a quarter guide wavelength from the
-// back, fed by a 50 ohm port at the wall: directivity, half-power widths,
-// and the input resistance and S11 where the can matches.
+// back, fed by a 50 ohm port at the wall: directivity, half-power and -10 dB
+// widths, and the input resistance and S11 where the can matches.
 struct FullWaveCan {
     std::vector<std::string> can;  // length, diameter, channel
-    double d0_dbi, hpbw_e_deg, hpbw_h_deg, r_ohm, s11_db;
+    double d0_dbi, hpbw_e_deg, hpbw_h_deg, bw10_e_deg, bw10_h_deg, r_ohm, s11_db;
 };
 
 TEST(Solved, ThePatternAndMatchOfWholeCansAgreeWithFullWave) {
     const FullWaveCan cans[] = {
-        {{"--length=200", "90", "6"}, 7.97, 77.0, 75.4, 71.0, -15.0},
-        {{"--length=100", "--band=5", "41", "40"}, 8.13, 76.7, 70.7, 73.0, -13.1},
+        {{"--length=200", "90", "6"}, 7.97, 77.0, 75.4, 153.5, 140.5, 71.0, -15.0},
+        {{"--length=100", "--band=5", "41", "40"}, 8.13, 76.7, 70.7, 156.8, 137.1, 73.0, -13.1},
     };
     for (const FullWaveCan& c : cans) {
         std::vector<std::string> args{"--json", "--wall=3", "--probe-diameter=1"};
@@ -1590,6 +1590,8 @@ TEST(Solved, ThePatternAndMatchOfWholeCansAgreeWithFullWave) {
         EXPECT_NEAR(r["directivity_dbi"].get<double>(), c.d0_dbi, cwcalc::SOLVED_GAIN_ERROR_DB);
         EXPECT_NEAR(r["hpbw_e_deg"].get<double>(), c.hpbw_e_deg, cwcalc::SOLVED_BEAM_ERROR_DEG);
         EXPECT_NEAR(r["hpbw_h_deg"].get<double>(), c.hpbw_h_deg, cwcalc::SOLVED_BEAM_ERROR_DEG);
+        EXPECT_NEAR(r["bw10_e_deg"].get<double>(), c.bw10_e_deg, cwcalc::SOLVED_BW10_ERROR_DEG);
+        EXPECT_NEAR(r["bw10_h_deg"].get<double>(), c.bw10_h_deg, cwcalc::SOLVED_BW10_ERROR_DEG);
         const json& p = j["probe"];
         EXPECT_NEAR(p["impedance_ohm"][0].get<double>(), c.r_ohm,
                     c.r_ohm * cwcalc::SOLVED_RESISTANCE_ERROR_PERCENT / 100.0);
