@@ -1,6 +1,7 @@
 // A small dense complex linear solve: LU with partial pivoting (Golub and
-// Van Loan, Matrix Computations, algorithm 3.4.1), in place on storage the
-// caller owns.
+// Van Loan, Matrix Computations, algorithm 3.4.1) and, for a complex
+// symmetric matrix, L D L^T without exchanges at half its work, in place on
+// storage the caller owns.
 #pragma once
 
 #include "numeric/complex.h"
