@@ -327,7 +327,7 @@ namespace {
 std::int32_t number_at(const char*& p) {
     std::int32_t number = 0;
     std::size_t length = 0;
-    for (; is_decimal_digit(p[length]) && length < 10; ++length) {
+    for (; length < 10 && is_decimal_digit(p[length]); ++length) {
         number = number * 10 + (p[length] - '0');
     }
     const bool whole = length > 0 && length < 10;
@@ -337,12 +337,8 @@ std::int32_t number_at(const char*& p) {
 
 // Whether the plan has the channel.
 bool plan_has(const ChannelList& plan, std::int32_t number) {
-    for (std::size_t row = 0; row < plan.count; ++row) {
-        if (plan.first[row].channel == number) {
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(plan.first, plan.first + plan.count,
+                       [number](const ChannelEntry& entry) { return entry.channel == number; });
 }
 
 // One item of the list at p, a channel or a run first-last of the plan's,
@@ -360,12 +356,11 @@ bool read_run(const char*& p, const ChannelList& plan, std::int32_t& first, std:
         error.code = ErrorCode::channels_not_a_list;
         return false;
     }
-    for (const std::int32_t number : {first, last}) {
-        if (!plan_has(plan, number)) {
-            error.code = ErrorCode::channels_not_in_band;
-            error.figures = {static_cast<double>(number), 0.0};
-            return false;
-        }
+    const std::int32_t missing = !plan_has(plan, first) ? first : !plan_has(plan, last) ? last : -1;
+    if (missing >= 0) {
+        error.code = ErrorCode::channels_not_in_band;
+        error.figures = {static_cast<double>(missing), 0.0};
+        return false;
     }
     if (last < first) {
         error.code = ErrorCode::channels_reversed;

@@ -27,12 +27,12 @@ void print_touchstone(Sink& out, const char* comment, const ImpedancePoint* poin
                       std::size_t count) {
     const char* line = comment;
     while (line != nullptr && *line != '\0') {
-        const char* end = line;
-        while (*end != '\0' && *end != '\n') {
-            ++end;
+        const char* stop = line;
+        while (*stop != '\0' && *stop != '\n') {
+            ++stop;
         }
-        put(out, "! %.*s\n", static_cast<int>(end - line), line);
-        line = *end == '\n' ? end + 1 : end;
+        put(out, "! %.*s\n", static_cast<int>(stop - line), line);
+        line = *stop == '\n' ? stop + 1 : stop;
     }
     put(out, "# MHz S DB R %.0f\n", TOUCHSTONE_REFERENCE_OHM);
     for (std::size_t i = 0; i < count; ++i) {
