@@ -1,8 +1,11 @@
 // The page: reads the inputs, runs the calculator on the matching command
 // line (the options form) through window.cwcalcRun, and shows what it
-// prints. Every figure of the design comes from the program's JSON; the
-// page's own arithmetic is only the dish's shape, converted between f/D,
-// depth and focal length when the user switches between them.
+// prints. Every figure of the design comes from the program's JSON, except
+// where a model bounds what a figure may say (the solved gain and match, to
+// whole decibels, and the model's measured error): there the page shows the
+// program's own sentence from its text report. The page's own arithmetic is
+// only the dish's shape, converted between f/D, depth and focal length when
+// the user switches between them, and the grade of a match.
 (function () {
   "use strict";
   const $ = (id) => document.getElementById(id);
@@ -10,8 +13,10 @@
   // Every band and its channels, as the program lists them.
   let bands = [];
   let generation = 0;
-  // The figures last shown, for the template's file name.
+  // The figures last shown, for the files' names, and the optional parts
+  // of the design they were computed with.
   let shown = null;
+  let shownParts = {};
 
   // A number field's text; a phone's decimal keyboard gives "76,2" in many
   // languages, so a comma is read as the decimal point here.
@@ -28,6 +33,7 @@
     wall: { what: () => "the wall's thickness", example: "0.25", optional: true },
     mhz: { what: () => "the frequency in MHz", example: "2450 or 1420.405" },
     tolerance: { what: () => "the tolerance", example: "0.5", optional: true },
+    length: { what: () => "the can's length", example: "200", optional: true },
     dish: { what: () => "the dish's diameter", example: "600", optional: true },
     "dish-value": { what: () => ({ fd: "the dish's f/D", depth: "the dish's depth",
       focal: "the dish's focal length" })[$("dish-shape").value], example: "0.4 (f/D), 90 or 240 (mm)" },
@@ -60,6 +66,7 @@
     if (measure !== "inner") args.push("--" + measure + "=" + measured);
     if (measure !== "inner" && number("wall") !== "") args.push("--wall=" + number("wall"));
     if (parts.tolerance) args.push("--tolerance=" + number("tolerance"));
+    if (parts.length) args.push("--length=" + number("length"));
     if (parts.dish) {
       args.push("--dish=" + number("dish"), "--" + $("dish-shape").value + "=" + number("dish-value"));
     }
@@ -74,7 +81,7 @@
   // as typed) it begins with; null for a refusal of the whole design.
   const FIELD_OF_OPTION = [
     ["--outer=", "diameter"], ["--circumference=", "diameter"], ["--wall=", "wall"],
-    ["--tolerance=", "tolerance"], ["--mhz=", "mhz"], ["--dish=", "dish"], ["--fd=", "dish"],
+    ["--tolerance=", "tolerance"], ["--length=", "length"], ["--mhz=", "mhz"], ["--dish=", "dish"], ["--fd=", "dish"],
     ["--depth=", "dish"], ["--focal=", "dish"], ["--hole=", "hole"],
   ];
 
@@ -99,7 +106,7 @@
     [/--fd=RATIO/g, "f/D"], [/--depth=LEN/g, "depth"], [/--focal=LEN/g, "focal length"],
     [/--dish=LEN/g, "the dish's diameter"], [/--template=FILE/g, "the template"],
     [/\bDIAMETER\b/g, "the diameter"], [/\bF must\b/g, "The frequency must"],
-    [/--(fd|depth|focal|dish|wall|tolerance|outer|circumference|mhz|hole)\b/g,
+    [/--(fd|depth|focal|dish|wall|tolerance|length|outer|circumference|mhz|hole)\b/g,
       (m, name) => ({ fd: "f/D", focal: "focal length", dish: "the dish", mhz: "the frequency" })[name] || name],
   ];
 
@@ -117,8 +124,8 @@
   }
 
   function clearMessages() {
-    for (const id of ["message", "diameter-message", "wall-message", "tolerance-message", "mhz-message",
-      "dish-message", "hole-message", "template-message"]) {
+    for (const id of ["message", "diameter-message", "wall-message", "tolerance-message", "length-message",
+      "mhz-message", "dish-message", "hole-message", "template-message", "s1p-message"]) {
       $(id).textContent = "";
     }
   }
@@ -247,11 +254,91 @@
       "Channels the can is too narrow for are left out." : "";
   }
 
-  function showRadiation(json, plot) {
+  // The grades of a probe's match at 50 ohm, each up to its S11 in dB: at
+  // most a tenth of the power reflected is good, at most a quarter fair.
+  const MATCH_GRADES = [
+    { grade: "good", s11UpToDb: -10 },
+    { grade: "fair", s11UpToDb: -6 },
+    { grade: "poor", s11UpToDb: Infinity },
+  ];
+  const matchGrade = (s11Db) => MATCH_GRADES.find((g) => s11Db <= g.s11UpToDb).grade;
+
+  // The page's signs and symbols in the program's words: a minus sign for a
+  // hyphen before a figure, ohm and deg as Ω and °.
+  const minus = (words) => words.replace(/(^|[ (])-(?=[0-9])/g, "$1\u2212");
+  const symbols = (words) => minus(words).replace(/ ohm\b/g, " Ω").replace(/ deg\b/g, "°");
+
+  // The grades in words, from their table: where each ends, and the share
+  // of the power reflected there.
+  function gradeWords() {
+    const bounded = MATCH_GRADES.filter((g) => Number.isFinite(g.s11UpToDb));
+    const last = bounded[bounded.length - 1];
+    return "The match: " + bounded.map((g) => g.grade + " to S11 " + minus(String(g.s11UpToDb)) + " dB (" +
+      (100 * Math.pow(10, g.s11UpToDb / 10)).toFixed(0) + " % of the power reflected)").join(", ") +
+      ", " + MATCH_GRADES[MATCH_GRADES.length - 1].grade + " above " + minus(String(last.s11UpToDb)) + " dB.";
+  }
+
+  // What the text report says of the radiation and the match, each piece
+  // in the page's words, or null where the report does not say it: the
+  // model's measured error (or, for the open-end model, what it leaves
+  // out), why the open-end model speaks, the gain, the beam's peak where it
+  // is off the axis, the front-to-back ratio, the probe's impedance, S11
+  // and VSWR, the probe for 50 ohm, and why a can of the length given is
+  // too short.
+  function reportSays(text) {
+    const flat = text.replace(/\s*\n\s*/g, " ");
+    const found = (pattern) => {
+      const m = flat.match(pattern);
+      return m === null ? null : symbols(m[1]);
+    };
+    const sentence = (words) => words === null ? null : words.charAt(0).toUpperCase() + words.slice(1) + ".";
+    const probe = flat.match(/impedance (.*?) ohm, S11 (.*?) dB at 50 ohm \(VSWR (.*?)\)/);
+    return {
+      error: sentence(found(/(against full-wave simulations [^:]*?):/i) || found(/as the open-end model gives it \((.*?)\):/)),
+      whyOpenEnd: found(/((?:The can, [0-9.]+ mm long|The probe as placed).*? comes from the open-end model\.)/),
+      gain: found(/: gain (.*?dBi(?: \(realized .*?\))?)[;.]/),
+      peak: found(/; the peak (.*?);/),
+      frontToBack: found(/front to back (.*?) dB\./),
+      match: probe === null ? null : { impedance: symbols(probe[1]) + " Ω", s11: minus(probe[2]) + " dB", vswr: probe[3] },
+      matched: found(/For 50 ohm: (drill at .*? mm, cut the probe to .*? mm: S11 .*? dB)\./),
+      tooShort: found(/Warning: (a can [0-9.]+ mm long is too short: .*? will do\.)/),
+    };
+  }
+
+  // The can's length the solver took, in words.
+  function solvedLength(json) {
+    return json.can_length === null ?
+      "at its minimum length, " + mm(json.radiation.length_mm) + " (type yours as the can's length)" :
+      mm(json.radiation.length_mm) + " long";
+  }
+
+  function showRadiation(json, says, plot) {
     const r = json.radiation;
+    const solved = r !== null && r.model === "moment method" && json.probe !== null;
+    for (const element of document.querySelectorAll(".solved")) element.hidden = !solved;
     const degrees = (value) => value === null ? "over 180°" : value.toFixed(0) + "°";
-    $("gain").textContent = r === null ? "none" : r.directivity_dbi.toFixed(1) + " dBi";
-    $("beam").textContent = r === null ? "none" : degrees(r.hpbw_e_deg) + " by " + degrees(r.hpbw_h_deg);
+    $("gain").textContent = r === null ? "" : says.gain !== null ? says.gain : r.directivity_dbi.toFixed(1) + " dBi";
+    $("beam").textContent = r === null ? "" : degrees(r.hpbw_e_deg) + " by " + degrees(r.hpbw_h_deg);
+    $("model").textContent = r === null ? "" : solved ?
+      "Gain, beam and match from a moment-method solution of the whole can, " + solvedLength(json) +
+        ", with its wall and its probe. " + (says.error || "") :
+      [says.whyOpenEnd, "Gain and beam from the open-end model" + (says.error ? " (" + says.error.replace(/\.$/, "") + ")." : ".")]
+        .filter((words) => words !== null).join(" ");
+    $("peak").textContent = solved && says.peak !== null ? says.peak : "";
+    for (const element of [$("peak"), $("peak").previousElementSibling]) element.hidden = $("peak").textContent === "";
+    const badge = $("match-badge");
+    badge.hidden = !solved || says.match === null;
+    if (solved) {
+      const grade = matchGrade(json.probe.s11_db);
+      badge.className = "badge " + grade;
+      badge.textContent = "Match " + grade + " · S11 " + (says.match ? says.match.s11 : "");
+      $("front-to-back").textContent = says.frontToBack === null ? "" : says.frontToBack + " dB";
+      $("match").textContent = says.match === null ? "" :
+        "impedance " + says.match.impedance + ", S11 " + says.match.s11 + ", VSWR " + says.match.vswr;
+      $("matched").textContent = says.matched === null ? "" : says.matched;
+      $("grades").textContent = gradeWords();
+      $("s1p-download").textContent = "Download " + fileName(json, "s1p");
+    }
     const d = json.dish;
     $("dish-result").textContent = d === null ? "no dish given" :
       (100 * d.aperture_efficiency).toFixed(0) + " % efficient, " + d.gain_dbi.toFixed(1) + " dBi; open end " +
@@ -260,16 +347,25 @@
       d.best_can_diameter_mm.toFixed(2) + " mm";
     const holder = $("pattern");
     holder.replaceChildren();
-    if (plot && plot.status === 0) {
+    if (plot) {
       // The program's own drawing, parsed as SVG and put in the page.
-      const svg = new DOMParser().parseFromString(plot.stdout, "image/svg+xml").documentElement;
+      const svg = new DOMParser().parseFromString(plot, "image/svg+xml").documentElement;
       holder.appendChild(document.importNode(svg, true));
     }
-    $("pattern-figure").hidden = !(plot && plot.status === 0);
+    $("pattern-figure").hidden = !plot;
+    $("pattern-caption").textContent = "The beam in dB, " + (solved ? "as the moment method solves the whole can" :
+      "as the open-end model gives it") + ": E plane blue, H plane red; with a dish, its rim.";
   }
 
-  function show(figures, text, plot) {
+  // The length given, where it is too short: why, and the length that does.
+  function showLength(json, says) {
+    const short = json.can_length !== null && json.can_length.too_short && says.tooShort !== null;
+    $("length-note").textContent = short ? says.tooShort.charAt(0).toUpperCase() + says.tooShort.slice(1) : "";
+  }
+
+  function show(figures, text, plot, parts) {
     shown = figures;
+    shownParts = parts;
     showVerdict(figures);
     showServing(figures);
     $("probe-to-back").textContent = mm(figures.probe_to_back_mm);
@@ -293,10 +389,12 @@
     $("template-box").hidden = !carries;
     if (carries) {
       drawCan(figures);
-      $("template-download").textContent = "Download " + templateName(figures);
+      $("template-download").textContent = "Download " + fileName(figures, "svg");
     }
     showPositions(figures);
-    showRadiation(figures, carries ? plot : null);
+    const says = reportSays(text.stdout);
+    showRadiation(figures, says, carries ? plot : null);
+    showLength(figures, says);
     $("report").textContent = text.stdout;
   }
 
@@ -305,10 +403,14 @@
     if (hidden) $("serving").hidden = true;
   }
 
+  // Where the program writes the beam's plot, in its own memory, beside the
+  // JSON of the same run.
+  const PLOT_FILE = "/tmp/pattern.svg";
+
   async function update() {
     const mine = ++generation;
     const problems = {};
-    for (const id of ["diameter", "wall", "mhz", "tolerance", "dish", "dish-value"]) {
+    for (const id of ["diameter", "wall", "mhz", "tolerance", "length", "dish", "dish-value"]) {
       if (id === "wall" && $("measure").value === "inner") continue;
       if (id === "mhz" && !byFrequency()) continue;
       if (id === "dish-value" && number("dish") === "") continue;
@@ -317,23 +419,31 @@
     }
     // The optional parts go in only when their fields read well; a part the
     // program refuses is left out and refused beside its field, so that the
-    // answer stays.
+    // answer stays. The plot goes in too, and out again where the can has
+    // no beam to plot.
     const parts = {
       tolerance: number("tolerance") !== "" && !problems.tolerance,
+      length: number("length") !== "" && !problems.length,
       dish: number("dish") !== "" && !problems.dish,
     };
+    let plotted = true;
     const refused = [];
     let result = null;
     let args = null;
     if (!problems.diameter && !problems.wall && !problems.mhz) {
       for (;;) {
         args = designArgs(parts);
-        result = await window.cwcalcRun(["--json", ...args]);
+        result = await window.cwcalcRun(["--json", ...(plotted ? ["--pattern=" + PLOT_FILE] : []), ...args],
+          plotted ? [PLOT_FILE] : []);
         if (result.status === 0) break;
         const text = refusalText(result.stderr);
         const field = fieldOfRefusal(text, args);
+        if (field === null && plotted) {
+          plotted = false;
+          continue;
+        }
         refused.push([field, inPageWords(text, field)]);
-        if ((field === "tolerance" || field === "dish") && parts[field]) {
+        if (["tolerance", "length", "dish"].includes(field) && parts[field]) {
           parts[field] = false;
         } else {
           break;
@@ -341,16 +451,42 @@
       }
     }
     const ok = result !== null && result.status === 0;
-    const [text, plot] = ok ? await Promise.all([
-      window.cwcalcRun(["--check", ...args]),
-      window.cwcalcRun(["--pattern=-", ...args]),
-    ]) : [null, null];
+    const text = ok ? await window.cwcalcRun(["--check", ...args]) : null;
     if (mine !== generation) return;  // the inputs changed meanwhile
     clearMessages();
     for (const [field, words] of Object.entries(problems)) say(field, words);
     for (const [field, words] of refused) say(field, words);
     hideAnswer(!ok);
-    if (ok) show(JSON.parse(result.stdout), text, plot);
+    if (!ok) return;
+    const figures = JSON.parse(result.stdout);
+    show(figures, text, plotted ? result.files[PLOT_FILE] : null, parts);
+    if (figures.probe !== null) await showMatched(mine, args);
+  }
+
+  // The probe that matches 50 ohm, searched once the answer is on the
+  // screen: the search solves the probe a few dozen times, which in a long
+  // can takes longer than the answer may. The text report then holds it too.
+  async function showMatched(mine, args) {
+    $("matched").textContent = "searching…";
+    await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+    if (mine !== generation) return;
+    const text = await window.cwcalcRun(["--check", "--match", ...args]);
+    if (mine !== generation || text.status !== 0) return;
+    const matched = reportSays(text.stdout).matched;
+    $("matched").textContent = matched === null ? "" : matched;
+    $("report").textContent = text.stdout;
+  }
+
+  // S11 across the band as a Touchstone file, saved under its name.
+  async function downloadS1p() {
+    $("s1p-message").textContent = "";
+    const json = shown;
+    const result = await window.cwcalcRun(["--s1p=-", ...designArgs(shownParts)]);
+    if (result.status !== 0) {
+      $("s1p-message").textContent = inPageWords(refusalText(result.stderr), null);
+      return;
+    }
+    download(fileName(json, "s1p"), result.stdout, "text/plain");
   }
 
   // The dish's shape in another of its measures: f/D, depth at the centre
@@ -374,13 +510,14 @@
     return converted.text;
   }
 
-  // The template's file name: cwcalc-90mm-ch6.svg, cwcalc-38mm-ch100-5ghz.svg
-  // or cwcalc-160mm-1420.405mhz.svg.
-  function templateName(json) {
+  // A file's name for the design and its kind (svg, s1p):
+  // cwcalc-90mm-ch6.svg, cwcalc-38mm-ch100-5ghz.svg or
+  // cwcalc-160mm-1420.405mhz.s1p.
+  function fileName(json, kind) {
     const diameter = String(Number(json.diameter_mm.toFixed(2)));
     const where = json.channel === null ? json.frequency_mhz + "mhz" :
       "ch" + json.channel + (json.band === "2.4" ? "" : "-" + json.band + "ghz");
-    return "cwcalc-" + diameter + "mm-" + where + ".svg";
+    return "cwcalc-" + diameter + "mm-" + where + "." + kind;
   }
 
   // The template as the program draws it for the inputs and the hole, or
@@ -393,7 +530,7 @@
       $("hole-message").textContent = problem;
       return null;
     }
-    const args = designArgs({ hole: number("hole") !== "" });
+    const args = designArgs({ length: shownParts.length, hole: number("hole") !== "" });
     const result = await window.cwcalcRun(["--template=-", ...args]);
     if (result.status !== 0) {
       const text = refusalText(result.stderr);
@@ -404,9 +541,9 @@
     return result.stdout;
   }
 
-  function download(name, text) {
+  function download(name, text, type) {
     const link = document.createElement("a");
-    link.href = URL.createObjectURL(new Blob([text], { type: "image/svg+xml" }));
+    link.href = URL.createObjectURL(new Blob([text], { type: type }));
     link.download = name;
     document.body.appendChild(link);
     link.click();
@@ -418,7 +555,7 @@
   async function openTemplate() {
     const svg = await templateSvg();
     if (svg === null) return;
-    const name = templateName(shown);
+    const name = fileName(shown, "svg");
     const escape = (s) => s.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/"/g, "&quot;");
     const href = URL.createObjectURL(new Blob([svg], { type: "image/svg+xml" }));
     const html = "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>" + escape(name) +
@@ -437,13 +574,13 @@
 
   async function downloadTemplate() {
     const svg = await templateSvg();
-    if (svg !== null) download(templateName(shown), svg);
+    if (svg !== null) download(fileName(shown, "svg"), svg, "image/svg+xml");
   }
 
   async function start() {
     await fillBands();
     fillChannels();
-    for (const id of ["diameter", "unit", "channel", "mhz", "wall", "tolerance", "dish", "dish-value"]) {
+    for (const id of ["diameter", "unit", "channel", "mhz", "wall", "tolerance", "length", "dish", "dish-value"]) {
       $(id).addEventListener("input", update);
     }
     let shape = $("dish-shape").value;
@@ -468,6 +605,7 @@
     $("template").addEventListener("click", openTemplate);
     $("template-download").addEventListener("click", (event) => { event.preventDefault(); downloadTemplate(); });
     $("template-download").href = "#";
+    $("s1p-download").addEventListener("click", (event) => { event.preventDefault(); downloadS1p(); });
     window.addEventListener("resize", () => { if (shown !== null && shown.mode !== "too narrow") drawCan(shown); });
     await update();
     document.body.dataset.ready = "true";

@@ -1,8 +1,10 @@
 // Runs the calculator, compiled to WebAssembly, on an argument vector, as
 // the console runs the program: invoked as "cwcalc", with the arguments
-// given. Resolves to {status, stdout, stderr}, the exit status and the
-// bytes written to each stream as text. Each run gets a fresh instance, so
-// that nothing from one run reaches the next.
+// given. Resolves to {status, stdout, stderr, files}: the exit status, the
+// bytes written to each stream as text, and for each name of outputs (the
+// files the arguments ask it to write, in its own memory) their text, or
+// null where it wrote none. Each run gets a fresh instance, so that nothing
+// from one run reaches the next.
 // Works in a page (window.cwcalcRun) and in Node (module.exports.cwcalcRun,
 // with createCwcalc from cwcalc.js).
 (function (global) {
@@ -36,7 +38,7 @@
     return bytes;
   }
 
-  function runWith(factory, args) {
+  function runWith(factory, args, outputs = []) {
     const out = [];
     const err = [];
     const decode = (bytes) => new TextDecoder("utf-8").decode(new Uint8Array(bytes));
@@ -65,7 +67,16 @@
         return main(argc, argv);
       };
       const status = module.callMain(bytes.map((b) => "x".repeat(b.length)));
-      return { status: status, stdout: decode(out), stderr: decode(err) };
+      const files = {};
+      for (const name of outputs) {
+        const found = module.FS.analyzePath(name);
+        // A file the program wrote can stand here with no permission bits,
+        // which this file system would not read back; the reader gives
+        // itself leave first.
+        if (found.exists) module.FS.chmod(name, 0o600);
+        files[name] = found.exists ? decode(module.FS.readFile(name)) : null;
+      }
+      return { status: status, stdout: decode(out), stderr: decode(err), files: files };
     });
   }
   if (typeof module === "object" && module.exports) {
@@ -73,6 +84,6 @@
     module.exports.argumentBytes = argumentBytes;
   }
   if (typeof window === "object" && typeof createCwcalc === "function") {
-    window.cwcalcRun = (args) => runWith(createCwcalc, args);
+    window.cwcalcRun = (args, outputs) => runWith(createCwcalc, args, outputs);
   }
 })(this);

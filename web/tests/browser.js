@@ -1,8 +1,8 @@
 // The page opened from disk in headless Chromium (Debian's, through
 // puppeteer-core; nothing is downloaded): window.cwcalcRun against the
 // console program on every case of the portability list, then the inputs
-// driven as a person would, with the keyboard, at a desktop's and a phone's
-// width, with a screenshot of each.
+// driven as a person would, with the keyboard, at a desktop's (1280 x 800)
+// and a phone's (390 x 844) size, with a screenshot of each.
 // Usage: node browser.js CWCALC_HTML NATIVE_CWCALC SCREENSHOT_DIR
 // The browser is $CHROMIUM, or chromium on the PATH.
 "use strict";
@@ -54,6 +54,8 @@ async function typeInto(page, id, value) {
   await page.keyboard.down("Control");
   await page.keyboard.press("KeyA");
   await page.keyboard.up("Control");
+  // An empty value is the old one deleted, as a person clears a field.
+  if (value === "") await page.keyboard.press("Backspace");
   await page.keyboard.type(value);
 }
 
@@ -85,7 +87,154 @@ const REFUSALS = [
   ["diameter", "90\ud800", "diameter-message", /^Type the inner diameter as a plain number/],
   ["tolerance", "200", "tolerance-message", /^The tolerance must be more than 0 and less than the diameter\.$/],
   ["tolerance", "0,5mm", "tolerance-message", /^Type the tolerance as a plain number/],
+  ["length", "0", "length-message", /^The can's length must be more than 0 and at most 100 m\.$/],
 ];
+
+// The page's words back in the program's: the minus sign, Ω and ° as the
+// console writes them.
+const consoleWords = (words) => words.replace(/\u2212/g, "-").replace(/ Ω/g, " ohm").replace(/°/g, " deg");
+const flat = (text) => text.replace(/\s*\n\s*/g, " ");
+
+// The match's grade a VSWR at 50 ohm gives: good where at most a tenth of
+// the power comes back (VSWR 1.925, S11 -10 dB), fair to a quarter (VSWR
+// 3.01, S11 -6 dB), poor beyond.
+const gradeOfVswr = (vswr) => vswr <= 1.925 ? "good" : vswr <= 3.01 ? "fair" : "poor";
+
+// Cans whose match the page grades: [inner diameter, can length].
+const MATCHES = [["90", ""], ["150", ""], ["300", ""], ["90", "150"]];
+
+// The solved can on the page, each figure as the console gives it for the
+// same design: the badge, the gain and the model's measured error, the
+// probe that matches, the S11 file, the solved beam, and the
+// open-end model where the can is past the solver.
+async function solvedCan(browser, page, name, native, screenshots) {
+  const json = (args) => JSON.parse(nativeRun(native, ["--json", ...args]).stdout);
+  const report = (args) => flat(nativeRun(native, ["--check", "--match", ...args]).stdout);
+  const grades = new Set();
+  for (const [diameter, length] of MATCHES) {
+    await typeInto(page, "length", length);
+    await typeInto(page, "diameter", diameter);
+    const args = [...(length === "" ? [] : ["--length=" + length]), "--band=2.4", diameter, "6"];
+    await settled(page, "#report", new RegExp("Waveguide diameter: " + diameter + "\\.000000 mm[^]*" +
+      (length === "" ? "minimum length" : "its probe, " + length + "\\.00 mm long")));
+    const expected = json(args);
+    const grade = gradeOfVswr(expected.probe.vswr);
+    grades.add(grade);
+    const seen = await page.evaluate(() => ({
+      badge: document.getElementById("match-badge").textContent,
+      className: document.getElementById("match-badge").className,
+      shown: !document.getElementById("match-badge").hidden,
+      gain: document.getElementById("gain").textContent,
+      match: document.getElementById("match").textContent,
+      model: document.getElementById("model").textContent,
+      peak: document.getElementById("peak").offsetParent === null ? null : document.getElementById("peak").textContent,
+    }));
+    const said = report(args);
+    check(seen.shown && seen.className === "badge " + grade && seen.badge.startsWith("Match " + grade + " · S11 ") &&
+      said.includes("S11 " + consoleWords(seen.badge.replace(/^.* · S11 /, "")) + " at 50 ohm"),
+      name + ": " + diameter + " mm" + (length ? ", " + length + " mm long" : "") + " at VSWR " +
+      expected.probe.vswr.toFixed(2) + " is badged " + grade + ": " + seen.badge);
+    check(seen.gain.startsWith(expected.radiation.directivity_dbi.toFixed(1) + " dBi") &&
+      seen.gain.includes("realized " + expected.radiation.realized_gain_dbi.toFixed(1) + " dBi") &&
+      said.includes("gain " + consoleWords(seen.gain)),
+      name + ": the gain and realized gain as the console gives them: " + seen.gain);
+    // A beam whose peak is off the axis says where, as the console does.
+    const squint = Math.abs(expected.radiation.max_direction_deg) >= 1;
+    check(squint ? seen.peak !== null && seen.peak.startsWith(expected.radiation.max_directivity_dbi.toFixed(1) + " dBi") &&
+      said.includes("the peak " + consoleWords(seen.peak)) : seen.peak === null,
+      name + ": the beam's peak " + (squint ? "off the axis is shown: " + seen.peak : "on the axis is not repeated"));
+    const row = seen.match.match(/^impedance (.*), S11 (.*), VSWR (.*)$/);
+    check(row !== null && said.includes("impedance " + consoleWords(row[1]) + ", S11 " + consoleWords(row[2]) +
+      " at 50 ohm (VSWR " + row[3] + ")") && row[3].endsWith(expected.probe.vswr.toFixed(1)),
+      name + ": the probe's impedance, S11 and VSWR as the console gives them: " + seen.match);
+    // The model named, and its measured error as the console states it.
+    const error = seen.model.replace(/^.*? (Against )/, "$1").replace(/\.$/, "");
+    check(seen.model.startsWith("Gain, beam and match from a moment-method solution") &&
+      error.startsWith("Against full-wave") && said.includes(consoleWords(error)),
+      name + ": the model and its measured error are named: " + seen.model);
+    // The probe that matches 50 ohm, as the console finds it.
+    await settled(page, "#matched", /^drill at /);
+    const matched = await text(page, "#matched");
+    const wanted = said.match(/For 50 ohm: (.*?)\./);
+    check(wanted !== null && consoleWords(matched) === wanted[1], name + ": the probe for 50 Ω: " + matched);
+    check(await answerInView(page), name + ": the answer stays in the first screen with the match shown");
+    if (length !== "") {
+      check((await text(page, "#length-note")).startsWith("A can 150.00 mm long is too short") &&
+        said.includes(consoleWords(await text(page, "#length-note")).replace(/^A can/, "a can")),
+        name + ": a can shorter than the minimum is said to be: " + await text(page, "#length-note"));
+    }
+  }
+  check(grades.size === 3, name + ": the cans show every grade of match: " + [...grades].join(", "));
+  await typeInto(page, "length", "");
+  await typeInto(page, "diameter", "90");
+  await settled(page, "#report", /Waveguide diameter: 90\.000000 mm[^]*minimum length/);
+
+  // The polar plot is the program's drawing of the solved beam.
+  const plotted = await page.$eval("#pattern #e-plane", (e) => e.getAttribute("d"));
+  const drawn = nativeRun(native, ["--pattern=-", "--band=2.4", "90", "6"]).stdout.match(/id="e-plane"[^>]* d="([^"]*)"/);
+  check(drawn !== null && plotted === drawn[1] && (await text(page, "#pattern-caption")).includes("moment method"),
+    name + ": the plot draws the beam the moment method solves");
+
+  // The S11 file, named for the can and the channel, as the console writes it.
+  const downloads = fs.mkdtempSync(path.join(screenshots, "s1p-"));
+  const session = await page.target().createCDPSession();
+  await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+  check((await text(page, "#s1p-download")) === "Download cwcalc-90mm-ch6.s1p", name + ": the S11 file is offered by name");
+  await tabTo(page, "s1p-download");
+  await page.keyboard.press("Enter");
+  const saved = path.join(downloads, "cwcalc-90mm-ch6.s1p");
+  for (let i = 0; i < 100 && !fs.existsSync(saved); ++i) await new Promise((r) => setTimeout(r, 100));
+  const s1p = nativeRun(native, ["--s1p=-", "--band=2.4", "90", "6"]).stdout;
+  check(fs.existsSync(saved) && fs.readFileSync(saved, "utf8") === s1p && s1p.includes("# MHz S DB R 50"),
+    name + ": the S11 file downloads as cwcalc-90mm-ch6.s1p, as the console writes it");
+
+  // Past the solver's size the open-end model speaks, says why, and no
+  // match is claimed.
+  await typeInto(page, "length", "5000");
+  await settled(page, "#model", /open-end model/);
+  const open = await page.evaluate(() => ({
+    model: document.getElementById("model").textContent,
+    badge: document.getElementById("match-badge").hidden,
+    solved: [...document.querySelectorAll(".solved")].every((e) => e.offsetParent === null),
+  }));
+  check(open.model.includes("needs more unknowns") && open.model.includes("Gain and beam from the open-end model (TE11") &&
+    open.badge && open.solved, name + ": a can past the solver's size is the open-end model's, with no match: " + open.model);
+  await typeInto(page, "length", "");
+  await settled(page, "#model", /moment-method/);
+}
+
+// How long the page takes from an edit to its answer on the screen, in ms,
+// for each of a few edits (the value typed in at once, as a paste): to the
+// start of the frame that paints the answer, and to the one that paints the
+// probe that matches 50 ohm, searched after it.
+async function costs(page) {
+  return page.evaluate(async () => {
+    const edits = [["diameter", "76.2"], ["diameter", "100"], ["length", "250"], ["length", "800"], ["length", ""],
+      ["diameter", "90"], ["tolerance", "0.5"], ["tolerance", ""], ["dish", "600"], ["dish", ""]];
+    const answer = () => document.getElementById("report").textContent.replace(/\nFor 50 ohm: .*\n/, "\n") +
+      document.getElementById("dish-result").textContent + document.getElementById("tolerance-range").textContent;
+    const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+    const times = [];
+    for (const [id, value] of edits) {
+      const before = answer();
+      const field = document.getElementById(id);
+      const start = performance.now();
+      field.value = value;
+      field.dispatchEvent(new Event("input"));
+      let shown = null;
+      let matched = null;
+      while (matched === null && performance.now() - start < 5000) {
+        await frame();
+        if (shown === null && answer() !== before) shown = performance.now() - start;
+        if (shown !== null && /^drill at /.test(document.getElementById("matched").textContent)) {
+          matched = performance.now() - start;
+        }
+      }
+      times.push({ edit: id + "=" + value, shown, matched });
+    }
+    return times;
+  });
+}
 
 async function drive(browser, name, viewport) {
   const { page, requests } = await openPage(browser, viewport);
@@ -97,6 +246,13 @@ async function drive(browser, name, viewport) {
   const words = await text(page, "#verdict");
   check(words.startsWith("Only TE11 propagates, as it should. 2437 MHz is 484.80 MHz") && !words.includes("\n"),
     name + ": the verdict's words flow: " + JSON.stringify(words));
+  await solvedCan(browser, page, name, native, screenshots);
+  const times = await costs(page);
+  console.log(name + ": ms per change to the answer, then to the probe for 50 Ω: " +
+    times.map((t) => t.edit + " " + (t.shown === null ? "-" : t.shown.toFixed(0)) + "/" +
+      (t.matched === null ? "-" : t.matched.toFixed(0))).join(", "));
+  const slowest = Math.max(...times.map((t) => t.shown === null ? Infinity : t.shown));
+  check(slowest <= 150, name + ": each change shows its answer within 150 ms, at most " + slowest.toFixed(0) + " ms");
 
   await typeInto(page, "diameter", "76.2");
   await chooseWithKeys(page, "band", "5");
@@ -174,7 +330,7 @@ async function drive(browser, name, viewport) {
     check(await page.$eval("#dish-value", (e) => e.value) === value && (await text(page, "#dish-message")) === "",
       name + ": the dish's " + shape + " becomes " + value);
   }
-  check((await text(page, "#gain")).endsWith(" dBi"), name + ": the gain is shown");
+  check(/^[0-9]+\.[0-9] dBi/.test(await text(page, "#gain")), name + ": the gain is shown");
   check(await page.$("#pattern #e-plane") !== null && await page.$("#pattern #h-plane") !== null,
     name + ": the polar plot shows both planes");
   // The plot's text at 12 px or more as shown, its angles labelled every
@@ -214,12 +370,13 @@ async function drive(browser, name, viewport) {
     figures: document.getElementById("figures").offsetParent !== null,
     serving: document.getElementById("serving").textContent,
     shown: document.getElementById("answer").innerText + document.getElementById("result").innerText,
+    badge: document.getElementById("match-badge").offsetParent !== null,
   }));
-  check(!narrow.figures && narrow.serving.includes("82.91 to 91.83 mm") && !/\bnone\b/.test(narrow.shown),
+  check(!narrow.figures && !narrow.badge && narrow.serving.includes("82.91 to 91.83 mm") && !/\bnone\b/.test(narrow.shown),
     name + ": a too-narrow can shows what can serves, no empty figures: " + JSON.stringify(narrow.serving));
 
   await typeInto(page, "diameter", "40");
-  await settled(page, "#message", /^$/);
+  await settled(page, "#report", /Waveguide diameter: 40\.000000 mm/);
   // The classic report text and the drawing follow the inputs.
   check((await text(page, "#report")).includes("Waveguide diameter: 40.000000 mm (1.574803 in)"), name + ": report text for 40 mm");
   check(await page.$eval("#drawing", (s) => s.querySelectorAll("line").length) >= 3, name + ": the can is drawn");
@@ -383,7 +540,7 @@ async function main() {
     check(problems.length === 0, "cwcalcRun prints what the console prints on all " + cases.length + " cases");
     await page.close();
 
-    await drive(browser, "desktop", { width: 1280, height: 900 });
+    await drive(browser, "desktop", { width: 1280, height: 800 });
     await drive(browser, "phone", { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
     await installableOffline(browser);
   } finally {
