@@ -11,9 +11,6 @@
 namespace cwcalc::bor {
 namespace {
 
-// The impedance of free space, mu0 c, ohm.
-constexpr double ETA_0 = 376.730313668;
-
 // Points of the rule round the ring (psi in [0, pi], the ring's other half
 // by symmetry) and along segments: the far rule for segments apart, the
 // near rules (observer and source, with no node in common so that no two

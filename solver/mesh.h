@@ -11,6 +11,9 @@
 
 namespace cwcalc::bor {
 
+// The impedance of free space, mu0 c, ohm.
+inline constexpr double ETA_0 = 376.730313668;
+
 // A point of the profile: distance from the axis and height above the
 // inner back face, mm.
 struct Point {

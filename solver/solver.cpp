@@ -10,16 +10,16 @@
 #include "numeric/maths.h"
 #include "numeric/phasor.h"
 #include "solver/mesh.h"
+#include "waveguide/waveguide.h"
 
 namespace cwcalc {
 namespace {
 
+using bor::ETA_0;
 using bor::Mesh;
 using bor::PairBlocks;
 using bor::Segment;
 
-constexpr double C_MM_MHZ = 299792.458;
-constexpr double ETA_0 = 376.730313668;
 constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 constexpr double DEGREES_PER_RADIAN = 180.0 / PI;
 constexpr double REFERENCE_OHM = 50.0;
@@ -1027,7 +1027,7 @@ struct SearchBox {
 
 bool search_box(const CanShape& shape, double frequency_mhz, SearchBox& box) {
     const double lambda = C_MM_MHZ / frequency_mhz;
-    const double cutoff = 1.8411837813406593 * C_MM_MHZ / (PI * shape.inner_diameter_mm);
+    const double cutoff = CHI_11 * C_MM_MHZ / (PI * shape.inner_diameter_mm);
     const double ratio = cutoff / frequency_mhz;
     const double guide = ratio < 0.99 ? lambda / std::sqrt(1.0 - ratio * ratio) : lambda;
     box.z_low = 0.12 * guide;
