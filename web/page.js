@@ -298,7 +298,7 @@
       whyOpenEnd: found(/((?:The can, [0-9.]+ mm long|The probe as placed).*? comes from the open-end model\.)/),
       gain: found(/: gain (.*?dBi(?: \(realized .*?\))?)[;.]/),
       peak: found(/; the peak (.*?);/),
-      frontToBack: found(/front to back (.*?) dB\./),
+      frontToBack: found(/; front to back ((?:over )?[0-9.]+) dB\./),
       match: probe === null ? null : { impedance: symbols(probe[1]) + " Ω", s11: minus(probe[2]) + " dB", vswr: probe[3] },
       matched: found(/For 50 ohm: (drill at .*? mm, cut the probe to .*? mm: S11 .*? dB)\./),
       tooShort: found(/Warning: (a can [0-9.]+ mm long is too short: .*? will do\.)/),

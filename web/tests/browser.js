@@ -128,6 +128,9 @@ async function solvedCan(browser, page, name, native, screenshots) {
       match: document.getElementById("match").textContent,
       model: document.getElementById("model").textContent,
       peak: document.getElementById("peak").offsetParent === null ? null : document.getElementById("peak").textContent,
+      frontToBack: document.getElementById("front-to-back").textContent,
+      words: ["summary", "answer", "more-inputs"].map((id) => document.getElementById(id).innerText).join(" ") +
+        [...document.querySelectorAll("#result > dl, #result > p")].map((e) => e.innerText).join(" "),
     }));
     const said = report(args);
     check(seen.shown && seen.className === "badge " + grade && seen.badge.startsWith("Match " + grade + " · S11 ") &&
@@ -143,6 +146,10 @@ async function solvedCan(browser, page, name, native, screenshots) {
     check(squint ? seen.peak !== null && seen.peak.startsWith(expected.radiation.max_directivity_dbi.toFixed(1) + " dBi") &&
       said.includes("the peak " + consoleWords(seen.peak)) : seen.peak === null,
       name + ": the beam's peak " + (squint ? "off the axis is shown: " + seen.peak : "on the axis is not repeated"));
+    check(!/--|\bohm\b|\bdeg\b|(^|[ (])-[0-9]/.test(seen.words),
+      name + ": the page speaks in its own words and signs, with no option names, ohm or deg");
+    check(/^(over )?[0-9]+ dB$/.test(seen.frontToBack) && said.includes("; front to back " + seen.frontToBack + "."),
+      name + ": the front-to-back ratio as the console gives it: " + seen.frontToBack);
     const row = seen.match.match(/^impedance (.*), S11 (.*), VSWR (.*)$/);
     check(row !== null && said.includes("impedance " + consoleWords(row[1]) + ", S11 " + consoleWords(row[2]) +
       " at 50 ohm (VSWR " + row[3] + ")") && row[3].endsWith(expected.probe.vswr.toFixed(1)),
