@@ -120,6 +120,7 @@ bool solve_design(Design& d, const SolverRequest& request) {
         return false;
     }
     s.use = SolverUse::solved;
+    s.match_predicted = verdict_of(d.can) != Verdict::near_cutoff;
     for (std::size_t i = 0; i < MODES.size() && s.unsolved_mode == nullptr; ++i) {
         if (d.modes[i].propagates && MODES[i].order > MAX_HARMONIC) {
             s.unsolved_mode = MODES[i].name;

@@ -293,6 +293,11 @@ struct Solution {
     // harmonics solved (TE21 in a wide can), whose power the solution leaves
     // out; nullptr for none.
     const char* unsolved_mode = nullptr;
+    // Whether the model's impedance says anything of the match: not near
+    // the TE11 cutoff, where the impedance moves fastest with every
+    // dimension and a can full-wave finds poorly matched (S11 -4 dB) came
+    // out matched (-12 dB).
+    bool match_predicted = true;
     bool match_asked = false;  // whether the matched probe was asked for
     bool plan_asked = false;   // whether one probe for a channel set was
     MatchedProbe matched{};    // not found where not searched

@@ -134,6 +134,7 @@ void print_probe(JsonWriter& json, const Design& design) {
     json_model_number(json, "vswr", s.vswr);
     json_model_number(json, "radiated_resistance_ohm", s.radiated_resistance_ohm);
     json_break_line(json);
+    json_bool(json, "match_predicted", s.match_predicted);
     if (s.matched.found) {
         json_begin_object(json, "matched", Layout::one_line);
         json_model_number(json, "probe_to_back_mm", s.matched.to_back_mm);

@@ -153,12 +153,12 @@ void put_db(Sink& out, double db) {
 // a mode the harmonics solved leave out propagates.
 void print_solved_warnings(Sink& out, const Design& design) {
     const Solution& s = design.solution;
-    if (verdict_of(design.can) == Verdict::near_cutoff) {
+    if (!s.match_predicted) {
         put(out,
-            "  Near the TE11 cutoff the impedance moves fastest with every dimension and\n"
-            "  the model's is far off (a can full-wave finds poorly matched came out\n"
-            "  matched), as is its -10 dB width (by 24 deg in the E plane): measure the\n"
-            "  match before trusting it.\n");
+            "  The match is not predicted this near the TE11 cutoff: the impedance moves\n"
+            "  fastest there with every dimension, and the model's is far off (a can\n"
+            "  full-wave finds poorly matched, S11 -4 dB, came out matched), as is its\n"
+            "  -10 dB width (by 24 deg in the E plane). Measure the match.\n");
     }
     if (s.unsolved_mode != nullptr) {
         put(out,
@@ -168,12 +168,20 @@ void print_solved_warnings(Sink& out, const Design& design) {
     }
 }
 
-// One probe for the channel set, with each channel's S11.
-void print_plan(Sink& out, const Solution& s) {
+// One probe for the channel set, with each channel's S11 where the match is
+// predicted.
+void print_plan(Sink& out, const Solution& s, bool predicted) {
     if (!s.plan || !s.plan->found) {
         return;
     }
     const ChannelPlan& plan = *s.plan;
+    if (!predicted) {
+        put(out,
+            "The model's one probe for the %d channels: drill at %.0f mm, cut the probe\n"
+            "  to %.0f mm (a start for the measured match, not a prediction of it).\n",
+            static_cast<int>(plan.channels.count), plan.to_back_mm, plan.length_mm);
+        return;
+    }
     put(out,
         "One probe for the %d channels below: drill at %.0f mm, cut the probe to %.0f mm:\n"
         "  worst S11 ",
@@ -206,7 +214,11 @@ void print_solved(Sink& out, const Design& design) {
         "  gain %.1f dBi",
         SOLVED_GAIN_ERROR_DB, SOLVED_BEAM_ERROR_DEG, SOLVED_BW10_ERROR_DEG,
         SOLVED_RESISTANCE_ERROR_PERCENT, SOLVED_S11_ERROR_DB, r.directivity_dbi);
-    put(out, " (realized %.1f dBi with the probe's mismatch);\n  ", s.realized_gain_dbi);
+    if (s.match_predicted) {
+        put(out, " (realized %.1f dBi with the probe's mismatch);\n  ", s.realized_gain_dbi);
+    } else {
+        put(out, " (the realized gain waits on the match, not predicted here);\n  ");
+    }
     // A peak off the axis (a squinted beam) is worth saying where it is
     // higher than the axis in the digits shown.
     if (floor_of(10.0 * s.max_directivity_dbi + 0.5) > floor_of(10.0 * r.directivity_dbi + 0.5)) {
@@ -222,6 +234,19 @@ void print_solved(Sink& out, const Design& design) {
     put(out, "; front to back ");
     put_db(out, s.front_to_back_db);
     put(out, " dB.\n");
+    if (!s.match_predicted) {
+        put(out, "The probe %.2f mm from the back, %.2f mm long, wire %.2f mm.\n",
+            s.probe.to_back_mm, s.probe.length_mm, s.probe.diameter_mm);
+        print_solved_warnings(out, design);
+        if (s.matched.found) {
+            put(out,
+                "The model's probe for 50 ohm: drill at %.0f mm, cut the probe to %.0f mm\n"
+                "  (a start for the measured match, not a prediction of it).\n",
+                s.matched.to_back_mm, s.matched.length_mm);
+        }
+        print_plan(out, s, false);
+        return;
+    }
     put(out,
         "The probe %.2f mm from the back, %.2f mm long, wire %.2f mm: impedance\n"
         "  %.0f %s j%.0f ohm, S11 ",
@@ -244,7 +269,7 @@ void print_solved(Sink& out, const Design& design) {
     } else if (!s.match_asked) {
         put(out, "For the probe that matches 50 ohm best, add --match (a few times the work).\n");
     }
-    print_plan(out, s);
+    print_plan(out, s, true);
 }
 
 void print_radiation(Sink& out, const Design& design) {
