@@ -504,6 +504,28 @@ TEST(Quoting, PrintableTextStaysAndEverythingElseIsAVisibleEscape) {
     }
 }
 
+// Every bidirectional control (Unicode's Bidi_Control property: the Arabic
+// letter mark, the two marks, the embeddings and overrides, the isolates)
+// can make a refusal read other than it is, so each is shown as an escape.
+TEST(Quoting, EveryBidirectionalControlIsAnEscape) {
+    const char32_t controls[] = {0x061C, 0x200E, 0x200F, 0x202A, 0x202B, 0x202C,
+                                 0x202D, 0x202E, 0x2066, 0x2067, 0x2068, 0x2069};
+    for (const char32_t c : controls) {
+        // UTF-8 of a code point from U+0080 to U+FFFF: two or three bytes.
+        std::string utf8;
+        if (c < 0x800) {
+            utf8 = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+        } else {
+            utf8 = {static_cast<char>(0xE0 | (c >> 12)),
+                    static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                    static_cast<char>(0x80 | (c & 0x3F))};
+        }
+        char escape[16];
+        std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
+        EXPECT_EQ(quoted("a" + utf8 + "b"), "$'a" + std::string(escape) + "b'") << escape;
+    }
+}
+
 // --- Every error has its words and status ------------------------------------
 
 // Every code's words, as the user reads them, and its status. The table
