@@ -1458,7 +1458,11 @@ TEST(Solved, TheTextNamesTheModelTheLengthAndTheMatch) {
               std::string::npos);
     const Outcome matched = run({"--match", "--length=200", "90", "6"});
     EXPECT_NE(matched.out.find("200.00 mm long.\n"), std::string::npos) << matched.out;
-    EXPECT_NE(matched.out.find("\nFor 50 ohm: drill at "), std::string::npos);
+    // Where to drill and how long to cut, in whole mm, and the S11 that gives.
+    EXPECT_TRUE(std::regex_search(
+        matched.out, std::regex("\nFor 50 ohm: drill at [0-9]+ mm, cut the probe to [0-9]+ mm: "
+                                "S11 (below -20|-[0-9]+) dB\\.\n")))
+        << matched.out;
     EXPECT_EQ(matched.out.find("add --match"), std::string::npos);
     // A can 2 m long is past the moment method's size limit: the open-end
     // model, and why.
@@ -1472,6 +1476,43 @@ TEST(Solved, TheTextNamesTheModelTheLengthAndTheMatch) {
     EXPECT_EQ(long_can.out.find("For 50 ohm"), std::string::npos);
     // The match asked for is not silently dropped.
     EXPECT_NE(long_can.out.find("leaves out the probe, so no probe is matched"), std::string::npos);
+}
+
+// One probe for a set of channels: where to drill and cut, the worst S11
+// of the set, and every channel asked for with its own, six to a line; the
+// worst is the highest of them.
+TEST(Solved, OneProbeForAChannelSetListsEachChannelAndTheWorst) {
+    const Outcome plan = run({"--band=5", "--channels=36,40,44,48,149,165", "45", "36"});
+    ASSERT_EQ(plan.status, 0);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(
+        plan.out, m,
+        std::regex(
+            R"re(\nOne probe for the 6 channels below: drill at [0-9]+ mm, cut the probe to )re"
+            R"re([0-9]+ mm:\n  worst S11 (below -20|-[0-9]+) dB \(channel: dB\)\n([^\n]*\n)\n)re")))
+        << plan.out;
+    // "below -20" is any S11 below the deepest shown.
+    const auto db_of = [](const std::string& shown) {
+        return shown == "below -20" ? -21 : std::stoi(shown);
+    };
+    const int worst_db = db_of(m[1].str());
+    const std::string listed = m[2].str();
+    const std::regex entry(R"re( *([0-9]+): (below -20|-[0-9]+))re");
+    std::vector<int> channels;
+    int highest_db = -1000;
+    for (std::sregex_iterator i(listed.begin(), listed.end(), entry), end; i != end; ++i) {
+        channels.push_back(std::stoi((*i)[1].str()));
+        highest_db = std::max(highest_db, db_of((*i)[2].str()));
+    }
+    EXPECT_EQ(channels, (std::vector<int>{36, 40, 44, 48, 149, 165}));
+    EXPECT_EQ(worst_db, highest_db);
+    // Thirteen channels take three lines: six, six and one.
+    const Outcome thirteen = run({"--channels=1-13", "84", "6"});
+    EXPECT_TRUE(std::regex_search(
+        thirteen.out,
+        std::regex(
+            R"re(\(channel: dB\)\n(( +[0-9]+: [^ \n]+( [^ \n]+)?){6}\n){2} +13: [^\n]*\n\n)re")))
+        << thirteen.out;
 }
 
 TEST(Solved, S11FilesAreRefusedWhereNothingIsSolvedAndNoFileWritten) {
