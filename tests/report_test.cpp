@@ -504,6 +504,22 @@ TEST(Quoting, PrintableTextStaysAndEverythingElseIsAVisibleEscape) {
     }
 }
 
+// UTF-8 of a code point.
+std::string utf8_of(char32_t c) {
+    if (c < 0x80) {
+        return std::string(1, static_cast<char>(c));
+    }
+    if (c < 0x800) {
+        return {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    }
+    if (c < 0x10000) {
+        return {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                static_cast<char>(0x80 | (c & 0x3F))};
+    }
+    return {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+            static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+}
+
 // Every bidirectional control (Unicode's Bidi_Control property: the Arabic
 // letter mark, the two marks, the embeddings and overrides, the isolates)
 // can make a refusal read other than it is, so each is shown as an escape.
@@ -511,18 +527,38 @@ TEST(Quoting, EveryBidirectionalControlIsAnEscape) {
     const char32_t controls[] = {0x061C, 0x200E, 0x200F, 0x202A, 0x202B, 0x202C,
                                  0x202D, 0x202E, 0x2066, 0x2067, 0x2068, 0x2069};
     for (const char32_t c : controls) {
-        // UTF-8 of a code point from U+0080 to U+FFFF: two or three bytes.
-        std::string utf8;
-        if (c < 0x800) {
-            utf8 = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
-        } else {
-            utf8 = {static_cast<char>(0xE0 | (c >> 12)),
-                    static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-                    static_cast<char>(0x80 | (c & 0x3F))};
-        }
         char escape[16];
         std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
-        EXPECT_EQ(quoted("a" + utf8 + "b"), "$'a" + std::string(escape) + "b'") << escape;
+        EXPECT_EQ(quoted("a" + utf8_of(c) + "b"), "$'a" + std::string(escape) + "b'") << escape;
+    }
+}
+
+// The code points of Unicode 15.0's categories Cc (controls), Cf (format
+// characters) and Zl, Zp (line and paragraph separators), from its
+// character database: each is escaped, first and last of every run, and the
+// characters on either side of a run (visible or unassigned) are not.
+TEST(Quoting, EveryControlAndFormatCharacterOfUnicodeAndNothingBesideThem) {
+    struct Run {
+        char32_t first, last;
+    };
+    const Run runs[] = {
+        {0x0001, 0x001F},   {0x007F, 0x009F},   {0x00AD, 0x00AD},   {0x0600, 0x0605},
+        {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},   {0x0890, 0x0891},
+        {0x08E2, 0x08E2},   {0x180E, 0x180E},   {0x200B, 0x200F},   {0x2028, 0x202E},
+        {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},
+        {0x110BD, 0x110BD}, {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3},
+        {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
+    };
+    const auto escaped = [](char32_t c) {
+        return quoted("a" + utf8_of(c) + "b").rfind("$'", 0) == 0;
+    };
+    for (const Run& r : runs) {
+        EXPECT_TRUE(escaped(r.first)) << std::hex << static_cast<unsigned>(r.first);
+        EXPECT_TRUE(escaped(r.last)) << std::hex << static_cast<unsigned>(r.last);
+        if (r.first > 1) {
+            EXPECT_FALSE(escaped(r.first - 1)) << std::hex << static_cast<unsigned>(r.first - 1);
+        }
+        EXPECT_FALSE(escaped(r.last + 1)) << std::hex << static_cast<unsigned>(r.last + 1);
     }
 }
 
