@@ -354,6 +354,7 @@ TEST(DrillingTemplate, RefusesWhatOnePageCannotShow) {
     struct Case {
         cwcalc::Design design;
         const char* reason;
+        cwcalc::TemplateSheet sheet{};  // the pilot hole, no back inset
     };
     const Case cases[] = {
         {cwcalc::plan_design(50.0, {cwcalc::Band::ghz_2_4, 1, 2412.0}),
@@ -367,9 +368,20 @@ TEST(DrillingTemplate, RefusesWhatOnePageCannotShow) {
         {cwcalc::frequency_design(3000.0, 433.0),
          "cwcalc: the probe is 174.7 mm from the back: longer than the page, which shows at most "
          "140.5 mm; mark it with a tape measure\n"},
+        // What the page shows below the rim line loses each mm of back
+        // inset and of the hole's radius beyond the 3 mm pilot's: 140.5 - 5
+        // - (5 - 1.5) and 140.5 - 20.
+        {cwcalc::plan_design(72.9, {cwcalc::Band::ghz_2_4, 1, 2412.0}),
+         "cwcalc: the probe stands 789.05 mm from the back, more than the 132.0 mm a template "
+         "page shows; the can is close to its cutoff: use a wider can\n",
+         {10.0, 5.0}},
+        {cwcalc::frequency_design(3000.0, 433.0),
+         "cwcalc: the probe is 174.7 mm from the back: longer than the page, which shows at most "
+         "120.5 mm; mark it with a tape measure\n",
+         {0.0, 20.0}},
     };
     for (const Case& c : cases) {
-        const cwcalc::Error error = cwcalc::template_fits(c.design, {});
+        const cwcalc::Error error = cwcalc::template_fits(c.design, c.sheet);
         ASSERT_NE(error.code, cwcalc::ErrorCode::none) << c.reason;
         EXPECT_EQ(cwcalc::exit_status(error.code), 2);
         EXPECT_EQ(written([&](cwcalc::Sink& sink) { cwcalc::print_error(sink, error); }), c.reason);
