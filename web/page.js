@@ -407,8 +407,28 @@
   // JSON of the same run.
   const PLOT_FILE = "/tmp/pattern.svg";
 
+  // A field that takes the focus (by Tab or Shift+Tab) under the answer
+  // that stays at the top of the window comes out from under it: the
+  // browser scrolls only a field outside the window.
+  function clearOfAnswer(event) {
+    const summary = $("summary");
+    if (summary.hidden || !(summary.compareDocumentPosition(event.target) & Node.DOCUMENT_POSITION_FOLLOWING)) return;
+    // Once the browser has scrolled the field into the window, if it had to.
+    requestAnimationFrame(() => {
+      if (document.activeElement !== event.target) return;
+      const field = event.target.getBoundingClientRect();
+      const answer = summary.getBoundingClientRect();
+      if (field.top < answer.bottom && field.bottom > answer.top) window.scrollBy(0, field.top - answer.bottom - 8);
+    });
+  }
+
+  // The page is busy from an edit until everything it computes for the
+  // edit is shown (for assistive technology, and for scripts driving it).
+  const busy = (mine, value) => { if (mine === generation) $("main").setAttribute("aria-busy", String(value)); };
+
   async function update() {
     const mine = ++generation;
+    busy(mine, true);
     const problems = {};
     for (const id of ["diameter", "wall", "mhz", "tolerance", "length", "dish", "dish-value"]) {
       if (id === "wall" && $("measure").value === "inner") continue;
@@ -457,10 +477,14 @@
     for (const [field, words] of Object.entries(problems)) say(field, words);
     for (const [field, words] of refused) say(field, words);
     hideAnswer(!ok);
-    if (!ok) return;
+    if (!ok) {
+      busy(mine, false);
+      return;
+    }
     const figures = JSON.parse(result.stdout);
     show(figures, text, plotted ? result.files[PLOT_FILE] : null, parts);
     if (figures.probe !== null) await showMatched(mine, args);
+    busy(mine, false);
   }
 
   // The probe that matches 50 ohm, searched once the answer is on the
@@ -606,6 +630,7 @@
     $("template-download").addEventListener("click", (event) => { event.preventDefault(); downloadTemplate(); });
     $("template-download").href = "#";
     $("s1p-download").addEventListener("click", (event) => { event.preventDefault(); downloadS1p(); });
+    document.addEventListener("focusin", clearOfAnswer);
     window.addEventListener("resize", () => { if (shown !== null && shown.mode !== "too narrow") drawCan(shown); });
     await update();
     document.body.dataset.ready = "true";

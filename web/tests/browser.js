@@ -32,10 +32,11 @@ async function openPage(browser, viewport) {
   return { page, requests };
 }
 
-// Waits until the page shows results for the inputs just given.
+// Waits until the page shows results for the inputs just given: no longer
+// busy with them, and showing what was expected.
 async function settled(page, selector, pattern) {
-  await page.waitForFunction((s, p) => new RegExp(p).test(document.querySelector(s).textContent),
-    { timeout: 10000 }, selector, pattern.source);
+  await page.waitForFunction((s, p) => document.getElementById("main").getAttribute("aria-busy") === "false" &&
+    new RegExp(p).test(document.querySelector(s).textContent), { timeout: 10000 }, selector, pattern.source);
 }
 
 const text = (page, selector) => page.$eval(selector, (e) => e.textContent);
@@ -79,6 +80,22 @@ async function answerInView(page) {
   }));
 }
 
+// Whether the focused field, as the browser scrolled to it, shows below the
+// answer that stays at the top of the window rather than under it.
+async function fieldClearOfAnswer(page, id) {
+  const seen = await page.evaluate(async (id) => {
+    // The frame after the focus moved, when any scrolling it asks is done.
+    for (let i = 0; i < 2; ++i) await new Promise((resolve) => requestAnimationFrame(resolve));
+    const field = document.getElementById(id).getBoundingClientRect();
+    const answer = document.getElementById("summary").getBoundingClientRect();
+    return { focused: document.activeElement.id === id, top: field.top, bottom: field.bottom,
+      answer: answer.bottom, height: window.innerHeight };
+  }, id);
+  const clear = seen.focused && seen.top >= seen.answer && seen.bottom <= seen.height;
+  if (!clear) console.log("  #" + id + " as shown: " + JSON.stringify(seen));
+  return clear;
+}
+
 // The refusals of bad input, each in the page's words beside its own field:
 // [field typed into, text, the message's element, its words].
 const REFUSALS = [
@@ -113,6 +130,7 @@ async function solvedCan(browser, page, name, native, screenshots) {
   const grades = new Set();
   for (const [diameter, length] of MATCHES) {
     await typeInto(page, "length", length);
+    check(await fieldClearOfAnswer(page, "length"), name + ": the length field, reached with Tab, stands clear of the answer");
     await typeInto(page, "diameter", diameter);
     const args = [...(length === "" ? [] : ["--length=" + length]), "--band=2.4", diameter, "6"];
     await settled(page, "#report", new RegExp("Waveguide diameter: " + diameter + "\\.000000 mm[^]*" +
@@ -172,6 +190,19 @@ async function solvedCan(browser, page, name, native, screenshots) {
     }
   }
   check(grades.size === 3, name + ": the cans show every grade of match: " + [...grades].join(", "));
+  // Going back up with Shift+Tab to a field the answer covers brings it out
+  // from under the answer.
+  await page.evaluate(() => {
+    const answer = document.getElementById("summary").getBoundingClientRect();
+    const length = document.getElementById("length").getBoundingClientRect();
+    // The answer stuck at the top, the field's top 30 px under its bottom edge.
+    window.scrollTo(0, window.scrollY + length.top - (answer.bottom - answer.top) + 30);
+    document.getElementById("tolerance").focus({ preventScroll: true });
+  });
+  await page.keyboard.down("Shift");
+  await page.keyboard.press("Tab");
+  await page.keyboard.up("Shift");
+  check(await fieldClearOfAnswer(page, "length"), name + ": a field reached with Shift+Tab comes out from under the answer");
   await typeInto(page, "length", "");
   await typeInto(page, "diameter", "90");
   await settled(page, "#report", /Waveguide diameter: 90\.000000 mm[^]*minimum length/);
@@ -318,6 +349,7 @@ async function drive(browser, name, viewport) {
     await typeInto(page, field, field === "diameter" ? "90" : "");
   }
   await typeInto(page, "diameter", "38");
+  await settled(page, "#report", /Waveguide diameter: 38\.000000 mm/);
 
   // The dish: a refused f/D is said beside the dish and hides nothing.
   await typeInto(page, "dish", "600");
@@ -325,7 +357,8 @@ async function drive(browser, name, viewport) {
   await settled(page, "#dish-message", /f\/D must be from 0\.2 to 3/);
   check(!(await text(page, "#dish-message")).includes("--") && (await text(page, "#probe-to-back")) !== "",
     name + ": f/D 5 is refused beside the dish, the answer kept");
-  check(await answerInView(page), name + ": editing the dish keeps the answer in view");
+  check(await answerInView(page) && await fieldClearOfAnswer(page, "dish-value"),
+    name + ": editing the dish keeps the answer in view, and the dish's field clear of it");
   // Switching the dish's measure converts the value: f/D 0.4 of a 600 mm
   // dish is a focal length of 240 mm and a depth of 600² / (16 · 240) = 93.75 mm.
   await typeInto(page, "dish-value", "0.4");
