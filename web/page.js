@@ -206,34 +206,44 @@
       return element;
     };
     const room = svg.parentElement.clientWidth || 640;
-    const length = Math.max(json.min_can_length_mm, json.probe_to_back_mm * 1.2);
+    // The can as long as given, else as long as it must be; the length it
+    // must be dashed.
+    const given = json.can_length === null ? null : json.can_length.length_mm;
+    const canMm = given === null ? json.min_can_length_mm : given;
+    const length = Math.max(canMm, json.min_can_length_mm, json.probe_to_back_mm * 1.2);
     const x0 = 16;
     const scale = Math.min((room - 2 * x0 - 2) / length, (room < 600 ? 180 : 260) / json.diameter_mm);
-    const w = length * scale;
+    const w = canMm * scale;
     const h = json.diameter_mm * scale;
-    const below = "can at least " + json.min_can_length_mm.toFixed(1) + " mm long, " +
+    const below = (given === null ? "can at least " + json.min_can_length_mm.toFixed(1) + " mm long, " :
+      "can " + given.toFixed(1) + " mm long (at least " + json.min_can_length_mm.toFixed(1) + " mm), ") +
       json.diameter_mm.toFixed(1) + " mm across";
     // A character of the page's sans-serif is at most 0.62 of its size wide.
-    const width = Math.min(room - 2, Math.ceil(Math.max(w + 2 * x0, 0.62 * font * below.length + 2 * x0)));
+    const width = Math.min(room - 2, Math.ceil(Math.max(length * scale + 2 * x0, 0.62 * font * below.length + 2 * x0)));
+    // The words below the can on two lines where one would pass its box.
+    const cut = below.lastIndexOf(", ");
+    const lines = 0.62 * font * below.length + 2 * x0 <= width ? [below] : [below.slice(0, cut + 1), below.slice(cut + 2)];
     // Two lines of labels above the can, the socket below them.
     const y0 = 2.6 * font + 16;
-    const height = Math.ceil(y0 + h + 2 * font);
+    const height = Math.ceil(y0 + h + 2 * font + (lines.length - 1) * 1.3 * font);
     svg.setAttribute("viewBox", "0 0 " + width + " " + height);
     svg.style.width = width + "px";
-    add("rect", { x: x0, y: y0, width: w, height: h, fill: "#f6f8fa", stroke: "#1b1f24", "stroke-width": 1.5 });
+    add("rect", { id: "can", x: x0, y: y0, width: w, height: h, fill: "#f6f8fa", stroke: "#1b1f24", "stroke-width": 1.5 });
     add("line", { x1: x0, y1: y0, x2: x0, y2: y0 + h, stroke: "#1b1f24", "stroke-width": 5 });
     const px = x0 + json.probe_to_back_mm * scale;
     add("rect", { id: "socket", x: px - 6, y: y0 - 10, width: 12, height: 10, fill: "#57606a" });
     add("line", { id: "probe", x1: px, y1: y0, x2: px, y2: y0 + json.probe_length_mm * scale, stroke: "#cf222e", "stroke-width": 3 });
     const cx = x0 + json.min_can_length_mm * scale;
-    add("line", { x1: cx, y1: y0 - 4, x2: cx, y2: y0 + h + 4, stroke: "#9a6700", "stroke-dasharray": "5 4", "stroke-width": 1.5 });
+    add("line", { id: "min-length", x1: cx, y1: y0 - 4, x2: cx, y2: y0 + h + 4, stroke: "#9a6700", "stroke-dasharray": "5 4", "stroke-width": 1.5 });
     add("text", { x: x0, y: 1.2 * font, "font-size": font }, "closed back");
     // The probe's label above the socket, clear of it, kept inside the box.
     const label = "probe " + json.probe_to_back_mm.toFixed(2) + " mm from the back";
     const half = 0.31 * font * label.length;
     const lx = Math.min(Math.max(px, x0 + half), width - half - 2);
     add("text", { id: "probe-label", x: lx, y: y0 - 16, "font-size": font, "text-anchor": "middle" }, label);
-    add("text", { x: x0, y: y0 + h + 1.5 * font, "font-size": font }, below);
+    lines.forEach((line, i) => {
+      add("text", { class: "can-label", x: x0, y: y0 + h + 1.5 * font + i * 1.3 * font, "font-size": font }, line);
+    });
   }
 
   function showPositions(json) {

@@ -184,6 +184,16 @@ async function solvedCan(browser, page, name, native, screenshots) {
     check(wanted !== null && consoleWords(matched) === wanted[1], name + ": the probe for 50 Ω: " + matched);
     check(await answerInView(page), name + ": the answer stays in the first screen with the match shown");
     if (length !== "") {
+      // The can drawn as long as given, short of the length it needs.
+      const drawn = await page.evaluate(() => ({
+        can: document.getElementById("can").getBoundingClientRect().right,
+        needed: document.getElementById("min-length").getBoundingClientRect().left,
+        label: [...document.querySelectorAll("#drawing .can-label")].map((t) => t.textContent).join(" "),
+        inside: [...document.querySelectorAll("#drawing text")].every((t) =>
+          t.getBoundingClientRect().right <= document.getElementById("drawing").getBoundingClientRect().right),
+      }));
+      check(drawn.can < drawn.needed && drawn.inside && drawn.label === "can 150.0 mm long (at least 197.8 mm), 90.0 mm across",
+        name + ": a short can is drawn short of the length it needs: " + JSON.stringify(drawn));
       check((await text(page, "#length-note")).startsWith("A can 150.00 mm long is too short") &&
         said.includes(consoleWords(await text(page, "#length-note")).replace(/^A can/, "a can")),
         name + ": a can shorter than the minimum is said to be: " + await text(page, "#length-note"));
