@@ -39,7 +39,8 @@ function differences(args, expected, actual) {
 }
 
 // Debian's Chromium (or $CHROMIUM) through puppeteer-core, headless, with a
-// fresh profile and its background networking off.
+// fresh profile (removed when the browser closes) and its background
+// networking off.
 function launchChromium() {
   const puppeteer = require("puppeteer-core");
   const fs = require("fs");
@@ -49,7 +50,13 @@ function launchChromium() {
     "--disable-component-update", "--disable-sync"];
   // Chromium will not start as root without this; users are not root.
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  return puppeteer.launch({ executablePath, args, userDataDir: fs.mkdtempSync("/tmp/cwcalc-chromium-") });
+  const profile = fs.mkdtempSync("/tmp/cwcalc-chromium-");
+  return puppeteer.launch({ executablePath, args, userDataDir: profile }).then((browser) => {
+    // The profile goes once the browser has exited, so that no run leaves
+    // one behind.
+    browser.process().once("exit", () => fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5 }));
+    return browser;
+  });
 }
 
 module.exports = { root, portabilityCases, nativeRun, differences, launchChromium };
