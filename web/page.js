@@ -311,6 +311,7 @@
       frontToBack: found(/; front to back ((?:over )?[0-9.]+) dB\./),
       match: probe === null ? null : { impedance: symbols(probe[1]) + " Ω", s11: minus(probe[2]) + " dB", vswr: probe[3] },
       matched: found(/For 50 ohm: (drill at .*? mm, cut the probe to .*? mm: S11 .*? dB)\./),
+      notPredicted: found(/(The match is not predicted this near the TE11 cutoff.*?Measure the match)\./),
       tooShort: found(/Warning: (a can [0-9.]+ mm long is too short: .*? will do\.)/),
     };
   }
@@ -337,13 +338,17 @@
     $("peak").textContent = solved && says.peak !== null ? says.peak : "";
     for (const element of [$("peak"), $("peak").previousElementSibling]) element.hidden = $("peak").textContent === "";
     const badge = $("match-badge");
-    badge.hidden = !solved || says.match === null;
+    // Near the TE11 cutoff the model's impedance says nothing of the match,
+    // and the badge says so rather than grade it.
+    const unpredicted = solved && json.probe.match_predicted === false;
+    badge.hidden = !solved || (says.match === null && !unpredicted);
     if (solved) {
-      const grade = matchGrade(json.probe.s11_db);
+      const grade = unpredicted ? "unknown" : matchGrade(json.probe.s11_db);
       badge.className = "badge " + grade;
-      badge.textContent = "Match " + grade + " · S11 " + (says.match ? says.match.s11 : "");
+      badge.textContent = unpredicted ? "Match not predicted" : "Match " + grade + " · S11 " + (says.match ? says.match.s11 : "");
       $("front-to-back").textContent = says.frontToBack === null ? "" : says.frontToBack + " dB";
-      $("match").textContent = says.match === null ? "" :
+      $("match").textContent = unpredicted ? (says.notPredicted === null ? "" : says.notPredicted + ".") :
+        says.match === null ? "" :
         "impedance " + says.match.impedance + ", S11 " + says.match.s11 + ", VSWR " + says.match.vswr;
       $("matched").textContent = says.matched === null ? "" : says.matched;
       $("grades").textContent = gradeWords();

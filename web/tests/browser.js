@@ -200,6 +200,20 @@ async function solvedCan(browser, page, name, native, screenshots) {
     }
   }
   check(grades.size === 3, name + ": the cans show every grade of match: " + [...grades].join(", "));
+  // Near the TE11 cutoff the match is not predicted, and no grade is given.
+  await typeInto(page, "diameter", "76.2");
+  await settled(page, "#report", /Waveguide diameter: 76\.200000 mm[^]*The match is not predicted/);
+  const near = await page.evaluate(() => ({
+    badge: document.getElementById("match-badge").textContent,
+    className: document.getElementById("match-badge").className,
+    shown: !document.getElementById("match-badge").hidden,
+    match: document.getElementById("match").textContent,
+    gain: document.getElementById("gain").textContent,
+  }));
+  check(near.shown && near.className === "badge unknown" && near.badge === "Match not predicted" &&
+    near.match.startsWith("The match is not predicted this near the TE11 cutoff") && !/S11 \u2212?[0-9]/.test(near.badge) &&
+    !near.gain.includes("realized"),
+    name + ": near the TE11 cutoff the match is not graded: " + JSON.stringify(near));
   // Going back up with Shift+Tab to a field the answer covers brings it out
   // from under the answer.
   await page.evaluate(() => {
