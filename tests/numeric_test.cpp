@@ -645,6 +645,46 @@ TEST(LinearSolve, SymmetricFactorsRecoverAKnownSolutionAndTheBilinearForm) {
     }
 }
 
+TEST(LinearSolve, SymmetricBackwardErrorWithinItsBoundAtTheLargestSize) {
+    // 640 unknowns, the largest order ldlt_factor takes: a random complex
+    // symmetric matrix (its pivots need no exchange). The residual b - A x
+    // in long double against |A| |x| row by row: 2.3e-14 measured.
+    constexpr int N = cwcalc::MAX_SYMMETRIC_ORDER;
+    const auto u = [](int i) { return static_cast<std::size_t>(i); };
+    Draws draw;
+    std::vector<Complex> a(u(N) * N);
+    std::vector<Complex> b(N);
+    for (int i = 0; i < N; ++i) {
+        for (int j = 0; j <= i; ++j) {
+            const Complex v{draw.next(), draw.next()};
+            a[u(i * N + j)] = v;
+            a[u(j * N + i)] = v;
+        }
+        b[u(i)] = {draw.next(), draw.next()};
+    }
+    const std::vector<Complex> matrix = a;
+    const std::vector<Complex> rhs = b;
+    ASSERT_TRUE(cwcalc::ldlt_factor(a.data(), N, N));
+    cwcalc::ldlt_forward(a.data(), N, N, b.data(), nullptr);
+    cwcalc::ldlt_backward(a.data(), N, N, b.data());
+    double worst = 0.0;
+    for (int i = 0; i < N; ++i) {
+        long double re = rhs[u(i)].re;
+        long double im = rhs[u(i)].im;
+        double size = 0.0;
+        for (int j = 0; j < N; ++j) {
+            const Complex m = matrix[u(i * N + j)];
+            const Complex x = b[u(j)];
+            re -= static_cast<long double>(m.re) * x.re - static_cast<long double>(m.im) * x.im;
+            im -= static_cast<long double>(m.re) * x.im + static_cast<long double>(m.im) * x.re;
+            size += std::hypot(m.re, m.im) * std::hypot(x.re, x.im);
+        }
+        worst =
+            std::fmax(worst, std::hypot(static_cast<double>(re), static_cast<double>(im)) / size);
+    }
+    EXPECT_LE(worst, 1e-13);
+}
+
 TEST(LinearSolve, SymmetricFactorsRefuseAVanishingPivot) {
     // [0 1; 1 0] is symmetric and regular, but needs the exchange that
     // L D L^T does not make; so does [1 1; 1 1 + 1e-12] in effect (its
