@@ -128,8 +128,9 @@ constexpr std::array<Wording, CODE_COUNT> WORDINGS{{
      "the can needs more unknowns along its profile than the moment method's {0:0}, so it has "
      "no S11 to write"},
     {ErrorCode::s1p_probe_not_solved, 2,
-     "the probe as placed is not one the moment method takes (inside the can, its wire at most a "
-     "quarter of its length), so there is no S11 to write"},
+     "the probe as placed is not one the moment method takes (inside the can and a wire's width "
+     "clear of its back and open end, its wire at most a quarter of its length), so there is no "
+     "S11 to write"},
     {ErrorCode::channel_not_a_number, 2,
      ": CHANNEL must be a whole channel number, such as {example_channels}"},
     {ErrorCode::channel_not_in_band, 2, " is not a {band} GHz channel; channels are {plan}"},

@@ -121,8 +121,9 @@ void print_why_open_end(Sink& out, const Solution& s) {
     } else if (s.use == SolverUse::probe_does_not_fit) {
         put(out,
             "The probe as placed (%.2f mm from the back, %.2f mm long, wire %.2f mm) is not one\n"
-            "  the moment method takes (inside a %.2f mm can, its wire at most a quarter of its\n"
-            "  length), so what the can radiates comes from the open-end model.\n",
+            "  the moment method takes (inside a %.2f mm can and a wire's width clear of its\n"
+            "  back and open end, its wire at most a quarter of its length), so what the can\n"
+            "  radiates comes from the open-end model.\n",
             s.probe.to_back_mm, s.probe.length_mm, s.probe.diameter_mm, s.length_mm);
     }
     if ((s.match_asked || s.plan_asked) && s.use != SolverUse::not_asked) {
@@ -136,7 +137,8 @@ void put_s11_db(Sink& out, double db) {
     if (db < SOLVED_S11_FLOOR_DB || !std::isfinite(db)) {
         put(out, "below %.0f", SOLVED_S11_FLOOR_DB);
     } else {
-        put(out, "%.0f", db);
+        // A reflection within half a dB of total shows as 0, not -0.
+        put(out, "%.0f", db >= -0.5 ? 0.0 : db);
     }
 }
 

@@ -83,8 +83,12 @@ bool probe_model(const ProbePlace& probe, double a, double length, double k, dou
                  double wire_factor, double tube_mm, ProbeModel& out) {
     const double h = probe.length_mm;
     const double zp = probe.to_back_mm;
-    if (!(h > 0.0) || !(h < a) || !(zp > 0.0) || !(zp < length) || !(k * h < 0.9 * PI) ||
-        !(probe.diameter_mm > 0.0) || !(probe.diameter_mm < h / 4.0)) {
+    // The wire stands a wire's width clear of the back and of the open end:
+    // nearer, it would cut into the back plate, and a thin wire's current
+    // no longer sits on its axis.
+    if (!(h > 0.0) || !(h < a) || !(zp >= probe.diameter_mm) ||
+        !(zp <= length - probe.diameter_mm) || !(k * h < 0.9 * PI) || !(probe.diameter_mm > 0.0) ||
+        !(probe.diameter_mm < h / 4.0)) {
         return false;
     }
     // The wire's current changes over its radius near the base: wire_factor

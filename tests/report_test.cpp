@@ -933,8 +933,9 @@ TEST(Errors, EveryCodeHasItsWordsAndStatus) {
          "",
          nullptr,
          {},
-         "cwcalc: the probe as placed is not one the moment method takes (inside the can, its wire "
-         "at most a quarter of its length), so there is no S11 to write\n"},
+         "cwcalc: the probe as placed is not one the moment method takes (inside the can and a "
+         "wire's width clear of its back and open end, its wire at most a quarter of its length), "
+         "so there is no S11 to write\n"},
         {ErrorCode::channel_not_in_band,
          2,
          "",

@@ -371,6 +371,18 @@ TEST(Solver, SizeLimitAndWhatIsNotACan) {
     EXPECT_FALSE(cwcalc::solve_can(*ws, {50.0, 3.0, 200.0}, {50.0, 30.0, 1.0}, 2437.0).solved);
     EXPECT_FALSE(cwcalc::solve_can(*ws, {90.0, 3.0, 200.0}, {210.0, 30.0, 1.0}, 2437.0).solved);
     EXPECT_TRUE(std::isnan(cwcalc::probe_impedance_ohm(*ws, {210.0, 30.0, 1.0}).re));
+    // A 1 mm wire needs 1 mm from the back and from the open end: nearer it
+    // cuts into the back plate or stands out of the can.
+    const struct {
+        double to_back_mm;
+        bool solved;
+    } places[] = {{0.6, false}, {1.0, true}, {199.0, true}, {199.4, false}};
+    for (const auto& p : places) {
+        EXPECT_EQ(
+            cwcalc::solve_can(*ws, {90.0, 3.0, 200.0}, {p.to_back_mm, 30.0, 1.0}, 2437.0).solved,
+            p.solved)
+            << p.to_back_mm;
+    }
 }
 
 }  // namespace
