@@ -62,7 +62,9 @@ constexpr FullWaveCan FULL_WAVE[] = {
     {90.0, 2437.0, 200.0, 7.97, 77.0, 75.4, 71.0, 5.0, -15.0, 0.3, 0.2, 3.0},
     // Model: R 22 % low, S11 5.9 dB low (63.6 + j6.7 ohm).
     {83.0, 2437.0, 200.0, 7.48, 81.0, 79.5, 82.0, 14.0, -11.6, 0.3, 0.25, 6.5},
-    // A poor match (S11 above -6 dB): only its S11 is held, above -10 dB.
+    // A poor match (S11 above -6 dB) near the TE11 cutoff: the model's
+    // 82 + j3 ohm (S11 -12 dB) misses it, so the report does not predict
+    // the match within the near-cutoff verdict; only the pattern is held.
     {76.2, 2412.0, 330.0, 6.92, 82.3, 81.0, 135.0, -98.0, -4.2, 0.3, 0.0, 0.0},
     // Model: D0 0.35 dB high (TM01 propagates: the m = 0 current's share),
     // S11 6.3 dB low (42.0 + j14.3 ohm against 51 + j39).
