@@ -17,18 +17,17 @@
 // elliptic integral K, the rest by Gauss-Legendre; on a segment and its
 // neighbours the logarithm of K is taken off and integrated exactly.
 //
-// The probe is a radial monopole at phi = 0 with the sinusoidal current
-// I(s) = sin(k (h - s)) / sin(k h) (1 A at the wall, s from the wall),
-// joined to the wall by an attachment current that carries it away over
-// one segment on either side. Its harmonics m = 0 and m = +-1 are solved
-// with the can (m = -1 from m = 1 by the mirror symmetry phi -> -phi); the
-// higher harmonics are cut off inside the can and radiate nothing here.
-// The input impedance is the reaction of the probe's current on the total
-// field: harmonics 0 and +-1 from the solved currents; the near field of
-// the higher harmonics, which stays at the wall, is that of the probe and
-// its image in the wall (the monopole on a ground plane by the induced-EMF
-// method) less that image's own harmonics 0 and +-1. The resistance this
-// gives agrees with 2 P_rad / |I|^2 from the far field; both are returned.
+// The probe is a radial thin wire at phi = 0, its current unknown in
+// triangle functions along it (three times the can's density), joined to
+// the wall by an attachment current that carries it away over one segment
+// on either side, and driven by a 1 V gap at its base: the input impedance
+// is 1 V over the base current. The wire's harmonics m = 0 and m = +-1 are
+// solved with the can (m = -1 from m = 1 by the mirror symmetry
+// phi -> -phi); the higher harmonics, cut off inside the can, radiate
+// nothing, and their near field, which stays at the wall, is taken as that
+// of the wire and its image in the wall (a monopole on a ground plane) less
+// that image's own harmonics 0 and +-1. The resistance this gives agrees
+// with 2 P_rad / |I|^2 from the far field; both are returned.
 //
 // Everything is computed with + - * / and sqrt (numeric/), in the storage
 // of a SolverWorkspace the caller owns: no heap, no maths library.
@@ -194,8 +193,9 @@ bool prepare_can(SolverWorkspace& workspace, const CanShape& shape, double frequ
 // The can prepared in workspace driven by the probe: pattern, impedance and
 // match. Not solved where the workspace is not ready or the probe does not
 // fit (its tip past the axis, its wire less than a wire's width from the
-// back or the open end, its length 0.45 wavelength or more, its wire wider
-// than a quarter of its length).
+// back or the open end, its length 0.45 wavelength or more, where one
+// wire's triangles no longer carry its current, its wire wider than a
+// quarter of its length).
 CanSolution solve_probe(SolverWorkspace& workspace, const ProbePlace& probe);
 
 // prepare_can then solve_probe.
