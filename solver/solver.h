@@ -193,9 +193,8 @@ bool prepare_can(SolverWorkspace& workspace, const CanShape& shape, double frequ
 // The can prepared in workspace driven by the probe: pattern, impedance and
 // match. Not solved where the workspace is not ready or the probe does not
 // fit (its tip past the axis, its wire less than a wire's width from the
-// back or the open end, its length 0.45 wavelength or more, where one
-// wire's triangles no longer carry its current, its wire wider than a
-// quarter of its length).
+// back or the open end, its length 0.45 wavelength or more, its wire wider
+// than a quarter of its length).
 CanSolution solve_probe(SolverWorkspace& workspace, const ProbePlace& probe);
 
 // prepare_can then solve_probe.
