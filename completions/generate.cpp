@@ -78,6 +78,19 @@ void put_band_spellings(std::FILE* out, const cwcalc::BandPlan& plan, const char
     }
 }
 
+// One case of a shell's switch per band plan: open, the band's spellings
+// joined by sep (empty for no band), between, its channels, close.
+void put_band_cases(std::FILE* out, const char* open, const char* sep, const char* empty,
+                    const char* between, const char* close) {
+    for (const cwcalc::BandPlan& plan : BAND_PLANS) {
+        std::fputs(open, out);
+        put_band_spellings(out, plan, sep, empty);
+        std::fputs(between, out);
+        put_channels(out, plan);
+        std::fputs(close, out);
+    }
+}
+
 // Where the command line's arguments stand: the options that give the can
 // in place of DIAMETER (so CHANNEL comes first) and the one that gives a
 // frequency in place of CHANNEL.
@@ -164,13 +177,7 @@ void bash(std::FILE* out) {
                  "# The channels of the band named $1, in numeric order.\n"
                  "_cwcalc_channels() {\n"
                  "  case ${1,,} in\n");
-    for (const cwcalc::BandPlan& plan : BAND_PLANS) {
-        std::fprintf(out, "  ");
-        put_band_spellings(out, plan, " | ", "\"\"");
-        std::fprintf(out, ") echo \"");
-        put_channels(out, plan);
-        std::fprintf(out, "\" ;;\n");
-    }
+    put_band_cases(out, "  ", " | ", "\"\"", ") echo \"", "\" ;;\n");
     std::fprintf(out,
                  "  esac\n"
                  "}\n"
@@ -261,8 +268,8 @@ void bash(std::FILE* out) {
                  "complete -F _cwcalc cwcalc\n");
 }
 
-// One _arguments spec of the option (and of its short name).
-void put_zsh_spec(std::FILE* out, const OptionEntry& o, bool short_name) {
+// One _arguments rule for the option (and one for its short name).
+void put_zsh_rule(std::FILE* out, const OptionEntry& o, bool short_name) {
     const char* value = o.completion == Completion::band   ? ":band:("
                         : o.completion == Completion::file ? ":file:_files"
                         : o.argument != nullptr            ? ":value: "
@@ -300,20 +307,14 @@ void zsh(std::FILE* out) {
     std::fprintf(out,
                  "  esac\n"
                  "done\n"
-                 "local -a channels specs\n"
+                 "local -a channels argument_rules\n"
                  "case ${band:l} in\n");
-    for (const cwcalc::BandPlan& plan : BAND_PLANS) {
-        std::fprintf(out, "  (");
-        put_band_spellings(out, plan, "|", "");
-        std::fprintf(out, ") channels=(");
-        put_channels(out, plan);
-        std::fprintf(out, ") ;;\n");
-    }
-    std::fprintf(out, "esac\nspecs=(\n");
+    put_band_cases(out, "  (", "|", "", ") channels=(", ") ;;\n");
+    std::fprintf(out, "esac\nargument_rules=(\n");
     for_each_option([out](const OptionEntry& o) {
-        put_zsh_spec(out, o, false);
+        put_zsh_rule(out, o, false);
         if (o.short_name != '\0') {
-            put_zsh_spec(out, o, true);
+            put_zsh_rule(out, o, true);
         }
     });
     std::fprintf(out,
@@ -321,13 +322,13 @@ void zsh(std::FILE* out) {
                  "# CHANNEL follows DIAMETER, or comes first where the can is measured from\n"
                  "# outside; --mhz takes its place.\n"
                  "if ((frequency)); then\n"
-                 "  specs+=(':diameter: ')\n"
+                 "  argument_rules+=(':diameter: ')\n"
                  "elif ((measure)); then\n"
-                 "  specs+=(':channel:->channel')\n"
+                 "  argument_rules+=(':channel:->channel')\n"
                  "else\n"
-                 "  specs+=(':diameter: ' ':channel:->channel')\n"
+                 "  argument_rules+=(':diameter: ' ':channel:->channel')\n"
                  "fi\n"
-                 "_arguments -s $specs && return 0\n"
+                 "_arguments -s $argument_rules && return 0\n"
                  "[[ $state == channel ]] && _wanted -V channels expl channel compadd -a "
                  "channels\n");
 }
@@ -398,13 +399,7 @@ void fish(std::FILE* out) {
                  "    test -z \"$expect\" -a $frequency = 0 -a $arguments = (math 1 - $measure)\n"
                  "    or return\n"
                  "    switch (string lower -- $band)\n");
-    for (const cwcalc::BandPlan& plan : BAND_PLANS) {
-        std::fprintf(out, "        case ");
-        put_band_spellings(out, plan, " ", "''");
-        std::fprintf(out, "\n            printf '%%s\\n' ");
-        put_channels(out, plan);
-        std::fprintf(out, "\n");
-    }
+    put_band_cases(out, "        case ", " ", "''", "\n            printf '%s\\n' ", "\n");
     std::fprintf(out, "    end\nend\n\n");
     for_each_option([out](const OptionEntry& o) {
         std::fprintf(out, "complete -c cwcalc -l %s", o.long_name);
