@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -107,30 +108,17 @@ void print_drawing(Sink& out, Drawing drawing, const Drawn& drawn) {
     }
 }
 
-// The error codes of a file that could not be written, by drawing.
-ErrorCode directory_code(Drawing drawing) {
-    switch (drawing) {
-        case Drawing::template_svg:
-            break;
-        case Drawing::pattern_svg:
-            return ErrorCode::pattern_is_directory;
-        case Drawing::s1p:
-            return ErrorCode::s1p_is_directory;
-    }
-    return ErrorCode::template_is_directory;
-}
-
-ErrorCode not_written_code(Drawing drawing) {
-    switch (drawing) {
-        case Drawing::template_svg:
-            break;
-        case Drawing::pattern_svg:
-            return ErrorCode::pattern_not_written;
-        case Drawing::s1p:
-            return ErrorCode::s1p_not_written;
-    }
-    return ErrorCode::template_not_written;
-}
+// The error codes of a file that could not be written, by drawing, in the
+// order of Drawing: the target a directory, and any other failure.
+struct DrawingCodes {
+    ErrorCode is_directory;
+    ErrorCode not_written;
+};
+constexpr std::array<DrawingCodes, 3> DRAWING_CODES{{
+    {ErrorCode::template_is_directory, ErrorCode::template_not_written},
+    {ErrorCode::pattern_is_directory, ErrorCode::pattern_not_written},
+    {ErrorCode::s1p_is_directory, ErrorCode::s1p_not_written},
+}};
 
 // Where a drawing is made before it goes to its file, and what the writer
 // answered; the caller owns it, and an error's reason points into it.
@@ -148,8 +136,8 @@ Error write_drawing(const char* path, Drawing drawing, const Drawn& drawn, Drawi
     result = svg.overflowed ? file_error(ENOBUFS) : write_file(path, room.bytes.data(), svg.length);
     Error error;
     if (result.system_error != 0) {
-        error.code =
-            result.system_error == EISDIR ? directory_code(drawing) : not_written_code(drawing);
+        const DrawingCodes& codes = DRAWING_CODES[static_cast<std::size_t>(drawing)];
+        error.code = result.system_error == EISDIR ? codes.is_directory : codes.not_written;
         error.subject = path;
         error.reason = result.reason.data();
     }

@@ -1548,6 +1548,11 @@ TEST(Solved, S11FilesAreRefusedWhereNothingIsSolvedAndNoFileWritten) {
     const Outcome directory = run({"--s1p=" + folder.path, "90", "6"});
     EXPECT_EQ(directory.status, 1);
     EXPECT_EQ(directory.err, "cwcalc: " + folder.path + ": is a directory\n");
+    const Outcome nowhere = run({"--s1p=/nonexistent-folder/can.s1p", "90", "6"});
+    EXPECT_EQ(nowhere.status, 1);
+    EXPECT_EQ(nowhere.err,
+              "cwcalc: /nonexistent-folder/can.s1p: cannot write the S11 file: No such file or "
+              "directory\n");
 }
 
 // The data lines of a Touchstone file: frequency, dB, degrees.
