@@ -194,41 +194,63 @@ bool is_marker(const Marker& marker, const char* name) {
     return at == marker.length && name[at] == '\0';
 }
 
+namespace {
+
+// How a limit is written in the words: as a length or a frequency with its
+// unit, in whole MHz, or as a plain number.
+enum class LimitWords { length, frequency, whole_mhz, number };
+
+struct LimitMarker {
+    const char* name;
+    double value;
+    LimitWords words;
+};
+
+// Every limit the words name, by its marker.
+constexpr std::array<LimitMarker, 15> LIMIT_MARKERS{{
+    {"min_diameter", MIN_DIAMETER_MM, LimitWords::length},
+    {"max_diameter", MAX_DIAMETER_MM, LimitWords::length},
+    {"min_frequency", MIN_FREQUENCY_MHZ, LimitWords::frequency},
+    {"max_frequency", MAX_FREQUENCY_MHZ, LimitWords::frequency},
+    {"max_frequency_mhz", MAX_FREQUENCY_MHZ, LimitWords::whole_mhz},
+    {"min_f_over_d", MIN_F_OVER_D, LimitWords::number},
+    {"max_f_over_d", MAX_F_OVER_D, LimitWords::number},
+    {"max_dish", MAX_DISH_MM, LimitWords::length},
+    {"f_over_d_shown", F_OVER_D_SHOWN, LimitWords::number},
+    {"min_dish_over_can", MIN_DISH_OVER_CAN, LimitWords::number},
+    {"max_can_length", MAX_CAN_LENGTH_MM, LimitWords::length},
+    {"default_probe_diameter", DEFAULT_PROBE_DIAMETER_MM, LimitWords::number},
+    {"max_probe_diameter", MAX_PROBE_DIAMETER_MM, LimitWords::number},
+    {"max_hole", MAX_HOLE_MM, LimitWords::number},
+    {"max_back_inset", MAX_BACK_INSET_MM, LimitWords::number},
+}};
+// A size larger than the rows would leave an empty row at the end.
+static_assert(LIMIT_MARKERS.back().name != nullptr, "every limit row has a marker");
+
+}  // namespace
+
 bool put_limit(Sink& out, const Marker& marker) {
-    if (is_marker(marker, "min_diameter")) {
-        put_length_words(out, MIN_DIAMETER_MM);
-    } else if (is_marker(marker, "max_diameter")) {
-        put_length_words(out, MAX_DIAMETER_MM);
-    } else if (is_marker(marker, "min_frequency")) {
-        put_frequency_words(out, MIN_FREQUENCY_MHZ);
-    } else if (is_marker(marker, "max_frequency")) {
-        put_frequency_words(out, MAX_FREQUENCY_MHZ);
-    } else if (is_marker(marker, "max_frequency_mhz")) {
-        put(out, "%.0f", MAX_FREQUENCY_MHZ);
-    } else if (is_marker(marker, "min_f_over_d")) {
-        put(out, "%g", MIN_F_OVER_D);
-    } else if (is_marker(marker, "max_f_over_d")) {
-        put(out, "%g", MAX_F_OVER_D);
-    } else if (is_marker(marker, "max_dish")) {
-        put_length_words(out, MAX_DISH_MM);
-    } else if (is_marker(marker, "f_over_d_shown")) {
-        put(out, "%g", F_OVER_D_SHOWN);
-    } else if (is_marker(marker, "min_dish_over_can")) {
-        put(out, "%g", MIN_DISH_OVER_CAN);
-    } else if (is_marker(marker, "max_can_length")) {
-        put_length_words(out, MAX_CAN_LENGTH_MM);
-    } else if (is_marker(marker, "default_probe_diameter")) {
-        put(out, "%g", DEFAULT_PROBE_DIAMETER_MM);
-    } else if (is_marker(marker, "max_probe_diameter")) {
-        put(out, "%g", MAX_PROBE_DIAMETER_MM);
-    } else if (is_marker(marker, "max_hole")) {
-        put(out, "%g", MAX_HOLE_MM);
-    } else if (is_marker(marker, "max_back_inset")) {
-        put(out, "%g", MAX_BACK_INSET_MM);
-    } else {
-        return false;
+    for (const LimitMarker& limit : LIMIT_MARKERS) {
+        if (!is_marker(marker, limit.name)) {
+            continue;
+        }
+        switch (limit.words) {
+            case LimitWords::length:
+                put_length_words(out, limit.value);
+                break;
+            case LimitWords::frequency:
+                put_frequency_words(out, limit.value);
+                break;
+            case LimitWords::whole_mhz:
+                put(out, "%.0f", limit.value);
+                break;
+            case LimitWords::number:
+                put(out, "%g", limit.value);
+                break;
+        }
+        return true;
     }
-    return true;
+    return false;
 }
 
 void put_unknown_marker(Sink& out, const Marker& marker) {
