@@ -234,6 +234,24 @@ Error refusal(ErrorCode code, const char* option = "", const char* subject = nul
     return error;
 }
 
+// Whether a file option's value names standard output ("-"); false where
+// the option was not given.
+bool is_standard_output(const char* path) { return path != nullptr && std::strcmp(path, "-") == 0; }
+
+// A file option's value, where given: a name, and not standard output
+// beside JSON, which takes standard output itself.
+Error read_output_name(const Flags& flags, std::size_t option, ErrorCode name_empty,
+                       ErrorCode beside_json) {
+    const char* path = flags.text[option];
+    if (path != nullptr && path[0] == '\0') {
+        return refusal(name_empty, name_of(option), "");
+    }
+    if (is_standard_output(path) && flags.output == Output::json) {
+        return refusal(beside_json, name_of(option), "-");
+    }
+    return {};
+}
+
 // Takes the template's options into the request.
 Error read_template_flags(const Flags& flags, Request& request) {
     request.template_path = flags.text[TEMPLATE];
@@ -258,30 +276,19 @@ Error read_template_flags(const Flags& flags, Request& request) {
         }
         request.back_inset_mm = inset.value;
     }
-    if (flags.text[TEMPLATE] != nullptr && std::strcmp(flags.text[TEMPLATE], "-") == 0 &&
-        flags.output == Output::json) {
-        return refusal(ErrorCode::template_and_json, name_of(TEMPLATE), "-");
-    }
-    if (flags.text[TEMPLATE] != nullptr && flags.text[TEMPLATE][0] == '\0') {
-        return refusal(ErrorCode::template_name_empty, name_of(TEMPLATE), "");
-    }
-    return {};
+    return read_output_name(flags, TEMPLATE, ErrorCode::template_name_empty,
+                            ErrorCode::template_and_json);
 }
 
 // The plot's option, and that it does not share standard output.
 Error read_pattern_flag(const Flags& flags, Request& request) {
     request.pattern_path = flags.text[PATTERN];
-    if (flags.text[PATTERN] == nullptr) {
-        return {};
+    const Error error = read_output_name(flags, PATTERN, ErrorCode::pattern_name_empty,
+                                         ErrorCode::pattern_and_json);
+    if (error.code != ErrorCode::none) {
+        return error;
     }
-    if (flags.text[PATTERN][0] == '\0') {
-        return refusal(ErrorCode::pattern_name_empty, name_of(PATTERN), "");
-    }
-    if (std::strcmp(flags.text[PATTERN], "-") == 0 && flags.output == Output::json) {
-        return refusal(ErrorCode::pattern_and_json, name_of(PATTERN), "-");
-    }
-    if (std::strcmp(flags.text[PATTERN], "-") == 0 && flags.text[TEMPLATE] != nullptr &&
-        std::strcmp(flags.text[TEMPLATE], "-") == 0) {
+    if (is_standard_output(flags.text[PATTERN]) && is_standard_output(flags.text[TEMPLATE])) {
         return refusal(ErrorCode::pattern_and_template, name_of(PATTERN), "-");
     }
     return {};
@@ -290,20 +297,13 @@ Error read_pattern_flag(const Flags& flags, Request& request) {
 // The S11 file's option, and that it does not share standard output.
 Error read_s1p_flag(const Flags& flags, Request& request) {
     request.s1p_path = flags.text[S1P];
-    if (flags.text[S1P] == nullptr) {
-        return {};
-    }
-    if (flags.text[S1P][0] == '\0') {
-        return refusal(ErrorCode::s1p_name_empty, name_of(S1P), "");
-    }
-    if (std::strcmp(flags.text[S1P], "-") != 0) {
-        return {};
-    }
-    if (flags.output == Output::json) {
-        return refusal(ErrorCode::s1p_and_json, name_of(S1P), "-");
+    const Error error =
+        read_output_name(flags, S1P, ErrorCode::s1p_name_empty, ErrorCode::s1p_and_json);
+    if (error.code != ErrorCode::none || !is_standard_output(flags.text[S1P])) {
+        return error;
     }
     for (const std::size_t drawing : {TEMPLATE, PATTERN}) {
-        if (flags.text[drawing] != nullptr && std::strcmp(flags.text[drawing], "-") == 0) {
+        if (is_standard_output(flags.text[drawing])) {
             return refusal(ErrorCode::s1p_and_drawing, name_of(S1P), "-");
         }
     }
