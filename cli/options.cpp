@@ -302,10 +302,8 @@ Error read_s1p_flag(const Flags& flags, Request& request) {
     if (error.code != ErrorCode::none || !is_standard_output(flags.text[S1P])) {
         return error;
     }
-    for (const std::size_t drawing : {TEMPLATE, PATTERN}) {
-        if (is_standard_output(flags.text[drawing])) {
-            return refusal(ErrorCode::s1p_and_drawing, name_of(S1P), "-");
-        }
+    if (is_standard_output(flags.text[TEMPLATE]) || is_standard_output(flags.text[PATTERN])) {
+        return refusal(ErrorCode::s1p_and_drawing, name_of(S1P), "-");
     }
     return {};
 }
