@@ -27,7 +27,10 @@
 // nothing, and their near field, which stays at the wall, is taken as that
 // of the wire and its image in the wall (a monopole on a ground plane) less
 // that image's own harmonics 0 and +-1. The resistance this gives agrees
-// with 2 P_rad / |I|^2 from the far field; both are returned.
+// with 2 P_rad / |I|^2 from the far field; both are returned. The image is
+// a flat wall's: harmonics 2 to 13 solved with the can instead lower the
+// resistance and the reactance by 2 to 12 ohm on the cans tested (README,
+// the model's measured error).
 //
 // Everything is computed with + - * / and sqrt (numeric/), in the storage
 // of a SolverWorkspace the caller owns: no heap, no maths library.

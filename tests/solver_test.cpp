@@ -10,7 +10,9 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
+#include "numeric/linear.h"
 #include "solver/mesh.h"
 
 namespace {
@@ -319,6 +321,190 @@ TEST(Solver, MomentMatrixIsReciprocal) {
                 EXPECT_TRUE(near(forward.tp[1][a][b], -1.0 * backward.pt[1][b][a])) << a << b;
             }
         }
+    }
+}
+
+// The first zeros of f in (0, x_max], by sign changes at steps of 0.5 (the
+// Bessel functions' zeros here are more than 2.4 apart) and bisection.
+template <typename F>
+int zeros_of(F f, double x_max, double* out, int most) {
+    int count = 0;
+    for (double x = 0.5; x + 0.5 <= x_max && count < most; x += 0.5) {
+        double lo = x;
+        double hi = x + 0.5;
+        if ((f(lo) < 0.0) == (f(hi) < 0.0)) {
+            continue;
+        }
+        for (int i = 0; i < 80; ++i) {
+            const double mid = 0.5 * (lo + hi);
+            ((f(lo) < 0.0) == (f(mid) < 0.0) ? lo : hi) = mid;
+        }
+        out[count++] = 0.5 * (lo + hi);
+    }
+    return count;
+}
+
+TEST(Solver, HarmonicsAgreeWithTheGuidesModes) {
+    // A radial current across the inside of a long can, below every cutoff
+    // of its harmonic, feels only the guide shorted at the back: its
+    // reaction is the modal series sum_n (Z_n / 2) (1 - e^{-2 alpha_n z0})
+    // c_n^2 over the TM (and for m = 1 the TE) modes of the harmonic, with
+    // c_n the current's projection on the mode's normalised radial field and
+    // Z_n = -j alpha eta / k (TM) or j k eta / alpha (TE) (R. E. Collin,
+    // "Field Theory of Guided Waves", 1991). The moment method gets it from
+    // the kernels, the whole profile and its solution. The current: one
+    // triangle function of rho J = 1 A on two radial segments from 23 to 43
+    // mm (2 mm from the wall of a 90 mm can), 50 mm from the back of a can
+    // 300 mm long; at 1500 MHz TM01 and TE11 are cut off, e^{-2 alpha L}
+    // below 1e-5 at the open end.
+    using cwcalc::bor::PairBlocks;
+    using cwcalc::bor::Segment;
+    const double mhz = 1500.0;
+    const double k = 2.0 * M_PI / wavelength_mm(mhz);
+    const double a = 45.0;
+    const double z0 = 50.0;
+    const CanShape can{2.0 * a, 3.0, 300.0};
+    const Segment source[2] = {cwcalc::bor::segment_of({23.0, z0}, {33.0, z0}),
+                               cwcalc::bor::segment_of({33.0, z0}, {43.0, z0})};
+    const int half_of[2] = {1, 0};  // the triangle's half on each: rising, then falling
+    const auto triangle = [](double rho) {
+        return rho < 33.0 ? (rho - 23.0) / 10.0 : (43.0 - rho) / 10.0;
+    };
+    // The modal series for the current crossing each ring, I = 2 pi rho J.
+    const auto series = [&](int m) {
+        constexpr int MOST = 160;
+        double tm[MOST];
+        double te[MOST];
+        const auto derivative = [m](double x) {
+            return m == 0 ? -std::cyl_bessel_j(1, x)
+                          : 0.5 * (std::cyl_bessel_j(m - 1, x) - std::cyl_bessel_j(m + 1, x));
+        };
+        const int n_tm =
+            zeros_of([m](double x) { return std::cyl_bessel_j(m, x); }, 480.0, tm, MOST);
+        const int n_te = m == 0 ? 0 : zeros_of(derivative, 480.0, te, MOST);
+        const double eta = cwcalc::bor::ETA_0;
+        const auto project = [&](auto field) {
+            double sum = 0.0;
+            for (int panel = 0; panel < 400; ++panel) {
+                const double h = 20.0 / 400;
+                const double mid = 23.0 + h * (panel + 0.5);
+                for (const double g : {-0.5773502691896258, 0.5773502691896258}) {
+                    const double rho = mid + 0.5 * h * g;
+                    sum += 0.5 * h * 2.0 * M_PI * triangle(rho) * field(rho);
+                }
+            }
+            return sum;
+        };
+        Complex z{0.0, 0.0};
+        const double ring = m == 0 ? 2.0 * M_PI : M_PI;  // int cos^2 (m phi) d phi
+        for (int i = 0; i < n_tm; ++i) {
+            const double kc = tm[i] / a;
+            const double alpha = std::sqrt(kc * kc - k * k);
+            const double norm = std::sqrt(ring * a * a / 2.0) * std::fabs(derivative(tm[i]));
+            const double c = project([&](double rho) { return derivative(kc * rho) / norm; });
+            z += Complex{0.0, -alpha * eta / k / 2.0 * (1.0 - std::exp(-2.0 * alpha * z0)) * c * c};
+        }
+        for (int i = 0; i < n_te; ++i) {
+            const double kc = te[i] / a;
+            const double alpha = std::sqrt(kc * kc - k * k);
+            const double norm = kc *
+                                std::sqrt(ring * a * a / 2.0 * (1.0 - m * m / (te[i] * te[i]))) *
+                                std::fabs(std::cyl_bessel_j(m, te[i]));
+            const double c = project(
+                [&](double rho) { return m * std::cyl_bessel_j(m, kc * rho) / rho / norm; });
+            z += Complex{0.0, k * eta / alpha / 2.0 * (1.0 - std::exp(-2.0 * alpha * z0)) * c * c};
+        }
+        // For m >= 1 the series' cos m phi holds harmonics m and -m alike:
+        // half of it is harmonic m's.
+        return (m == 0 ? 1.0 : 0.5) * z;
+    };
+    // The moment method: the can's matrix of harmonic m, the source's drive
+    // and its own blocks, Z = Z_ss - Z_sc A^-1 Z_cs.
+    const auto moment = [&](int m, double density) {
+        cwcalc::bor::Mesh mesh{};
+        EXPECT_TRUE(cwcalc::bor::mesh_can(can, k, density, mesh));
+        const int n = mesh.count - 1;
+        const int order = m == 0 ? n : 2 * n;
+        std::vector<Complex> matrix(static_cast<std::size_t>(order * order));
+        std::vector<Complex> drive(static_cast<std::size_t>(order));
+        std::vector<Complex> back(static_cast<std::size_t>(order));
+        const auto cell = [](std::vector<Complex>& v, int i) -> Complex& {
+            return v[static_cast<std::size_t>(i)];
+        };
+        const auto segment = [&](int p) { return mesh.segments[static_cast<std::size_t>(p)]; };
+        const auto unknown = [&](int p, int half) {
+            const int node = p + half;
+            return node >= 1 && node < mesh.count ? node - 1 : -1;
+        };
+        PairBlocks b{};
+        for (int p = 0; p < mesh.count; ++p) {
+            for (int q = 0; q < mesh.count; ++q) {
+                cwcalc::bor::pair_blocks(segment(p), segment(q), k, m + 1, b);
+                for (int ha = 0; ha < 2; ++ha) {
+                    for (int hb = 0; hb < 2; ++hb) {
+                        const int i = unknown(p, ha);
+                        const int j = unknown(q, hb);
+                        if (i < 0 || j < 0) {
+                            continue;
+                        }
+                        cell(matrix, i * order + j) += b.tt[m][ha][hb];
+                        if (m > 0) {
+                            cell(matrix, i * order + n + j) += b.tp[m][ha][hb];
+                            cell(matrix, (n + i) * order + j) += b.pt[m][ha][hb];
+                            cell(matrix, (n + i) * order + n + j) += b.pp[m][ha][hb];
+                        }
+                    }
+                }
+            }
+        }
+        Complex self{0.0, 0.0};
+        for (int s = 0; s < 2; ++s) {
+            for (int t = 0; t < 2; ++t) {
+                cwcalc::bor::pair_blocks(source[s], source[t], k, m + 1, b);
+                self += b.tt[m][half_of[s]][half_of[t]];
+            }
+            for (int p = 0; p < mesh.count; ++p) {
+                for (int ha = 0; ha < 2; ++ha) {
+                    const int i = unknown(p, ha);
+                    if (i < 0) {
+                        continue;
+                    }
+                    cwcalc::bor::pair_blocks(segment(p), source[s], k, m + 1, b);
+                    cell(drive, i) += b.tt[m][ha][half_of[s]];
+                    if (m > 0) {
+                        cell(drive, n + i) += b.pt[m][ha][half_of[s]];
+                    }
+                    cwcalc::bor::pair_blocks(source[s], segment(p), k, m + 1, b);
+                    cell(back, i) += b.tt[m][half_of[s]][ha];
+                    if (m > 0) {
+                        cell(back, n + i) += b.tp[m][half_of[s]][ha];
+                    }
+                }
+            }
+        }
+        std::vector<int> pivots(static_cast<std::size_t>(order));
+        EXPECT_TRUE(cwcalc::lu_factor(matrix.data(), order, order, pivots.data()));
+        cwcalc::lu_solve(matrix.data(), order, order, pivots.data(), drive.data());
+        for (int i = 0; i < order; ++i) {
+            self -= cell(back, i) * cell(drive, i);
+        }
+        return self;
+    };
+    // The wall's current under a source 2 mm away is finer than the mesh:
+    // the error halves as the segments do (1 % at 20 segments per
+    // wavelength, 0.5 % at 40), and the extrapolation to fine segments,
+    // 2 Z(40) - Z(20), lands within 0.1 % of the series (0.09 % for m = 0,
+    // 0.03 % for m = 1).
+    for (const int m : {0, 1}) {
+        const Complex expected = series(m);
+        const Complex coarse = moment(m, 20.0);
+        const Complex fine = moment(m, 40.0);
+        const double scale = std::fabs(expected.im);
+        EXPECT_LT(std::fabs(fine.re), 1e-6 * scale) << m;  // no power leaves
+        EXPECT_NEAR(coarse.im, expected.im, 0.015 * scale) << m;
+        EXPECT_NEAR(fine.im, expected.im, 0.007 * scale) << m;
+        EXPECT_LT(std::fabs(fine.im - expected.im), 0.6 * std::fabs(coarse.im - expected.im)) << m;
+        EXPECT_NEAR(2.0 * fine.im - coarse.im, expected.im, 0.002 * scale) << m;
     }
 }
 
