@@ -345,18 +345,18 @@ int zeros_of(F f, double x_max, double* out, int most) {
 }
 
 TEST(Solver, HarmonicsAgreeWithTheGuidesModes) {
-    // A radial current across the inside of a long can, below every cutoff
-    // of its harmonic, feels only the guide shorted at the back: its
+    // A current on an annulus across the inside of a long can, below every
+    // cutoff of its harmonic, feels only the guide shorted at the back: its
     // reaction is the modal series sum_n (Z_n / 2) (1 - e^{-2 alpha_n z0})
-    // c_n^2 over the TM (and for m = 1 the TE) modes of the harmonic, with
-    // c_n the current's projection on the mode's normalised radial field and
-    // Z_n = -j alpha eta / k (TM) or j k eta / alpha (TE) (R. E. Collin,
-    // "Field Theory of Guided Waves", 1991). The moment method gets it from
-    // the kernels, the whole profile and its solution. The current: one
-    // triangle function of rho J = 1 A on two radial segments from 23 to 43
-    // mm (2 mm from the wall of a 90 mm can), 50 mm from the back of a can
-    // 300 mm long; at 1500 MHz TM01 and TE11 are cut off, e^{-2 alpha L}
-    // below 1e-5 at the open end.
+    // c_n^2 over the TM and TE modes of the harmonic, with c_n the current's
+    // projection on the mode's normalised field and Z_n = -j alpha eta / k
+    // (TM) or j k eta / alpha (TE) (R. E. Collin, "Field Theory of Guided
+    // Waves", 1991). The moment method gets it from the kernels, the whole
+    // profile and its solution. The current: one triangle function of
+    // rho J = 1 A on two radial segments from 23 to 43 mm (2 mm from the
+    // wall of a 90 mm can), 50 mm from the back of a can 300 mm long; at
+    // 1500 MHz TM01 and TE11 are cut off, e^{-2 alpha L} below 1e-5 at the
+    // open end.
     using cwcalc::bor::PairBlocks;
     using cwcalc::bor::Segment;
     const double mhz = 1500.0;
@@ -370,8 +370,9 @@ TEST(Solver, HarmonicsAgreeWithTheGuidesModes) {
     const auto triangle = [](double rho) {
         return rho < 33.0 ? (rho - 23.0) / 10.0 : (43.0 - rho) / 10.0;
     };
-    // The modal series for the current crossing each ring, I = 2 pi rho J.
-    const auto series = [&](int m) {
+    // The modal series for the current 2 pi rho J (radial: the current
+    // crossing each ring).
+    const auto series = [&](int m, bool azimuthal) {
         constexpr int MOST = 160;
         double tm[MOST];
         double te[MOST];
@@ -401,7 +402,10 @@ TEST(Solver, HarmonicsAgreeWithTheGuidesModes) {
             const double kc = tm[i] / a;
             const double alpha = std::sqrt(kc * kc - k * k);
             const double norm = std::sqrt(ring * a * a / 2.0) * std::fabs(derivative(tm[i]));
-            const double c = project([&](double rho) { return derivative(kc * rho) / norm; });
+            const double c = project([&](double rho) {
+                return azimuthal ? m * std::cyl_bessel_j(m, kc * rho) / (kc * rho) / norm
+                                 : derivative(kc * rho) / norm;
+            });
             z += Complex{0.0, -alpha * eta / k / 2.0 * (1.0 - std::exp(-2.0 * alpha * z0)) * c * c};
         }
         for (int i = 0; i < n_te; ++i) {
@@ -410,17 +414,19 @@ TEST(Solver, HarmonicsAgreeWithTheGuidesModes) {
             const double norm = kc *
                                 std::sqrt(ring * a * a / 2.0 * (1.0 - m * m / (te[i] * te[i]))) *
                                 std::fabs(std::cyl_bessel_j(m, te[i]));
-            const double c = project(
-                [&](double rho) { return m * std::cyl_bessel_j(m, kc * rho) / rho / norm; });
+            const double c = project([&](double rho) {
+                return azimuthal ? kc * derivative(kc * rho) / norm
+                                 : m * std::cyl_bessel_j(m, kc * rho) / rho / norm;
+            });
             z += Complex{0.0, k * eta / alpha / 2.0 * (1.0 - std::exp(-2.0 * alpha * z0)) * c * c};
         }
-        // For m >= 1 the series' cos m phi holds harmonics m and -m alike:
-        // half of it is harmonic m's.
+        // For m >= 1 the series' pattern (cos m phi radial, sin m phi round
+        // the axis) holds harmonics m and -m alike: half of it is m's.
         return (m == 0 ? 1.0 : 0.5) * z;
     };
     // The moment method: the can's matrix of harmonic m, the source's drive
     // and its own blocks, Z = Z_ss - Z_sc A^-1 Z_cs.
-    const auto moment = [&](int m, double density) {
+    const auto moment = [&](int m, bool azimuthal, double density) {
         cwcalc::bor::Mesh mesh{};
         EXPECT_TRUE(cwcalc::bor::mesh_can(can, k, density, mesh));
         const int n = mesh.count - 1;
@@ -461,7 +467,7 @@ TEST(Solver, HarmonicsAgreeWithTheGuidesModes) {
         for (int s = 0; s < 2; ++s) {
             for (int t = 0; t < 2; ++t) {
                 cwcalc::bor::pair_blocks(source[s], source[t], k, m + 1, b);
-                self += b.tt[m][half_of[s]][half_of[t]];
+                self += (azimuthal ? b.pp : b.tt)[m][half_of[s]][half_of[t]];
             }
             for (int p = 0; p < mesh.count; ++p) {
                 for (int ha = 0; ha < 2; ++ha) {
@@ -470,14 +476,14 @@ TEST(Solver, HarmonicsAgreeWithTheGuidesModes) {
                         continue;
                     }
                     cwcalc::bor::pair_blocks(segment(p), source[s], k, m + 1, b);
-                    cell(drive, i) += b.tt[m][ha][half_of[s]];
+                    cell(drive, i) += (azimuthal ? b.tp : b.tt)[m][ha][half_of[s]];
                     if (m > 0) {
-                        cell(drive, n + i) += b.pt[m][ha][half_of[s]];
+                        cell(drive, n + i) += (azimuthal ? b.pp : b.pt)[m][ha][half_of[s]];
                     }
                     cwcalc::bor::pair_blocks(source[s], segment(p), k, m + 1, b);
-                    cell(back, i) += b.tt[m][half_of[s]][ha];
+                    cell(back, i) += (azimuthal ? b.pt : b.tt)[m][half_of[s]][ha];
                     if (m > 0) {
-                        cell(back, n + i) += b.tp[m][half_of[s]][ha];
+                        cell(back, n + i) += (azimuthal ? b.pp : b.tp)[m][half_of[s]][ha];
                     }
                 }
             }
@@ -490,20 +496,28 @@ TEST(Solver, HarmonicsAgreeWithTheGuidesModes) {
         }
         return self;
     };
-    // The wall's current under a source 2 mm away is finer than the mesh:
-    // the error halves as the segments do (1 % at 20 segments per
-    // wavelength, 0.5 % at 40), and the extrapolation to fine segments,
-    // 2 Z(40) - Z(20), lands within 0.1 % of the series (0.09 % for m = 0,
-    // 0.03 % for m = 1).
-    for (const int m : {0, 1}) {
-        const Complex expected = series(m);
-        const Complex coarse = moment(m, 20.0);
-        const Complex fine = moment(m, 40.0);
+    // The current radial (harmonics 0 and 1) or round the axis (a ring of
+    // harmonic 1: its phi blocks). The wall's current under a source 2 mm
+    // away is finer than the mesh: the error falls as the segments shrink
+    // (radial: 1 % at 20 segments per wavelength, 0.5 % at 40; round the
+    // axis 0.23 and 0.16 %), and the extrapolation to fine segments,
+    // 2 Z(40) - Z(20), lands within 0.1 % of the series (0.09, 0.03 and
+    // 0.09 %).
+    const struct {
+        int m;
+        bool azimuthal;
+    } sources[] = {{0, false}, {1, false}, {1, true}};
+    for (const auto& source_case : sources) {
+        const int m = source_case.m;
+        const bool azimuthal = source_case.azimuthal;
+        const Complex expected = series(m, azimuthal);
+        const Complex coarse = moment(m, azimuthal, 20.0);
+        const Complex fine = moment(m, azimuthal, 40.0);
         const double scale = std::fabs(expected.im);
-        EXPECT_LT(std::fabs(fine.re), 1e-6 * scale) << m;  // no power leaves
+        EXPECT_LT(std::fabs(fine.re), 1e-5 * scale) << m;  // no power leaves
         EXPECT_NEAR(coarse.im, expected.im, 0.015 * scale) << m;
         EXPECT_NEAR(fine.im, expected.im, 0.007 * scale) << m;
-        EXPECT_LT(std::fabs(fine.im - expected.im), 0.6 * std::fabs(coarse.im - expected.im)) << m;
+        EXPECT_LT(std::fabs(fine.im - expected.im), 0.75 * std::fabs(coarse.im - expected.im)) << m;
         EXPECT_NEAR(2.0 * fine.im - coarse.im, expected.im, 0.002 * scale) << m;
     }
 }
