@@ -308,45 +308,52 @@ Error read_s1p_flag(const Flags& flags, Request& request) {
     return {};
 }
 
+// Whether a length option may equal its upper bound.
+enum class Upper { below, up_to };
+
+// The length option at index, in mm: its reading's error, or a refusal with
+// code unless it is above 0 and below high_mm (at most high_mm for up_to).
+Value read_bounded_length_mm(const Flags& flags, std::size_t index, double high_mm, Upper upper,
+                             ErrorCode code) {
+    Value length = read_length_option_mm(flags.text[index], name_of(index));
+    const bool within = length.value > 0.0 &&
+                        (upper == Upper::up_to ? length.value <= high_mm : length.value < high_mm);
+    if (length.error.code == ErrorCode::none && !within) {
+        length.error = refusal(code, name_of(index), flags.text[index]);
+    }
+    return length;
+}
+
 // The probe as placed, for a can already read: its distance from the back
 // (inside the can), its length (short of the axis) and its wire.
 Error read_probe(const Flags& flags, const Can& can, ProbeShape& probe) {
     if (flags.text[PROBE_POSITION] != nullptr) {
-        const Value position =
-            read_length_option_mm(flags.text[PROBE_POSITION], name_of(PROBE_POSITION));
+        const double limit_mm = can.length_mm > 0.0 ? can.length_mm : MAX_CAN_LENGTH_MM;
+        const Value position = read_bounded_length_mm(flags, PROBE_POSITION, limit_mm, Upper::below,
+                                                      ErrorCode::probe_position_out_of_range);
         if (position.error.code != ErrorCode::none) {
             return position.error;
-        }
-        const double limit_mm = can.length_mm > 0.0 ? can.length_mm : MAX_CAN_LENGTH_MM;
-        if (!(position.value > 0.0 && position.value < limit_mm)) {
-            return refusal(ErrorCode::probe_position_out_of_range, name_of(PROBE_POSITION),
-                           flags.text[PROBE_POSITION]);
         }
         probe.to_back_mm = position.value;
     }
     if (flags.text[PROBE_LENGTH] != nullptr) {
-        const Value length = read_length_option_mm(flags.text[PROBE_LENGTH], name_of(PROBE_LENGTH));
+        const double radius_mm = can.inner_mm / 2.0;
+        Value length = read_bounded_length_mm(flags, PROBE_LENGTH, radius_mm, Upper::up_to,
+                                              ErrorCode::probe_length_out_of_range);
+        if (length.error.code == ErrorCode::probe_length_out_of_range) {
+            length.error.figures = {radius_mm, 0.0};
+        }
         if (length.error.code != ErrorCode::none) {
             return length.error;
-        }
-        const double radius_mm = can.inner_mm / 2.0;
-        if (!(length.value > 0.0 && length.value <= radius_mm)) {
-            Error error = refusal(ErrorCode::probe_length_out_of_range, name_of(PROBE_LENGTH),
-                                  flags.text[PROBE_LENGTH]);
-            error.figures = {radius_mm, 0.0};
-            return error;
         }
         probe.length_mm = length.value;
     }
     if (flags.text[PROBE_DIAMETER] != nullptr) {
         const Value wire =
-            read_length_option_mm(flags.text[PROBE_DIAMETER], name_of(PROBE_DIAMETER));
+            read_bounded_length_mm(flags, PROBE_DIAMETER, MAX_PROBE_DIAMETER_MM, Upper::up_to,
+                                   ErrorCode::probe_diameter_out_of_range);
         if (wire.error.code != ErrorCode::none) {
             return wire.error;
-        }
-        if (!(wire.value > 0.0 && wire.value <= MAX_PROBE_DIAMETER_MM)) {
-            return refusal(ErrorCode::probe_diameter_out_of_range, name_of(PROBE_DIAMETER),
-                           flags.text[PROBE_DIAMETER]);
         }
         probe.diameter_mm = wire.value;
     }
@@ -489,23 +496,18 @@ Error read_can(char** argv, const Flags& flags, int& positional, Can& can) {
         ++positional;
     }
     if (flags.text[TOLERANCE] != nullptr) {
-        const Value tolerance = read_length_option_mm(flags.text[TOLERANCE], name_of(TOLERANCE));
+        const Value tolerance = read_bounded_length_mm(flags, TOLERANCE, can.inner_mm, Upper::below,
+                                                       ErrorCode::tolerance_out_of_range);
         if (tolerance.error.code != ErrorCode::none) {
             return tolerance.error;
-        }
-        if (!(tolerance.value > 0.0 && tolerance.value < can.inner_mm)) {
-            return refusal(ErrorCode::tolerance_out_of_range, name_of(TOLERANCE),
-                           flags.text[TOLERANCE]);
         }
         can.tolerance_mm = tolerance.value;
     }
     if (flags.text[LENGTH] != nullptr) {
-        const Value length = read_length_option_mm(flags.text[LENGTH], name_of(LENGTH));
+        const Value length = read_bounded_length_mm(flags, LENGTH, MAX_CAN_LENGTH_MM, Upper::up_to,
+                                                    ErrorCode::length_out_of_range);
         if (length.error.code != ErrorCode::none) {
             return length.error;
-        }
-        if (!(length.value > 0.0 && length.value <= MAX_CAN_LENGTH_MM)) {
-            return refusal(ErrorCode::length_out_of_range, name_of(LENGTH), flags.text[LENGTH]);
         }
         can.length_mm = length.value;
     }
