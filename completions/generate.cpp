@@ -113,6 +113,17 @@ void for_each_option(F f) {
     }
 }
 
+bool is_frequency(const OptionEntry& o) { return &o == &OPTIONS[FREQUENCY]; }
+
+// The options that set a flag of the word walk, and the flag: the can's
+// measures (measure) and --mhz (frequency).
+struct FlagOptions {
+    bool (*is)(const OptionEntry&);
+    const char* flag;
+};
+constexpr std::array<FlagOptions, 2> FLAG_OPTIONS{
+    {{is_can_measure, "measure"}, {is_frequency, "frequency"}}};
+
 // The options keep picks, as alternatives of a shell case pattern separated
 // by sep: "--wall | --tolerance", each followed by suffix ("=*" for the form
 // with the value in the same word) or, without one, with its short name too.
@@ -137,10 +148,8 @@ void put_pattern(std::FILE* out, Keep keep, const char* suffix, const char* sep)
 // the next word is the value of: band, file or number).
 void put_word_walk(std::FILE* out, const char* indent) {
     const auto band = [](const OptionEntry& o) { return &o == &OPTIONS[BAND]; };
-    const auto measure = [](const OptionEntry& o) { return is_can_measure(o); };
-    const auto frequency = [](const OptionEntry& o) { return &o == &OPTIONS[FREQUENCY]; };
     const auto other = [&](const OptionEntry& o) {
-        return o.argument != nullptr && !band(o) && !measure(o) && !frequency(o) &&
+        return o.argument != nullptr && !band(o) && !is_can_measure(o) && !is_frequency(o) &&
                o.completion != Completion::file;
     };
     const auto file = [](const OptionEntry& o) { return o.completion == Completion::file; };
@@ -150,14 +159,12 @@ void put_word_walk(std::FILE* out, const char* indent) {
     put_pattern(out, band, "=*", " | ");
     std::fprintf(out, ") band=${word#*=} ;;\n%s-%c?*) band=${word#-%c} ;;\n%s", indent,
                  OPTIONS[BAND].short_name, OPTIONS[BAND].short_name, indent);
-    put_pattern(out, measure, "", " | ");
-    std::fprintf(out, ") measure=1 expect=number ;;\n%s", indent);
-    put_pattern(out, measure, "=*", " | ");
-    std::fprintf(out, ") measure=1 ;;\n%s", indent);
-    put_pattern(out, frequency, "", " | ");
-    std::fprintf(out, ") frequency=1 expect=number ;;\n%s", indent);
-    put_pattern(out, frequency, "=*", " | ");
-    std::fprintf(out, ") frequency=1 ;;\n%s", indent);
+    for (const FlagOptions& f : FLAG_OPTIONS) {
+        put_pattern(out, f.is, "", " | ");
+        std::fprintf(out, ") %s=1 expect=number ;;\n%s", f.flag, indent);
+        put_pattern(out, f.is, "=*", " | ");
+        std::fprintf(out, ") %s=1 ;;\n%s", f.flag, indent);
+    }
     put_pattern(out, file, "", " | ");
     std::fprintf(out, ") expect=file ;;\n%s", indent);
     put_pattern(out, other, "", " | ");
@@ -362,10 +369,8 @@ void fish(std::FILE* out) {
                  "        switch $word\n"
                  "            case ");
     const auto band = [](const OptionEntry& o) { return &o == &OPTIONS[BAND]; };
-    const auto measure = [](const OptionEntry& o) { return is_can_measure(o); };
-    const auto frequency = [](const OptionEntry& o) { return &o == &OPTIONS[FREQUENCY]; };
     const auto other = [&](const OptionEntry& o) {
-        return o.argument != nullptr && !band(o) && !measure(o) && !frequency(o);
+        return o.argument != nullptr && !band(o) && !is_can_measure(o) && !is_frequency(o);
     };
     put_pattern(out, band, "", " ");
     std::fprintf(out, "\n                set expect band\n            case ");
@@ -376,18 +381,15 @@ void fish(std::FILE* out) {
                  "                set band (string sub -s 3 -- $word)\n"
                  "            case ",
                  OPTIONS[BAND].short_name);
-    put_pattern(out, measure, "", " ");
-    std::fprintf(out,
-                 "\n                set measure 1\n                set expect value\n"
-                 "            case ");
-    put_pattern(out, measure, "=\\*", " ");
-    std::fprintf(out, "\n                set measure 1\n            case ");
-    put_pattern(out, frequency, "", " ");
-    std::fprintf(out,
-                 "\n                set frequency 1\n                set expect value\n"
-                 "            case ");
-    put_pattern(out, frequency, "=\\*", " ");
-    std::fprintf(out, "\n                set frequency 1\n            case ");
+    for (const FlagOptions& f : FLAG_OPTIONS) {
+        put_pattern(out, f.is, "", " ");
+        std::fprintf(out,
+                     "\n                set %s 1\n                set expect value\n"
+                     "            case ",
+                     f.flag);
+        put_pattern(out, f.is, "=\\*", " ");
+        std::fprintf(out, "\n                set %s 1\n            case ", f.flag);
+    }
     put_pattern(out, other, "", " ");
     std::fprintf(out,
                  "\n                set expect value\n"
