@@ -94,9 +94,8 @@ constexpr std::array<Wording, CODE_COUNT> WORDINGS{{
     {ErrorCode::f_over_d_out_of_range, 2,
      ": that is f/D {0:2}; f/D must be from {min_f_over_d} to {max_f_over_d}"},
     {ErrorCode::f_over_d_all_but_flat, 2,
-     ": that is a dish all but flat (f/D above {f_over_d_shown}); f/D must be from {min_f_over_d} "
-     "to "
-     "{max_f_over_d}"},
+     ": that is a dish all but flat (f/D above {f_over_d_shown}); f/D must be from "
+     "{min_f_over_d} to {max_f_over_d}"},
     {ErrorCode::template_name_empty, 2, ": give a file name, or - for standard output"},
     {ErrorCode::band_unknown, 2, ": the band must be {band_names} (GHz)"},
     {ErrorCode::band_and_mhz, 2,
