@@ -11,6 +11,7 @@
 #include "channels/channels.h"
 #include "design/feed.h"
 #include "design/pattern.h"
+#include "match/match.h"
 #include "numeric/maths.h"
 #include "waveguide/waveguide.h"
 

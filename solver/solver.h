@@ -204,9 +204,15 @@ CanSolution solve_probe(SolverWorkspace& workspace, const ProbePlace& probe);
 CanSolution solve_can(SolverWorkspace& workspace, const CanShape& shape, const ProbePlace& probe,
                       double frequency_mhz);
 
-// The input impedance alone (no far field), for the searches below; NaN
-// parts where solve_probe would not solve.
-Complex probe_impedance_ohm(SolverWorkspace& workspace, const ProbePlace& probe);
+// The wire's segments per wavelength over the can's: three times (the
+// impedance then moves by less than 1 % when both double).
+inline constexpr double WIRE_FACTOR = 3.0;
+
+// The input impedance alone (no far field), for the probe searches, with
+// the wire cut wire_factor times as finely as the can; NaN parts where
+// solve_probe would not solve.
+Complex probe_impedance_ohm(SolverWorkspace& workspace, const ProbePlace& probe,
+                            double wire_factor = WIRE_FACTOR);
 
 // The input impedance in ohm of a monopole of length_mm and diameter_mm
 // on an infinite ground plane, by the same thin-wire moment method that
@@ -218,52 +224,5 @@ Complex ground_plane_monopole_ohm(double length_mm, double diameter_mm, double f
 
 // 20 log10 |(Z - 50) / (Z + 50)|: S11 in dB at 50 ohm.
 double s11_db_of(Complex impedance_ohm);
-
-// The probe that matches best.
-struct ProbeMatch {
-    bool found;
-    double to_back_mm;
-    double length_mm;
-    double s11_db;  // at the frequency (worst over the set for match_probe_over)
-};
-
-// Where the searches look: the probe's axis from 0.12 to 0.42 guide
-// wavelengths from the back (TE11's; 0.12 to 0.42 free-space wavelengths in
-// a can at or below cutoff), and no nearer the open end than a quarter
-// wavelength; its length from 0.15 to 0.35 wavelengths, and at most 0.9 of
-// the can's radius. Found to 0.05 mm.
-inline constexpr double MATCH_TOLERANCE_MM = 0.05;
-
-// The probe position and length (diameter_mm given) with the lowest S11 at
-// frequency_mhz: Levenberg-Marquardt on the reflection coefficient from the
-// classic placement (a guide quarter-wavelength from the back, a quarter
-// wavelength long), first with a wire cut a third as finely, then with the
-// full model; its S11 is the full model's there. Where a place matches
-// exactly the match is deep (below -40 dB on the cans tested); where none
-// does, within 0.3 dB of the best on a scan of the ranges above. Not found
-// outside the size limit.
-ProbeMatch match_probe(SolverWorkspace& workspace, const CanShape& shape, double diameter_mm,
-                       double frequency_mhz);
-
-// The most frequencies match_probe_over and s11_sweep take.
-inline constexpr int MAX_FREQUENCIES = 64;
-
-// One probe position and length minimising the worst S11 across the count
-// frequencies (at most MAX_FREQUENCIES), each frequency's S11, solved there,
-// in s11_db[0..count): from the match at the middle of the set, steps to
-// the least worst S11 of a model of the set (the impedance solved at the
-// lowest, middle and highest frequency, to first order in the move, and by
-// the quadratic through the three between them), each kept where the model
-// made anew there agrees; the middle's match where no step helps. Not
-// found where a frequency is outside the limit.
-ProbeMatch match_probe_over(SolverWorkspace& workspace, const CanShape& shape, double diameter_mm,
-                            const double* frequencies_mhz, int count, double* s11_db);
-
-// S11 in dB of the probe at each of the count frequencies (at most
-// MAX_FREQUENCIES; each solved) into s11_db, the impedance into
-// impedance_ohm where it is not null; false where a frequency is outside the
-// limit (its entries NaN).
-bool s11_sweep(SolverWorkspace& workspace, const CanShape& shape, const ProbePlace& probe,
-               const double* frequencies_mhz, int count, double* s11_db, Complex* impedance_ohm);
 
 }  // namespace cwcalc

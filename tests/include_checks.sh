@@ -30,6 +30,7 @@ cases=(
   '0|completions/generate.cpp|#include "cli/options.h"|a tool on the options table'
   '1|numeric/complex.h|#include "waveguide/waveguide.h"|the ground floor including the physics'
   '1|waveguide/modes.h|#include "channels/channels.h"|siblings on one layer'
+  '1|solver/solve.cpp|#include "match/match.h"|the solver including the probe search above it'
   '1|radiation/open_end.cpp|#include <design/design.h>|a model including the layer above, in angle brackets'
   '1|design/design.cpp|  #  include "report/sink.h"|an indented directive pointing up'
   '1|report/words.cpp|#include "../cli/options.h"|a relative path climbing to the command line'
@@ -42,7 +43,7 @@ for row in "${cases[@]}"; do
   rm -rf "$tree"
   mkdir -p "$tree/scripts" "$tree/${file%/*}"
   cp "$check" "$tree/scripts/"
-  for folder in numeric waveguide channels radiation design report files cli completions; do
+  for folder in numeric waveguide channels radiation solver match design report files cli completions; do
     mkdir -p "$tree/$folder"
     echo "# $folder" >"$tree/$folder/CMakeLists.txt"
   done

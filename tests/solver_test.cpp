@@ -12,8 +12,9 @@
 #include <memory>
 #include <vector>
 
+#include "match/match.h"
 #include "numeric/linear.h"
-#include "solver/mesh.h"
+#include "solver/stages.h"
 
 namespace {
 

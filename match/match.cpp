@@ -1,0 +1,470 @@
+// The probe's match, searched over the probe's place and length in the can
+// solved by the moment method: Levenberg-Marquardt on the reflection
+// coefficient at one frequency, a model of the band (the impedance at its
+// lowest, middle and highest frequency and its derivatives) for a set of
+// channels, and the S11 swept over a set of frequencies.
+#include "match/match.h"
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+#include "numeric/maths.h"
+#include "waveguide/waveguide.h"
+
+namespace cwcalc {
+namespace {
+
+constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
+constexpr double REFERENCE_OHM = 50.0;
+
+double db_of_power(double ratio) { return 10.0 * log10_of(ratio); }
+
+}  // namespace
+
+namespace {
+
+// The search box for the probe in a can at a frequency.
+struct SearchBox {
+    double z_low;
+    double z_high;
+    double h_low;
+    double h_high;
+    double z_start;
+    double h_start;
+    double lambda_mm;
+};
+
+bool search_box(const CanShape& shape, double frequency_mhz, SearchBox& box) {
+    const double lambda = C_MM_MHZ / frequency_mhz;
+    const double cutoff = CHI_11 * C_MM_MHZ / (PI * shape.inner_diameter_mm);
+    const double ratio = cutoff / frequency_mhz;
+    const double guide = ratio < 0.99 ? lambda / std::sqrt(1.0 - ratio * ratio) : lambda;
+    box.z_low = 0.12 * guide;
+    box.z_high = 0.42 * guide;
+    const double last = shape.length_mm - lambda / 4.0;
+    box.z_high = box.z_high < last ? box.z_high : last;
+    box.h_low = 0.15 * lambda;
+    box.h_high = 0.35 * lambda;
+    const double widest = 0.9 * shape.inner_diameter_mm / 2.0;
+    box.h_high = box.h_high < widest ? box.h_high : widest;
+    const auto clamp = [](double x, double low, double high) {
+        return x < low ? low : (x > high ? high : x);
+    };
+    box.z_start = clamp(guide / 4.0, box.z_low, box.z_high);
+    box.h_start = clamp(lambda / 4.0, box.h_low, box.h_high);
+    box.lambda_mm = lambda;
+    return box.z_high > box.z_low && box.h_high > box.h_low;
+}
+
+// |S11|^2 of a probe in the prepared can; 2 where it does not solve.
+double reflection_of(Complex zin) {
+    if (!(zin.re == zin.re)) {
+        return 2.0;
+    }
+    const Complex gamma = (zin - Complex{REFERENCE_OHM, 0.0}) / (zin + Complex{REFERENCE_OHM, 0.0});
+    return norm_squared(gamma);
+}
+
+// A probe tried by the search: its place, reflection coefficient at 50
+// ohm and |S11|^2 (2 where it does not solve).
+struct Trial {
+    double z;
+    double h;
+    Complex gamma;
+    double r;
+};
+
+// The wire of the search's first stage: cut as finely as the can (a third
+// of the full model's segments). Its impedance is within about 6 % of the
+// full model's, close enough to lead the search into the full model's
+// basin, where the second stage finishes with the full wire.
+constexpr double COARSE_WIRE_FACTOR = 1.0;
+
+// Where the coarse stage may stop: S11 -30 dB.
+constexpr double COARSE_ENOUGH = 1e-3;
+
+// The step of the difference quotients, mm.
+constexpr double DIFFERENCE_MM = 0.2;
+
+struct Search {
+    SolverWorkspace& ws;
+    SearchBox box;
+    double diameter_mm;
+    double wire_factor;
+    int trials;
+};
+
+Trial trial_at(Search& s, double z, double h) {
+    ++s.trials;
+    Trial t{z, h, {NOT_A_NUMBER, NOT_A_NUMBER}, 2.0};
+    const Complex zin = probe_impedance_ohm(s.ws, {z, h, s.diameter_mm}, s.wire_factor);
+    if (zin.re == zin.re) {
+        t.gamma = (zin - Complex{REFERENCE_OHM, 0.0}) / (zin + Complex{REFERENCE_OHM, 0.0});
+        t.r = t.gamma.re == t.gamma.re ? norm_squared(t.gamma) : 2.0;
+    }
+    return t;
+}
+
+// d gamma / dz and d gamma / dh: the real and imaginary parts' rows.
+struct Jacobian {
+    double re_z;
+    double re_h;
+    double im_z;
+    double im_h;
+};
+
+// The difference quotients at t, each step taken into the box; false where
+// a neighbour does not solve.
+bool differences(Search& s, const Trial& t, Jacobian& j) {
+    const double dz = t.z + DIFFERENCE_MM <= s.box.z_high ? DIFFERENCE_MM : -DIFFERENCE_MM;
+    const double dh = t.h + DIFFERENCE_MM <= s.box.h_high ? DIFFERENCE_MM : -DIFFERENCE_MM;
+    const Trial tz = trial_at(s, t.z + dz, t.h);
+    const Trial th = trial_at(s, t.z, t.h + dh);
+    if (tz.r > 1.5 || th.r > 1.5) {
+        return false;
+    }
+    j = {(tz.gamma.re - t.gamma.re) / dz, (th.gamma.re - t.gamma.re) / dh,
+         (tz.gamma.im - t.gamma.im) / dz, (th.gamma.im - t.gamma.im) / dh};
+    return true;
+}
+
+// Broyden's update of j from the step (sz, sh) that changed gamma by dg.
+void broyden(Jacobian& j, double sz, double sh, Complex dg) {
+    const double ss = sz * sz + sh * sh;
+    if (!(ss > 0.0)) {
+        return;
+    }
+    const double er = dg.re - (j.re_z * sz + j.re_h * sh);
+    const double ei = dg.im - (j.im_z * sz + j.im_h * sh);
+    j.re_z += er * sz / ss;
+    j.re_h += er * sh / ss;
+    j.im_z += ei * sz / ss;
+    j.im_h += ei * sh / ss;
+}
+
+// The step (sz, sh) from t that solves (J^T J + mu diag J^T J) d = -J^T
+// gamma (mu = 0: Newton's step), at most reach_mm long and cut back to the
+// box; false where J^T J is singular.
+bool marquardt_step(const Search& s, const Trial& t, const Jacobian& j, double mu, double reach_mm,
+                    double& sz, double& sh) {
+    const double gz = j.re_z * t.gamma.re + j.im_z * t.gamma.im;
+    const double gh = j.re_h * t.gamma.re + j.im_h * t.gamma.im;
+    const double azz = j.re_z * j.re_z + j.im_z * j.im_z;
+    const double ahh = j.re_h * j.re_h + j.im_h * j.im_h;
+    const double azh = j.re_z * j.re_h + j.im_z * j.im_h;
+    const double a11 = azz * (1.0 + mu);
+    const double a22 = ahh * (1.0 + mu);
+    const double det = a11 * a22 - azh * azh;
+    if (!(det > 0.0)) {
+        return false;
+    }
+    sz = -(gz * a22 - gh * azh) / det;
+    sh = -(a11 * gh - azh * gz) / det;
+    const double length = std::sqrt(sz * sz + sh * sh);
+    if (length > reach_mm) {
+        sz *= reach_mm / length;
+        sh *= reach_mm / length;
+    }
+    const auto clamp = [](double x, double low, double high) {
+        return x < low ? low : (x > high ? high : x);
+    };
+    sz = clamp(t.z + sz, s.box.z_low, s.box.z_high) - t.z;
+    sh = clamp(t.h + sh, s.box.h_low, s.box.h_high) - t.h;
+    return true;
+}
+
+// When a stage of the search ends: after max_trials probes, once |S11|^2
+// is below enough (the coarse stage need not go deeper than the full
+// model's difference from it), or once a step shorter than tolerance_mm
+// holds.
+struct Stop {
+    int max_trials;
+    double enough;
+    double tolerance_mm;
+};
+
+// Levenberg-Marquardt on gamma(z, h) = 0 from t within the box, each step
+// kept while |S11| falls and at most reach_mm long. J comes from j (where
+// known is set) or differences, and is updated by Broyden's formula after
+// every step; where a step fails, J is taken again by differences, or if
+// it just was, mu grows tenfold (and shrinks tenfold after a step that
+// holds).
+Trial levenberg(Search& s, Trial t, Jacobian& j, bool known, const Stop& stop, double reach_mm) {
+    double mu = 0.0;
+    bool measured = false;
+    const int last = s.trials + stop.max_trials;
+    bool done = false;
+    while (!done && s.trials < last && t.r > stop.enough) {
+        if (!known) {
+            if (!differences(s, t, j)) {
+                return t;
+            }
+            measured = true;
+        }
+        double sz = 0.0;
+        double sh = 0.0;
+        if (!marquardt_step(s, t, j, mu, reach_mm, sz, sh)) {
+            return t;
+        }
+        const double length = std::sqrt(sz * sz + sh * sh);
+        if (length < stop.tolerance_mm / 2.0) {
+            return t;
+        }
+        const Trial next = trial_at(s, t.z + sz, t.h + sh);
+        if (next.r <= 1.5) {
+            broyden(j, sz, sh, next.gamma - t.gamma);
+        }
+        const bool better = next.r < t.r;
+        if (better) {
+            done = length < stop.tolerance_mm;
+            t = next;
+            mu = mu < 1e-3 ? 0.0 : mu / 10.0;
+        } else if (measured) {
+            mu = mu == 0.0 ? 1e-2 : mu * 10.0;
+        }
+        known = better || measured;
+        measured = measured && !better;
+    }
+    return t;
+}
+
+// The best probe in the prepared can within the box, from the classic
+// placement (a guide quarter-wavelength from the back, a quarter
+// wavelength long): Levenberg-Marquardt with the coarse wire, then with
+// the full wire from there, its Jacobian carried over and updated.
+ProbeMatch best_probe(SolverWorkspace& ws, const SearchBox& box, double diameter_mm) {
+    const double reach = box.lambda_mm / 20.0;
+    Search coarse{ws, box, diameter_mm, COARSE_WIRE_FACTOR, 0};
+    Trial t = trial_at(coarse, box.z_start, box.h_start);
+    if (t.r > 1.5) {
+        return {false, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+    }
+    Jacobian j{};
+    t = levenberg(coarse, t, j, false, {40, COARSE_ENOUGH, 10.0 * MATCH_TOLERANCE_MM}, reach);
+    Search full{ws, box, diameter_mm, WIRE_FACTOR, 0};
+    Trial f = trial_at(full, t.z, t.h);
+    if (f.r > 1.5) {
+        return {false, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+    }
+    f = levenberg(full, f, j, true, {10, 0.0, MATCH_TOLERANCE_MM}, reach);
+    return {true, f.z, f.h, db_of_power(f.r)};
+}
+
+// The impedance at f from its values at three frequencies (Lagrange's
+// quadratic through them, each part).
+Complex quadratic(const std::array<double, 3>& f, const std::array<Complex, 3>& z, double x) {
+    Complex sum{0.0, 0.0};
+    for (std::size_t i = 0; i < 3; ++i) {
+        double weight = 1.0;
+        for (std::size_t j = 0; j < 3; ++j) {
+            if (j != i) {
+                weight *= (x - f[j]) / (f[i] - f[j]);
+            }
+        }
+        sum += weight * z[i];
+    }
+    return sum;
+}
+
+}  // namespace
+
+ProbeMatch match_probe(SolverWorkspace& workspace, const CanShape& shape, double diameter_mm,
+                       double frequency_mhz) {
+    SearchBox box{};
+    if (!search_box(shape, frequency_mhz, box) || !prepare_can(workspace, shape, frequency_mhz)) {
+        return {false, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+    }
+    return best_probe(workspace, box, diameter_mm);
+}
+
+namespace {
+
+// The impedance of probes near (z0, h0) at the lowest, middle and highest
+// frequency of a set: its values there and its derivatives in position and
+// length by differences, each frequency's prepared in turn.
+struct BandModel {
+    double z0;
+    double h0;
+    std::array<Complex, 3> z;
+    std::array<Complex, 3> per_z;
+    std::array<Complex, 3> per_h;
+};
+
+bool band_model(SolverWorkspace& ws, const CanShape& shape, const SearchBox& box,
+                const std::array<double, 3>& band, double z0, double h0, double diameter_mm,
+                BandModel& out) {
+    out.z0 = z0;
+    out.h0 = h0;
+    const double dz = z0 + DIFFERENCE_MM <= box.z_high ? DIFFERENCE_MM : -DIFFERENCE_MM;
+    const double dh = h0 + DIFFERENCE_MM <= box.h_high ? DIFFERENCE_MM : -DIFFERENCE_MM;
+    for (std::size_t b = 0; b < 3; ++b) {
+        if (!prepare_can(ws, shape, band[b])) {
+            return false;
+        }
+        const Complex here = probe_impedance_ohm(ws, {z0, h0, diameter_mm});
+        const Complex moved = probe_impedance_ohm(ws, {z0 + dz, h0, diameter_mm});
+        const Complex longer = probe_impedance_ohm(ws, {z0, h0 + dh, diameter_mm});
+        if (!(here.re == here.re) || !(moved.re == moved.re) || !(longer.re == longer.re)) {
+            return false;
+        }
+        out.z[b] = here;
+        out.per_z[b] = (moved - here) / dz;
+        out.per_h[b] = (longer - here) / dh;
+    }
+    return true;
+}
+
+// The worst |S11|^2 over the frequencies of the probe at (z, h) by the
+// model: each band frequency's impedance to first order in the move, the
+// others' by the quadratic through the three.
+double model_worst(const BandModel& m, const std::array<double, 3>& band,
+                   const double* frequencies_mhz, int count, double z, double h) {
+    std::array<Complex, 3> moved{};
+    for (std::size_t b = 0; b < 3; ++b) {
+        moved[b] = m.z[b] + (z - m.z0) * m.per_z[b] + (h - m.h0) * m.per_h[b];
+    }
+    double worst = 0.0;
+    for (int f = 0; f < count; ++f) {
+        const double r = reflection_of(quadratic(band, moved, frequencies_mhz[f]));
+        worst = r > worst ? r : worst;
+    }
+    return worst;
+}
+
+// The place within radius_mm of the model's centre (and within the box)
+// where the model's worst |S11|^2 is least: a compass search down to half
+// the match tolerance.
+void model_minimum(const BandModel& m, const std::array<double, 3>& band, const SearchBox& box,
+                   const double* frequencies_mhz, int count, double radius_mm, double& z,
+                   double& h) {
+    z = m.z0;
+    h = m.h0;
+    double best = model_worst(m, band, frequencies_mhz, count, z, h);
+    double step = radius_mm / 2.0;
+    while (step > MATCH_TOLERANCE_MM / 2.0) {
+        bool moved = false;
+        const std::array<std::array<double, 2>, 4> moves{
+            {{step, 0.0}, {-step, 0.0}, {0.0, step}, {0.0, -step}}};
+        for (const auto& move : moves) {
+            const double nz = z + move[0];
+            const double nh = h + move[1];
+            const double away = (nz - m.z0) * (nz - m.z0) + (nh - m.h0) * (nh - m.h0);
+            if (nz < box.z_low || nz > box.z_high || nh < box.h_low || nh > box.h_high ||
+                away > radius_mm * radius_mm) {
+                continue;
+            }
+            const double r = model_worst(m, band, frequencies_mhz, count, nz, nh);
+            if (r < best) {
+                best = r, z = nz, h = nh;
+                moved = true;
+            }
+        }
+        if (!moved) {
+            step /= 2.0;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// From the match at the middle of the set, steps to the least worst S11 of
+// the set's model, each taken where the model made anew there agrees it is
+// better, else tried again half as far; false where a band frequency does
+// not solve.
+bool improve_over(SolverWorkspace& ws, const CanShape& shape, const SearchBox& box,
+                  const std::array<double, 3>& band, const double* frequencies_mhz, int count,
+                  double diameter_mm, double& z, double& h) {
+    BandModel best{};
+    if (!band_model(ws, shape, box, band, z, h, diameter_mm, best)) {
+        return false;
+    }
+    double best_worst = model_worst(best, band, frequencies_mhz, count, z, h);
+    double radius = box.lambda_mm / 40.0;
+    for (int round = 0; round < 6 && radius > MATCH_TOLERANCE_MM; ++round) {
+        double nz = z;
+        double nh = h;
+        model_minimum(best, band, box, frequencies_mhz, count, radius, nz, nh);
+        if (std::fabs(nz - z) < MATCH_TOLERANCE_MM && std::fabs(nh - h) < MATCH_TOLERANCE_MM) {
+            break;
+        }
+        BandModel next{};
+        if (!band_model(ws, shape, box, band, nz, nh, diameter_mm, next)) {
+            return false;
+        }
+        const double worst = model_worst(next, band, frequencies_mhz, count, nz, nh);
+        if (worst < best_worst) {
+            best = next, best_worst = worst, z = nz, h = nh;
+        } else {
+            radius /= 2.0;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+ProbeMatch match_probe_over(SolverWorkspace& workspace, const CanShape& shape, double diameter_mm,
+                            const double* frequencies_mhz, int count, double* s11_db) {
+    const ProbeMatch none{false, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+    if (count < 1 || count > MAX_FREQUENCIES) {
+        return none;
+    }
+    double low = frequencies_mhz[0];
+    double high = frequencies_mhz[0];
+    for (int f = 1; f < count; ++f) {
+        low = frequencies_mhz[f] < low ? frequencies_mhz[f] : low;
+        high = frequencies_mhz[f] > high ? frequencies_mhz[f] : high;
+    }
+    const double middle = (low + high) / 2.0;
+    SearchBox box{};
+    const ProbeMatch centre = match_probe(workspace, shape, diameter_mm, middle);
+    if (!centre.found || !search_box(shape, middle, box)) {
+        return none;
+    }
+    double z = centre.to_back_mm;
+    double h = centre.length_mm;
+    if (high - low > 1e-6 * middle && !improve_over(workspace, shape, box, {low, middle, high},
+                                                    frequencies_mhz, count, diameter_mm, z, h)) {
+        return none;
+    }
+    // Each frequency solved for the chosen probe.
+    double worst_db = -1e300;
+    for (int f = 0; f < count; ++f) {
+        if (!prepare_can(workspace, shape, frequencies_mhz[f])) {
+            return none;
+        }
+        const double r = reflection_of(probe_impedance_ohm(workspace, {z, h, diameter_mm}));
+        if (r > 1.5) {
+            return none;
+        }
+        s11_db[f] = db_of_power(r);
+        worst_db = s11_db[f] > worst_db ? s11_db[f] : worst_db;
+    }
+    return {true, z, h, worst_db};
+}
+
+bool s11_sweep(SolverWorkspace& workspace, const CanShape& shape, const ProbePlace& probe,
+               const double* frequencies_mhz, int count, double* s11_db, Complex* impedance_ohm) {
+    if (count < 0 || count > MAX_FREQUENCIES) {
+        return false;
+    }
+    bool all = true;
+    for (int f = 0; f < count; ++f) {
+        Complex z{NOT_A_NUMBER, NOT_A_NUMBER};
+        if (prepare_can(workspace, shape, frequencies_mhz[f])) {
+            z = probe_impedance_ohm(workspace, probe);
+        }
+        all = all && z.re == z.re;
+        s11_db[f] = z.re == z.re ? s11_db_of(z) : NOT_A_NUMBER;
+        if (impedance_ohm != nullptr) {
+            impedance_ohm[f] = z;
+        }
+    }
+    return all;
+}
+
+}  // namespace cwcalc

@@ -1,0 +1,251 @@
+// The far field: the radiation integrals of the solved currents (the can's
+// harmonics and the probe's) in the principal planes, and from them the
+// pattern's figures: directivity, its peak, the beam widths, front to back
+// and the radiated power. The last stage of the solver.
+#include <cmath>
+#include <cstddef>
+
+#include "numeric/bessel_jn.h"
+#include "numeric/maths.h"
+#include "numeric/phasor.h"
+#include "solver/stages.h"
+
+namespace cwcalc::bor {
+
+Currents collect_currents(SolverWorkspace& ws, const Driven& d) {
+    // 3-point Gauss-Legendre on [0, 1].
+    constexpr std::array<double, 3> X{0.11270166537925831, 0.5, 0.88729833462074169};
+    constexpr std::array<double, 3> W{5.0 / 18.0, 8.0 / 18.0, 5.0 / 18.0};
+    const int n = ws.unknowns;
+    ws.sample_count = 0;
+    const auto add = [&](const Segment& s, Complex t0a, Complex t0b, Complex t1a, Complex t1b,
+                         Complex pa, Complex pb) {
+        for (int i = 0; i < 3; ++i) {
+            const double x = X[static_cast<std::size_t>(i)];
+            CurrentSample c{};
+            c.rho = s.a.rho + x * (s.b.rho - s.a.rho);
+            c.z = s.a.z + x * (s.b.z - s.a.z);
+            c.t_rho = s.t_rho;
+            c.t_z = s.t_z;
+            c.weight = W[static_cast<std::size_t>(i)] * s.length;
+            c.t0 = (1.0 - x) * t0a + x * t0b;
+            c.t1 = (1.0 - x) * t1a + x * t1b;
+            c.phi1 = (1.0 - x) * pa + x * pb;
+            ws.samples[static_cast<std::size_t>(ws.sample_count++)] = c;
+        }
+    };
+    const Complex* m0 = ws.currents.data();
+    const Complex* m1 = ws.currents.data() + SolverWorkspace::VECTOR_BLOCK;
+    const auto coefficient = [&](const Complex* v, int i) {
+        return i < 0 ? Complex{0.0, 0.0} : v[i];
+    };
+    const auto coefficient1 = [&](int i, int offset) {
+        return i < 0 ? Complex{0.0, 0.0} : m1[i + offset];
+    };
+    for (int p = 0; p < d.mesh.count; ++p) {
+        const int i0 = unknown_of(d.mesh, p, 0);
+        const int i1 = unknown_of(d.mesh, p, 1);
+        add(at(d.mesh.segments, p), coefficient(m0, i0), coefficient(m0, i1), coefficient1(i0, 0),
+            coefficient1(i1, 0), coefficient1(i0, n), coefficient1(i1, n));
+    }
+    for (int w = 0; w < d.probe.nodes; ++w) {
+        const Basis& basis = at(d.probe.can_form, w);
+        const Complex c = at(d.wire_current, w);
+        for (int s = 0; s < basis.count; ++s) {
+            const Piece& piece = at(basis.pieces, s);
+            const Complex a = piece.t0 * c;
+            const Complex b = piece.t1 * c;
+            add(piece.segment, a, b, a, b, {0.0, 0.0}, {0.0, 0.0});
+        }
+    }
+    return {ws.samples.data(), ws.sample_count, d.k, ws.shape.length_mm};
+}
+
+namespace {
+
+// The radiation integrals at theta: harmonic 0's E_theta (x0), harmonic
+// 1's E_theta (x1) and E_phi (y1) parts, each without -j k eta / (4 pi).
+struct Radiation3 {
+    Complex x0;
+    Complex x1;
+    Complex y1;
+};
+
+Radiation3 radiation_at(const Currents& c, double theta) {
+    double st = 0.0;
+    double ct = 0.0;
+    sin_cos(theta, st, ct);
+    Radiation3 r{{0.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}};
+    double last_rho = -1.0;
+    double j0 = 0.0;
+    double j1 = 0.0;
+    double j2 = 0.0;
+    for (int i = 0; i < c.count; ++i) {
+        const CurrentSample& p = c.points[i];
+        if (p.rho != last_rho) {
+            const double beta = c.k * p.rho * st;
+            bessel_j012(beta, j0, j1, j2);
+            last_rho = p.rho;
+        }
+        const Complex phase = p.weight * unit_phasor(c.k * p.z * ct);
+        // int e^{j m nu + j beta cos nu} {1, cos nu, sin nu} d nu:
+        // m = 0: 2 pi J0, 2 pi j J1, 0; m = 1: 2 pi j J1, pi (J0 - J2),
+        // j pi (J0 + J2).
+        const double a0 = 2.0 * PI * j0;
+        const Complex c0{0.0, 2.0 * PI * j1};
+        const Complex a1{0.0, 2.0 * PI * j1};
+        const Complex c1{PI * (j0 - j2), 0.0};
+        const Complex s1{0.0, PI * (j0 + j2)};
+        r.x0 += phase * (p.t0 * ((p.t_rho * ct) * c0 - Complex{p.t_z * st * a0, 0.0}));
+        r.x1 += phase * (p.t1 * ((p.t_rho * ct) * c1 - (p.t_z * st) * a1) - ct * (p.phi1 * s1));
+        r.y1 += phase * (p.t1 * (p.t_rho * s1) + p.phi1 * c1);
+    }
+    return r;
+}
+
+// The power pattern |E|^2 (unnormalised) in the E plane at a signed angle
+// (positive: the probe's side) and in the H plane.
+double e_plane_power(const Currents& c, double signed_theta) {
+    const Radiation3 r = radiation_at(c, signed_theta < 0.0 ? -signed_theta : signed_theta);
+    const Complex e = signed_theta < 0.0 ? r.x0 - 2.0 * r.x1 : r.x0 + 2.0 * r.x1;
+    return norm_squared(e);
+}
+
+double h_plane_power(const Currents& c, double theta) {
+    const Radiation3 r = radiation_at(c, theta < 0.0 ? -theta : theta);
+    return norm_squared(r.x0) + 4.0 * norm_squared(r.y1);
+}
+
+// The full width between the points where the directivity falls to level
+// (a ratio) of its peak at peak_deg: a walk over the whole degrees of
+// sampled(degree) to the first below, then bisection on power(radians) to
+// 1/128 degree and a straight line between the last two points. NaN where
+// it never falls that far within 180 degrees either side.
+template <typename F, typename S>
+double width_deg(F power, S sampled, double peak_deg, double peak_power, double level) {
+    const double target = peak_power * level;
+    std::array<double, 2> edge{};
+    const auto start = static_cast<int>(peak_deg < 0.0 ? peak_deg - 0.5 : peak_deg + 0.5);
+    for (std::size_t side = 0; side < 2; ++side) {
+        const int direction = side == 0 ? 1 : -1;
+        double inside = peak_deg;
+        double outside = NOT_A_NUMBER;
+        for (int step = 1; step <= 360; ++step) {
+            const int angle = start + direction * step;
+            if (angle > 180 || angle < -180) {
+                break;
+            }
+            if (sampled(angle) < target) {
+                outside = angle;
+                break;
+            }
+            inside = angle;
+        }
+        if (!(outside == outside)) {
+            return NOT_A_NUMBER;
+        }
+        double p_in = power(inside / DEGREES_PER_RADIAN);
+        double p_out = power(outside / DEGREES_PER_RADIAN);
+        for (int i = 0; i < 7; ++i) {
+            const double middle = (inside + outside) / 2.0;
+            const double p = power(middle / DEGREES_PER_RADIAN);
+            if (p < target) {
+                outside = middle, p_out = p;
+            } else {
+                inside = middle, p_in = p;
+            }
+        }
+        const double t = p_in > p_out ? (p_in - target) / (p_in - p_out) : 0.5;
+        edge[side] = inside + t * (outside - inside);
+    }
+    return edge[0] - edge[1];
+}
+
+}  // namespace
+
+void fill_pattern(const Currents& c, CanSolution& out) {
+    // Samples at whole degrees; Simpson's rule for the radiated power.
+    std::array<Radiation3, FarFieldTable::SAMPLES> samples{};
+    double integral = 0.0;
+    for (int i = 0; i < FarFieldTable::SAMPLES; ++i) {
+        const double theta = i / DEGREES_PER_RADIAN;
+        const Radiation3 r = radiation_at(c, theta);
+        samples[static_cast<std::size_t>(i)] = r;
+        double st = 0.0;
+        double ct = 0.0;
+        sin_cos(theta, st, ct);
+        const double density =
+            (2.0 * PI * norm_squared(r.x0) + 4.0 * PI * (norm_squared(r.x1) + norm_squared(r.y1))) *
+            st;
+        const double simpson =
+            i == 0 || i == FarFieldTable::SAMPLES - 1 ? 1.0 : (i % 2 == 1 ? 4.0 : 2.0);
+        integral += simpson * density;
+    }
+    integral *= (PI / 180.0) / 3.0;
+    // U = |k eta / (4 pi)|^2 |X|^2 / (2 eta); D = 4 pi U / P.
+    const double kf = c.k * ETA_0 / (4.0 * PI);
+    const double p_rad = kf * kf * integral / (2.0 * ETA_0);
+    out.radiated_resistance_ohm = 2.0 * p_rad;
+    // |f|^2 = D: f = X 4 pi / integral ... scaled so.
+    const double scale = std::sqrt(4.0 * PI / integral);
+    for (int i = 0; i < FarFieldTable::SAMPLES; ++i) {
+        const double theta = i / DEGREES_PER_RADIAN;
+        double st = 0.0;
+        double ct = 0.0;
+        sin_cos(theta, st, ct);
+        // -j, and the phase referred to the open end's centre.
+        const Complex ref = unit_phasor(-c.k * c.length_mm * ct) * Complex{0.0, -scale};
+        const Radiation3& r = samples[static_cast<std::size_t>(i)];
+        out.far_field.e_plane_probe_side[static_cast<std::size_t>(i)] = ref * (r.x0 + 2.0 * r.x1);
+        out.far_field.e_plane_far_side[static_cast<std::size_t>(i)] = ref * (r.x0 - 2.0 * r.x1);
+        out.far_field.h_plane[static_cast<std::size_t>(i)] = ref * times_j(2.0 * r.y1);
+        out.far_field.h_plane_cross[static_cast<std::size_t>(i)] = ref * r.x0;
+    }
+    const double to_directivity = 4.0 * PI / integral;
+    const auto e_power = [&](double t) { return e_plane_power(c, t); };
+    const auto h_power = [&](double t) { return h_plane_power(c, t); };
+    const double axis = e_power(0.0);
+    out.directivity_dbi = db_of_power(axis * to_directivity);
+    out.front_to_back_db = db_of_power(axis / e_power(PI));
+    // The E plane's peak: the best whole degree, then golden sections.
+    int best = 0;
+    double best_power = -1.0;
+    for (int i = -180; i <= 180; ++i) {
+        const auto u = static_cast<std::size_t>(i < 0 ? -i : i);
+        const Complex f =
+            i < 0 ? out.far_field.e_plane_far_side[u] : out.far_field.e_plane_probe_side[u];
+        if (norm_squared(f) > best_power) {
+            best_power = norm_squared(f);
+            best = i;
+        }
+    }
+    const double peak_e = peak_of([&](double deg) { return e_power(deg / DEGREES_PER_RADIAN); },
+                                  best - 1.0, best + 1.0, 4, 1e-3);
+    const double peak_e_power = e_power(peak_e / DEGREES_PER_RADIAN);
+    const double peak_h_power = h_power(0.0);
+    const double max_power = peak_e_power > peak_h_power ? peak_e_power : peak_h_power;
+    out.max_directivity_dbi = db_of_power(max_power * to_directivity);
+    out.max_direction_deg = peak_e_power >= peak_h_power ? peak_e : 0.0;
+    constexpr double HALF = 0.50118723362727224;  // 10^(-3/10)
+    constexpr double TENTH = 0.1;                 // 10^(-10/10)
+    // The table's whole degrees, as directivity.
+    const FarFieldTable& t = out.far_field;
+    const auto e_sampled = [&](int deg) {
+        const auto u = static_cast<std::size_t>(deg < 0 ? -deg : deg);
+        return norm_squared(deg < 0 ? t.e_plane_far_side[u] : t.e_plane_probe_side[u]);
+    };
+    const auto h_sampled = [&](int deg) {
+        const auto u = static_cast<std::size_t>(deg < 0 ? -deg : deg);
+        return norm_squared(t.h_plane[u]) + norm_squared(t.h_plane_cross[u]);
+    };
+    const auto e_directivity = [&](double r) { return e_power(r) * to_directivity; };
+    const auto h_directivity = [&](double r) { return h_power(r) * to_directivity; };
+    const double peak_e_d = peak_e_power * to_directivity;
+    const double peak_h_d = peak_h_power * to_directivity;
+    out.hpbw_e_deg = width_deg(e_directivity, e_sampled, peak_e, peak_e_d, HALF);
+    out.bw10_e_deg = width_deg(e_directivity, e_sampled, peak_e, peak_e_d, TENTH);
+    out.hpbw_h_deg = width_deg(h_directivity, h_sampled, 0.0, peak_h_d, HALF);
+    out.bw10_h_deg = width_deg(h_directivity, h_sampled, 0.0, peak_h_d, TENTH);
+}
+
+}  // namespace cwcalc::bor

@@ -1,0 +1,263 @@
+// The solve: the can's moment matrices factored (L D L^T, or LU where a
+// pivot is too small), the can's response to each of the probe's basis
+// functions, the wire's moment matrix with the can and the 1 V gap at its
+// base solved for the wire's current, the input impedance and the can's
+// currents; from the assembled matrices and the probe's basis. The fifth
+// stage of the solver.
+#include <cmath>
+#include <cstddef>
+
+#include "numeric/linear.h"
+#include "solver/stages.h"
+
+namespace cwcalc {
+
+namespace bor {
+namespace {
+
+// Each wire triangle's drive of the can and the can's response to it: the
+// drive d with its phi part's sign changed (e, the right-hand side of the
+// symmetric system A c = e), and c = A^-1 e; where A is factored as
+// L D L^T, L^-1 e in place of e and D^-1 L^-1 e in place of c.
+void respond(SolverWorkspace& ws, const Driven& d) {
+    const int n = ws.unknowns;
+    fill_segment_drives(ws, d.mesh, d.probe, d.k);
+    for (int w = 0; w < d.probe.nodes; ++w) {
+        fill_drive(ws, at(d.probe.can_form, w), d.probe.nodes, w);
+        for (int m = 0; m < ws.harmonics; ++m) {
+            Complex* e = wire_vector(ws.wire_drives, w, m);
+            Complex* c = wire_vector(ws.wire_responses, w, m);
+            const int size = order_of(m, n);
+            for (int i = n; i < size; ++i) {
+                e[i] = -e[i];
+            }
+            for (int i = 0; i < size; ++i) {
+                c[i] = e[i];
+            }
+            if (ws.symmetric) {
+                ldlt_forward(matrix_of(ws, m), size, size, c, e);
+            } else {
+                lu_solve(matrix_of(ws, m), size, size, pivots_of(ws, m), c);
+            }
+        }
+    }
+}
+
+// Z_m(triangle l, can's response to triangle k), both harmonics m and -m:
+// Z(P, W_j^t) = -V_j^t and, the t-phi blocks being antisymmetric,
+// Z(P, W_j^phi) = +V_j^phi: -e_l^T A^-1 e_k.
+Complex induced_reaction(SolverWorkspace& ws, int l, int k, int m) {
+    const Complex* el = wire_vector(ws.wire_drives, l, m);
+    const Complex* c = wire_vector(ws.wire_responses, k, m);
+    Complex induced{0.0, 0.0};
+    for (int i = 0; i < order_of(m, ws.unknowns); ++i) {
+        induced -= c[i] * el[i];
+    }
+    return induced;
+}
+
+// The wire's moment matrix: the solved harmonics with the can (m and -m
+// alike); the higher harmonics' near field from the ground-plane monopole
+// less its own solved harmonics, as a reactance (they carry no power out
+// of the can).
+void wire_matrix(SolverWorkspace& ws, const Driven& d, WireMatrix& zw) {
+    const int nw = d.probe.nodes;
+    DipoleMatrix dipole{};
+    dipole_matrix(nw, d.probe.h, d.probe.wire_radius, d.k, dipole);
+    fill_probe_blocks(ws, d.probe, d.k);
+    std::array<Complex, MAX_HARMONIC + 1> direct{};
+    std::array<Complex, MAX_HARMONIC + 1> image{};
+    for (int l = 0; l < nw; ++l) {
+        for (int kk = 0; kk < nw; ++kk) {
+            reactions(ws, at(d.probe.can_form, l), at(d.probe.can_form, kk), direct.data());
+            reactions(ws, at(d.probe.image_form, l), at(d.probe.image_form, kk), image.data());
+            Complex low{0.0, 0.0};
+            Complex image_low{0.0, 0.0};
+            for (int m = 0; m < ws.harmonics; ++m) {
+                const double both = m == 0 ? 1.0 : 2.0;
+                low += both * (at(direct, m) + induced_reaction(ws, l, kk, m));
+                image_low += (0.5 * both) * at(image, m);
+            }
+            const Complex full = ground_plane_reaction(dipole, nw, l, kk);
+            at(zw, l * nw + kk) = low + Complex{0.0, full.im - image_low.im};
+        }
+    }
+}
+
+// The can's currents for the wire's solved current.
+void total_currents(SolverWorkspace& ws, const Driven& d) {
+    const int n = ws.unknowns;
+    for (int m = 0; m < ws.harmonics; ++m) {
+        Complex* total =
+            ws.currents.data() + static_cast<std::size_t>(m) * SolverWorkspace::VECTOR_BLOCK;
+        const int size = order_of(m, n);
+        for (int i = 0; i < size; ++i) {
+            total[i] = {0.0, 0.0};
+        }
+        for (int w = 0; w < d.probe.nodes; ++w) {
+            const Complex c = at(d.wire_current, w);
+            const Complex* response = wire_vector(ws.wire_responses, w, m);
+            for (int i = 0; i < size; ++i) {
+                total[i] += c * response[i];
+            }
+        }
+        if (ws.symmetric) {
+            ldlt_backward(matrix_of(ws, m), size, size, total);
+        }
+    }
+}
+
+}  // namespace
+
+bool drive(SolverWorkspace& ws, const ProbePlace& place, Driven& out, double wire_factor) {
+    out.ok = false;
+    if (!ws.ready || !mesh_of(ws, out.mesh)) {
+        return false;
+    }
+    out.k = wavenumber_per_mm(ws.frequency_mhz);
+    if (!probe_model(place, ws.shape.inner_diameter_mm / 2.0, ws.shape.length_mm, out.k,
+                     ws.segments_per_wavelength, wire_factor, out.mesh.tube_segment_mm,
+                     out.probe)) {
+        return false;
+    }
+    respond(ws, out);
+    const int nw = out.probe.nodes;
+    WireMatrix zw{};
+    wire_matrix(ws, out, zw);
+    std::array<int, MAX_WIRE> pivots{};
+    std::array<Complex, MAX_WIRE> current{};
+    current[0] = {1.0, 0.0};  // 1 V across the gap at the base
+    if (!lu_factor(zw.data(), nw, nw, pivots.data())) {
+        return false;
+    }
+    lu_solve(zw.data(), nw, nw, pivots.data(), current.data());
+    out.impedance_ohm = Complex{1.0, 0.0} / current[0];
+    // Currents for a base current of 1 A.
+    for (int w = 0; w < nw; ++w) {
+        at(out.wire_current, w) = at(current, w) * out.impedance_ohm;
+    }
+    total_currents(ws, out);
+    out.ok = true;
+    return true;
+}
+
+}  // namespace bor
+
+namespace {
+
+using bor::Currents;
+using bor::db_of_power;
+using bor::Driven;
+using bor::matrix_of;
+using bor::Mesh;
+using bor::NOT_A_NUMBER;
+using bor::order_of;
+using bor::pivots_of;
+using bor::REFERENCE_OHM;
+using bor::SOLVED_HARMONICS;
+using bor::wavenumber_per_mm;
+
+CanSolution unsolved() {
+    CanSolution s{};
+    s.solved = false;
+    s.directivity_dbi = s.max_directivity_dbi = s.max_direction_deg = NOT_A_NUMBER;
+    s.hpbw_e_deg = s.hpbw_h_deg = s.bw10_e_deg = s.bw10_h_deg = NOT_A_NUMBER;
+    s.front_to_back_db = s.s11_db = s.vswr = s.realized_gain_dbi = NOT_A_NUMBER;
+    s.radiated_resistance_ohm = NOT_A_NUMBER;
+    s.impedance_ohm = {NOT_A_NUMBER, NOT_A_NUMBER};
+    return s;
+}
+
+}  // namespace
+
+bool prepare_can(SolverWorkspace& workspace, const CanShape& shape, double frequency_mhz,
+                 double segments_per_wavelength) {
+    SolverWorkspace& ws = workspace;
+    const double density = segments_per_wavelength;
+    if (ws.ready && ws.frequency_mhz == frequency_mhz && ws.segments_per_wavelength == density &&
+        ws.shape.inner_diameter_mm == shape.inner_diameter_mm &&
+        ws.shape.wall_mm == shape.wall_mm && ws.shape.length_mm == shape.length_mm) {
+        return true;
+    }
+    ws.ready = false;
+    const int unknowns = unknowns_of(shape, frequency_mhz, density);
+    if (unknowns < 1 || unknowns > MAX_UNKNOWNS) {
+        return false;
+    }
+    ws.shape = shape;
+    ws.frequency_mhz = frequency_mhz;
+    ws.segments_per_wavelength = density;
+    Mesh mesh{};
+    const double k = wavenumber_per_mm(frequency_mhz);
+    bor::mesh_can(shape, k, density, mesh);
+    ws.unknowns = mesh.count - 1;
+    ws.harmonics = SOLVED_HARMONICS;
+    fill_matrices(ws, mesh, k);
+    const int n = ws.unknowns;
+    // L D L^T, half the work of LU; where a pivot is too small for it, the
+    // matrices again and LU with row exchanges.
+    ws.symmetric = true;
+    for (int m = 0; m < ws.harmonics && ws.symmetric; ++m) {
+        const int size = order_of(m, n);
+        ws.symmetric = ldlt_factor(matrix_of(ws, m), size, size);
+    }
+    if (!ws.symmetric) {
+        fill_matrices(ws, mesh, k);
+        for (int m = 0; m < ws.harmonics; ++m) {
+            const int size = order_of(m, n);
+            if (!lu_factor(matrix_of(ws, m), size, size, pivots_of(ws, m))) {
+                return false;
+            }
+        }
+    }
+    ws.ready = true;
+    return true;
+}
+
+double s11_db_of(Complex impedance_ohm) {
+    const Complex z = impedance_ohm;
+    const Complex gamma = (z - Complex{REFERENCE_OHM, 0.0}) / (z + Complex{REFERENCE_OHM, 0.0});
+    return db_of_power(norm_squared(gamma));
+}
+
+CanSolution solve_probe(SolverWorkspace& workspace, const ProbePlace& probe) {
+    SolverWorkspace& ws = workspace;
+    Driven driven{};
+    if (!drive(ws, probe, driven)) {
+        return unsolved();
+    }
+    const Currents currents = collect_currents(ws, driven);
+    CanSolution out = unsolved();
+    out.solved = true;
+    out.unknowns = ws.unknowns;
+    fill_pattern(currents, out);
+    out.impedance_ohm = driven.impedance_ohm;
+    const Complex z = driven.impedance_ohm;
+    const Complex gamma = (z - Complex{REFERENCE_OHM, 0.0}) / (z + Complex{REFERENCE_OHM, 0.0});
+    const double g2 = norm_squared(gamma);
+    const double g = std::sqrt(g2);
+    out.s11_db = db_of_power(g2);
+    out.vswr = (1.0 + g) / (1.0 - g);
+    out.realized_gain_dbi = out.directivity_dbi + db_of_power(1.0 - g2);
+    return out;
+}
+
+CanSolution solve_can(SolverWorkspace& workspace, const CanShape& shape, const ProbePlace& probe,
+                      double frequency_mhz) {
+    if (!prepare_can(workspace, shape, frequency_mhz)) {
+        return unsolved();
+    }
+    return solve_probe(workspace, probe);
+}
+
+Complex probe_impedance_ohm(SolverWorkspace& workspace, const ProbePlace& probe,
+                            double wire_factor) {
+    SolverWorkspace& ws = workspace;
+    Driven driven{};
+    if (!drive(ws, probe, driven, wire_factor)) {
+        return {NOT_A_NUMBER, NOT_A_NUMBER};
+    }
+    return driven.impedance_ohm;
+}
+
+}  // namespace cwcalc
