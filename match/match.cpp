@@ -11,13 +11,13 @@
 #include <limits>
 
 #include "numeric/maths.h"
+#include "numeric/reflection.h"
 #include "waveguide/waveguide.h"
 
 namespace cwcalc {
 namespace {
 
 constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
-constexpr double REFERENCE_OHM = 50.0;
 
 double db_of_power(double ratio) { return 10.0 * log10_of(ratio); }
 
@@ -49,9 +49,6 @@ bool search_box(const CanShape& shape, double frequency_mhz, SearchBox& box) {
     box.h_high = 0.35 * lambda;
     const double widest = 0.9 * shape.inner_diameter_mm / 2.0;
     box.h_high = box.h_high < widest ? box.h_high : widest;
-    const auto clamp = [](double x, double low, double high) {
-        return x < low ? low : (x > high ? high : x);
-    };
     box.z_start = clamp(guide / 4.0, box.z_low, box.z_high);
     box.h_start = clamp(lambda / 4.0, box.h_low, box.h_high);
     box.lambda_mm = lambda;
@@ -63,8 +60,7 @@ double reflection_of(Complex zin) {
     if (!(zin.re == zin.re)) {
         return 2.0;
     }
-    const Complex gamma = (zin - Complex{REFERENCE_OHM, 0.0}) / (zin + Complex{REFERENCE_OHM, 0.0});
-    return norm_squared(gamma);
+    return norm_squared(reflection_coefficient(zin));
 }
 
 // A probe tried by the search: its place, reflection coefficient at 50
@@ -101,7 +97,7 @@ Trial trial_at(Search& s, double z, double h) {
     Trial t{z, h, {NOT_A_NUMBER, NOT_A_NUMBER}, 2.0};
     const Complex zin = probe_impedance_ohm(s.ws, {z, h, s.diameter_mm}, s.wire_factor);
     if (zin.re == zin.re) {
-        t.gamma = (zin - Complex{REFERENCE_OHM, 0.0}) / (zin + Complex{REFERENCE_OHM, 0.0});
+        t.gamma = reflection_coefficient(zin);
         t.r = t.gamma.re == t.gamma.re ? norm_squared(t.gamma) : 2.0;
     }
     return t;
@@ -167,9 +163,6 @@ bool marquardt_step(const Search& s, const Trial& t, const Jacobian& j, double m
         sz *= reach_mm / length;
         sh *= reach_mm / length;
     }
-    const auto clamp = [](double x, double low, double high) {
-        return x < low ? low : (x > high ? high : x);
-    };
     sz = clamp(t.z + sz, s.box.z_low, s.box.z_high) - t.z;
     sh = clamp(t.h + sh, s.box.h_low, s.box.h_high) - t.h;
     return true;

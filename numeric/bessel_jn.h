@@ -1,7 +1,28 @@
-// J2, beside J0 and J1, for the far field of the first azimuthal harmonic.
+// Bessel functions of the first kind and their zeros, built from + - * /
+// and sqrt alone as the rest of numeric/: J0 and J1, Jn of any integer
+// order, Jn', the zeros of Jn and Jn' (the modes' roots), and J0, J1, J2 at
+// once for the far field of the first azimuthal harmonic.
 #pragma once
 
 namespace cwcalc {
+
+// J0 x and J1 x: within 4e-16 absolute for |x| < 12, 4e-15 for |x| from 12
+// to 20, 1.5e-15 from 20 to 500 (the Bessel arguments of apertures up to
+// k a = 500).
+void bessel_j0_j1(double x, double& j0, double& j1);
+
+// Jn x for integer order n = order (any sign) and real x: within 4e-15 absolute
+// for |n| <= 10 and |x| <= 500 (the most near x = 20, as J0 and J1).
+double bessel_jn(int order, double x);
+
+// Jn' x = (J(n-1) x - J(n+1) x) / 2, within 4e-15 absolute where bessel_jn
+// is.
+double bessel_jn_derivative(int n, double x);
+
+// The k-th positive zero (k >= 1) of Jn, or of Jn' when of_derivative (the
+// Bessel roots of TM and TE modes; those of J0' count from 3.8317, TE01's),
+// for 0 <= n <= 10 and k <= 10: within 2 ulp of mpmath's.
+double bessel_zero(int n, int k, bool of_derivative);
 
 // J2 x given j0 = J0 x and j1 = J1 x (from bessel_j0_j1): the power series
 // below |x| = 2, the recurrence 2 J1 / x - J0 above. Within 3e-16 absolute

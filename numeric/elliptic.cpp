@@ -1,3 +1,4 @@
+// The complete elliptic integral K by the arithmetic-geometric mean.
 #include "numeric/elliptic.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// Gauss-Legendre rules of any order, by Newton's method on the Legendre
+// recurrence.
 #include "numeric/gauss_legendre.h"
 
 #include "numeric/maths.h"

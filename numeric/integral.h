@@ -1,21 +1,12 @@
-// Integrals by Gauss-Legendre quadrature.
+// Integrals of smooth functions over an interval, by panels of
+// Gauss-Legendre quadrature (the 16-point rule of gauss_legendre.h).
 #pragma once
 
-#include <array>
 #include <cstddef>
 
-namespace cwcalc {
+#include "numeric/gauss_legendre.h"
 
-// 16-point Gauss-Legendre nodes and weights on [-1, 1], the positive half
-// (Abramowitz and Stegun, Handbook of Mathematical Functions, table 25.4).
-inline constexpr std::array<double, 8> GL16_NODES{
-    0.0950125098376374, 0.2816035507792589, 0.4580167776572274, 0.6178762444026438,
-    0.7554044083550030, 0.8656312023878318, 0.9445750230732326, 0.9894009349916499,
-};
-inline constexpr std::array<double, 8> GL16_WEIGHTS{
-    0.1894506104550685, 0.1826034150449236, 0.1691565193950025, 0.1495959888165767,
-    0.1246289712555339, 0.0951585116824928, 0.0622535239386479, 0.0271524594117541,
-};
+namespace cwcalc {
 
 // The integral of f over [a, b] cut into panels, each by 16-point
 // Gauss-Legendre: exact for polynomials of degree 31 on each panel; for a

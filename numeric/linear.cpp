@@ -1,3 +1,5 @@
+// The dense complex factorisations and solves: LU with partial pivoting, and
+// L D L^T for a complex symmetric matrix.
 #include "numeric/linear.h"
 
 #include <array>

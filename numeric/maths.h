@@ -1,5 +1,6 @@
-// The elementary and Bessel functions the program needs, built from + - * /
-// and sqrt alone, each operation rounded to double as IEEE 754 says.
+// The elementary functions the program needs (the Bessel functions are in
+// bessel_jn.h), built from + - * / and sqrt alone, each operation rounded
+// to double as IEEE 754 says.
 //
 // Why our own: every build (GCC, Clang, MinGW, a static binary,
 // WebAssembly) then prints the same digits, and the program needs no maths
@@ -40,26 +41,14 @@ double natural_log(double x);
 // |x| <= 1, 4.5 ulp for |x| from 1 to 1e150.
 double arcsinh(double x);
 
+// x, or low where x is below it, or high where x is above it (low <= high):
+// exact; NaN stays NaN.
+constexpr double clamp(double x, double low, double high) {
+    return x < low ? low : (x > high ? high : x);
+}
+
 // e^x, within 4 ulp for |x| <= 700; 0 below -745, +inf above 709.8.
 double exp_of(double x);
-
-// J0 x and J1 x: within 4e-16 absolute for |x| < 12, 4e-15 for |x| from 12
-// to 20, 1.5e-15 from 20 to 500 (the Bessel arguments of apertures up to
-// k a = 500).
-void bessel_j0_j1(double x, double& j0, double& j1);
-
-// Jn x for integer order n = order (any sign) and real x: within 4e-15 absolute
-// for |n| <= 10 and |x| <= 500 (the most near x = 20, as J0 and J1).
-double bessel_jn(int order, double x);
-
-// Jn' x = (J(n-1) x - J(n+1) x) / 2, within 4e-15 absolute where bessel_jn
-// is.
-double bessel_jn_derivative(int n, double x);
-
-// The k-th positive zero (k >= 1) of Jn, or of Jn' when of_derivative (the
-// Bessel roots of TM and TE modes; those of J0' count from 3.8317, TE01's),
-// for 0 <= n <= 10 and k <= 10: within 2 ulp of mpmath's.
-double bessel_zero(int n, int k, bool of_derivative);
 
 // Where f, a function with one peak in [low, high], is highest: a scan at
 // steps + 1 even points finds the peak's neighbourhood, golden sections pin

@@ -1,3 +1,4 @@
+// e^{jx} by a Horner polynomial after reduction to a quarter turn.
 #include "numeric/phasor.h"
 
 namespace cwcalc {

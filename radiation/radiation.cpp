@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "numeric/bessel_jn.h"
 #include "numeric/maths.h"
 #include "waveguide/waveguide.h"
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 
+#include "numeric/maths.h"
 #include "report/report.h"
 #include "report/words.h"
 
@@ -31,10 +32,7 @@ constexpr double NOTE_STEP = 19.0;
 constexpr double CHAR_WIDTH = 0.65 * FONT;
 
 // The radius of a level in dB, the floor at the centre.
-double radius_of(double db) {
-    const double clamped = db < FLOOR_DB ? FLOOR_DB : (db > 0.0 ? 0.0 : db);
-    return RADIUS * (1.0 - clamped / FLOOR_DB);
-}
+double radius_of(double db) { return RADIUS * (1.0 - clamp(db, FLOOR_DB, 0.0) / FLOOR_DB); }
 
 struct Point {
     double x;

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "numeric/bessel_jn.h"
+#include "numeric/gauss_legendre.h"
 #include "numeric/maths.h"
 #include "numeric/phasor.h"
 #include "solver/stages.h"
@@ -14,8 +15,8 @@ namespace cwcalc::bor {
 
 Currents collect_currents(SolverWorkspace& ws, const Driven& d) {
     // 3-point Gauss-Legendre on [0, 1].
-    constexpr std::array<double, 3> X{0.11270166537925831, 0.5, 0.88729833462074169};
-    constexpr std::array<double, 3> W{5.0 / 18.0, 8.0 / 18.0, 5.0 / 18.0};
+    constexpr std::array<double, 3> X = GL3_UNIT_NODES;
+    constexpr std::array<double, 3> W = GL3_UNIT_WEIGHTS;
     const int n = ws.unknowns;
     ws.sample_count = 0;
     const auto add = [&](const Segment& s, Complex t0a, Complex t0b, Complex t1a, Complex t1b,

@@ -37,8 +37,7 @@ bool mesh_can(const CanShape& shape, double k_per_mm, double segments_per_wavele
         const double dr = to.rho - from.rho;
         const double dz = to.z - from.z;
         const double span = std::sqrt(dr * dr + dz * dz);
-        int n = static_cast<int>(span / target + 0.999999);
-        n = n < least ? least : n;
+        const int n = segments_for(span, target, least);
         if (!fits || mesh.count + n > MAX_UNKNOWNS + 1) {
             fits = false;
             mesh.count = MAX_UNKNOWNS + 2;

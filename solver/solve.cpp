@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "numeric/linear.h"
+#include "numeric/reflection.h"
 #include "solver/stages.h"
 
 namespace cwcalc {
@@ -153,7 +154,6 @@ using bor::Mesh;
 using bor::NOT_A_NUMBER;
 using bor::order_of;
 using bor::pivots_of;
-using bor::REFERENCE_OHM;
 using bor::SOLVED_HARMONICS;
 using bor::wavenumber_per_mm;
 
@@ -214,12 +214,6 @@ bool prepare_can(SolverWorkspace& workspace, const CanShape& shape, double frequ
     return true;
 }
 
-double s11_db_of(Complex impedance_ohm) {
-    const Complex z = impedance_ohm;
-    const Complex gamma = (z - Complex{REFERENCE_OHM, 0.0}) / (z + Complex{REFERENCE_OHM, 0.0});
-    return db_of_power(norm_squared(gamma));
-}
-
 CanSolution solve_probe(SolverWorkspace& workspace, const ProbePlace& probe) {
     SolverWorkspace& ws = workspace;
     Driven driven{};
@@ -233,12 +227,10 @@ CanSolution solve_probe(SolverWorkspace& workspace, const ProbePlace& probe) {
     fill_pattern(currents, out);
     out.impedance_ohm = driven.impedance_ohm;
     const Complex z = driven.impedance_ohm;
-    const Complex gamma = (z - Complex{REFERENCE_OHM, 0.0}) / (z + Complex{REFERENCE_OHM, 0.0});
-    const double g2 = norm_squared(gamma);
-    const double g = std::sqrt(g2);
-    out.s11_db = db_of_power(g2);
-    out.vswr = (1.0 + g) / (1.0 - g);
-    out.realized_gain_dbi = out.directivity_dbi + db_of_power(1.0 - g2);
+    out.s11_db = s11_db_of(z);
+    out.vswr = vswr_of(z);
+    out.realized_gain_dbi =
+        out.directivity_dbi + db_of_power(1.0 - norm_squared(reflection_coefficient(z)));
     return out;
 }
 

@@ -39,6 +39,7 @@
 #include <array>
 
 #include "numeric/complex.h"
+#include "numeric/reflection.h"
 
 namespace cwcalc {
 
@@ -221,8 +222,5 @@ Complex probe_impedance_ohm(SolverWorkspace& workspace, const ProbePlace& probe,
 // below a quarter of the length or the length is 0.45 wavelength or more.
 Complex ground_plane_monopole_ohm(double length_mm, double diameter_mm, double frequency_mhz,
                                   double segments_per_wavelength = SEGMENTS_PER_WAVELENGTH);
-
-// 20 log10 |(Z - 50) / (Z + 50)|: S11 in dB at 50 ohm.
-double s11_db_of(Complex impedance_ohm);
 
 }  // namespace cwcalc

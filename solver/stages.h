@@ -24,7 +24,6 @@ inline constexpr double ETA_0 = 376.730313668;
 
 inline constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 inline constexpr double DEGREES_PER_RADIAN = 180.0 / PI;
-inline constexpr double REFERENCE_OHM = 50.0;
 // Harmonics 0 and +-1: the ones that propagate in the can and radiate.
 inline constexpr int SOLVED_HARMONICS = MAX_HARMONIC + 1;
 
@@ -74,6 +73,13 @@ struct Mesh {
     int count;
     double tube_segment_mm;  // the length of the inner tube's segments
 };
+
+// How many equal segments cut span_mm into pieces of at most segment_mm (a
+// millionth of a segment over let pass), and no fewer than least.
+inline int segments_for(double span_mm, double segment_mm, int least) {
+    const int n = static_cast<int>(span_mm / segment_mm + 0.999999);
+    return n < least ? least : n;
+}
 
 // The mesh of the can at the free-space wavenumber k (1/mm) with the
 // segments per wavelength given; false where it needs more than

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "numeric/gauss_legendre.h"
 #include "numeric/linear.h"
 #include "numeric/maths.h"
 #include "numeric/phasor.h"
@@ -15,6 +16,17 @@
 namespace cwcalc {
 
 namespace bor {
+namespace {
+
+// The segments of a wire length_mm long cut wire_factor times as finely as
+// the density at wavenumber k: at least 4, at most MAX_PROBE_SEGMENTS.
+int wire_segments(double length_mm, double k, double density, double wire_factor) {
+    const double wavelength = 2.0 * PI / k;
+    const int n = segments_for(length_mm, wavelength / (wire_factor * density), 4);
+    return n > MAX_PROBE_SEGMENTS ? MAX_PROBE_SEGMENTS : n;
+}
+
+}  // namespace
 
 bool probe_model(const ProbePlace& probe, double a, double length, double k, double density,
                  double wire_factor, double tube_mm, ProbeModel& out) {
@@ -30,10 +42,7 @@ bool probe_model(const ProbePlace& probe, double a, double length, double k, dou
     }
     // The wire's current changes over its radius near the base: wire_factor
     // times the can's density there.
-    const double wavelength = 2.0 * PI / k;
-    int n = static_cast<int>(h / (wavelength / (wire_factor * density)) + 0.999999);
-    n = n < 4 ? 4 : n;
-    n = n > MAX_PROBE_SEGMENTS ? MAX_PROBE_SEGMENTS : n;
+    const int n = wire_segments(h, k, density, wire_factor);
     out.nodes = n;
     out.h = h;
     out.zp = zp;
@@ -91,10 +100,8 @@ namespace {
 // [p0, p0 + l] and [q0, q0 + l] of the wire's axis, R = sqrt(dx^2 + r^2).
 std::array<std::array<Complex, 2>, 2> wire_pair(double p0, double q0, double l, double r,
                                                 double k) {
-    constexpr std::array<double, 4> X{0.069431844202973712, 0.33000947820757187,
-                                      0.66999052179242813, 0.93056815579702629};
-    constexpr std::array<double, 4> W{0.17392742256872693, 0.32607257743127307, 0.32607257743127307,
-                                      0.17392742256872693};
+    constexpr std::array<double, 4> X = GL4_UNIT_NODES;
+    constexpr std::array<double, 4> W = GL4_UNIT_WEIGHTS;
     const double q1 = q0 + l;
     std::array<std::array<Complex, 2>, 2> sums{};
     for (std::size_t io = 0; io < 4; ++io) {
@@ -193,9 +200,7 @@ Complex ground_plane_monopole_ohm(double length_mm, double diameter_mm, double f
         !(segments_per_wavelength >= 4.0)) {
         return {NOT_A_NUMBER, NOT_A_NUMBER};
     }
-    int n = static_cast<int>(h / (2.0 * PI / k / (3.0 * segments_per_wavelength)) + 0.999999);
-    n = n < 4 ? 4 : n;
-    n = n > MAX_PROBE_SEGMENTS ? MAX_PROBE_SEGMENTS : n;
+    const int n = bor::wire_segments(h, k, segments_per_wavelength, WIRE_FACTOR);
     DipoleMatrix dipole{};
     dipole_matrix(n, h, diameter_mm / 2.0, k, dipole);
     WireMatrix zw{};

@@ -19,6 +19,7 @@
 #include "numeric/linear.h"
 #include "numeric/maths.h"
 #include "numeric/phasor.h"
+#include "numeric/reflection.h"
 
 namespace {
 
@@ -374,6 +375,22 @@ TEST(GaussLegendre, RulesAreExactToDegreeTwoNMinusOne) {
         EXPECT_NEAR(x[8 + i], cwcalc::GL16_NODES[i], 2e-16);
         EXPECT_NEAR(w[8 + i], cwcalc::GL16_WEIGHTS[i], 2e-16);
     }
+    // The tabled rules on [0, 1] against the computed ones mapped there.
+    struct UnitRule {
+        const double* nodes;
+        const double* weights;
+        int n;
+    };
+    for (const UnitRule& r :
+         {UnitRule{cwcalc::GL3_UNIT_NODES.data(), cwcalc::GL3_UNIT_WEIGHTS.data(), 3},
+          UnitRule{cwcalc::GL4_UNIT_NODES.data(), cwcalc::GL4_UNIT_WEIGHTS.data(), 4}}) {
+        ASSERT_TRUE(cwcalc::gauss_legendre(r.n, x.data(), w.data()));
+        for (int i = 0; i < r.n; ++i) {
+            const auto u = static_cast<std::size_t>(i);
+            EXPECT_NEAR((x[u] + 1.0) / 2.0, r.nodes[i], 2e-16) << r.n << " points, node " << i;
+            EXPECT_NEAR(w[u] / 2.0, r.weights[i], 2e-16) << r.n << " points, weight " << i;
+        }
+    }
     EXPECT_FALSE(cwcalc::gauss_legendre(0, x.data(), w.data()));
     EXPECT_FALSE(cwcalc::gauss_legendre(65, x.data(), w.data()));
 }
@@ -473,6 +490,43 @@ TEST(ComplexArithmetic, ProductsAndQuotientsByHand) {
     EXPECT_NEAR(big.re, 0.0, 1e-16);
     EXPECT_NEAR(big.im, 1.0, 1e-16);
     EXPECT_EQ(cwcalc::norm_squared(a), 25.0);
+}
+
+// Loads on the 50 ohm line worked by hand: Gamma = (Z - 50) / (Z + 50),
+// S11 = 10 log10 |Gamma|^2, VSWR = (1 + |Gamma|) / (1 - |Gamma|).
+TEST(Reflection, GammaS11AndVswrOfLoadsWorkedByHand) {
+    struct Load {
+        Complex z_ohm;
+        Complex gamma;
+        double s11_db;
+        double vswr;
+    };
+    const double minus_inf = -std::numeric_limits<double>::infinity();
+    for (const Load& c : {
+             Load{{50.0, 0.0}, {0.0, 0.0}, minus_inf, 1.0},  // matched
+             Load{{100.0, 0.0}, {1.0 / 3.0, 0.0}, -9.5424250943932487, 2.0},
+             Load{{25.0, 0.0}, {-1.0 / 3.0, 0.0}, -9.5424250943932487, 2.0},
+             // 50j / (100 + 50j) = 0.2 + 0.4j, |Gamma|^2 = 0.2; VSWR the
+             // golden ratio squared.
+             Load{{50.0, 50.0}, {0.2, 0.4}, -6.9897000433601880, 2.6180339887498949},
+             Load{{50.0, -50.0}, {0.2, -0.4}, -6.9897000433601880, 2.6180339887498949},
+         }) {
+        const Complex g = cwcalc::reflection_coefficient(c.z_ohm);
+        EXPECT_NEAR(g.re, c.gamma.re, 1e-15) << c.z_ohm.re << " " << c.z_ohm.im;
+        EXPECT_NEAR(g.im, c.gamma.im, 1e-15) << c.z_ohm.re << " " << c.z_ohm.im;
+        if (c.s11_db == minus_inf) {
+            EXPECT_EQ(cwcalc::s11_db_of(c.z_ohm), minus_inf);
+        } else {
+            EXPECT_NEAR(cwcalc::s11_db_of(c.z_ohm), c.s11_db, 1e-13) << c.z_ohm.re;
+        }
+        EXPECT_NEAR(cwcalc::vswr_of(c.z_ohm), c.vswr, 1e-14) << c.z_ohm.re << " " << c.z_ohm.im;
+    }
+    // A short reflects everything: |Gamma| = 1, S11 0 dB, the VSWR infinite.
+    EXPECT_EQ(cwcalc::s11_db_of({0.0, 0.0}), 0.0);
+    EXPECT_EQ(cwcalc::vswr_of({0.0, 0.0}), std::numeric_limits<double>::infinity());
+    // No impedance, no figures.
+    EXPECT_TRUE(std::isnan(cwcalc::s11_db_of({NAN, NAN})));
+    EXPECT_TRUE(std::isnan(cwcalc::vswr_of({NAN, NAN})));
 }
 
 // A fixed sequence of doubles in [-1, 1) (xorshift64), the same on every

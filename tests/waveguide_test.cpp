@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "exact_double.h"
+#include "numeric/bessel_jn.h"
 #include "numeric/maths.h"
 
 namespace {
