@@ -19,12 +19,6 @@ namespace {
 
 constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 
-double db_of_power(double ratio) { return 10.0 * log10_of(ratio); }
-
-}  // namespace
-
-namespace {
-
 // The search box for the probe in a can at a frequency.
 struct SearchBox {
     double z_low;

@@ -32,6 +32,9 @@ double arctangent(double x);
 // +inf, NaN below 0 and for NaN.
 double log10_of(double x);
 
+// A power ratio in dB, 10 log10 ratio: as log10_of.
+inline double db_of_power(double ratio) { return 10.0 * log10_of(ratio); }
+
 // ln x, as log10_of(x) * LN_10: within 4 ulp for x from 1e-300 to 1e300
 // where |ln x| > 1e-3, 3e-16 absolute for x from 0.5 to 2; -inf at 0, +inf
 // at +inf, NaN below 0 and for NaN.

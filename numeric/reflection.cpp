@@ -13,7 +13,7 @@ Complex reflection_coefficient(Complex impedance_ohm) {
 }
 
 double s11_db_of(Complex impedance_ohm) {
-    return 10.0 * log10_of(norm_squared(reflection_coefficient(impedance_ohm)));
+    return db_of_power(norm_squared(reflection_coefficient(impedance_ohm)));
 }
 
 double vswr_of(Complex impedance_ohm) {

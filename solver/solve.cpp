@@ -147,7 +147,6 @@ bool drive(SolverWorkspace& ws, const ProbePlace& place, Driven& out, double wir
 namespace {
 
 using bor::Currents;
-using bor::db_of_power;
 using bor::Driven;
 using bor::matrix_of;
 using bor::Mesh;

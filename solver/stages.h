@@ -38,9 +38,6 @@ inline double wavenumber_per_mm(double frequency_mhz) {
     return 2.0 * PI * frequency_mhz / C_MM_MHZ;
 }
 
-// A power ratio in dB.
-inline double db_of_power(double ratio) { return 10.0 * log10_of(ratio); }
-
 // --- The mesh (mesh.cpp) ----------------------------------------------------------
 
 // A point of the profile: distance from the axis and height above the
