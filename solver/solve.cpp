@@ -111,7 +111,6 @@ void total_currents(SolverWorkspace& ws, const Driven& d) {
 }  // namespace
 
 bool drive(SolverWorkspace& ws, const ProbePlace& place, Driven& out, double wire_factor) {
-    out.ok = false;
     if (!ws.ready || !mesh_of(ws, out.mesh)) {
         return false;
     }
@@ -138,7 +137,6 @@ bool drive(SolverWorkspace& ws, const ProbePlace& place, Driven& out, double wir
         at(out.wire_current, w) = at(current, w) * out.impedance_ohm;
     }
     total_currents(ws, out);
-    out.ok = true;
     return true;
 }
 

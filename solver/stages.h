@@ -225,7 +225,6 @@ void reactions(const SolverWorkspace& ws, const Basis& x, const Basis& y, Comple
 // The probe in the prepared can: its solved current (base 1 A), the can's
 // induced currents, the impedance.
 struct Driven {
-    bool ok;
     Mesh mesh;
     ProbeModel probe;
     std::array<Complex, MAX_WIRE> wire_current;

@@ -561,6 +561,30 @@ TEST(Solver, ConvergesAsTheMeshIsRefined) {
     }
 }
 
+// At a 200 mm wavelength and 20 segments per wavelength each face is cut
+// into 10 mm segments, counted by hand: the back face and the tubes at
+// least 4, the rim at least 2; a wall thinner than SHEET_WALL_MM is a sheet
+// (back face and tube alone).
+TEST(Solver, MeshCutsEachFaceByHand) {
+    const struct {
+        cwcalc::CanShape can;
+        int segments;  // back + tube (+ rim + outer tube + outer back)
+        double tube_segment_mm;
+    } cases[] = {
+        {{90.0, 3.0, 200.0}, 5 + 20 + 2 + 21 + 5, 10.0},  // the rim at its least
+        {{90.0, 0.5, 200.0}, 5 + 20 + 2 + 21 + 5, 10.0},  // the thinnest closed wall
+        {{90.0, 0.49, 200.0}, 5 + 20, 10.0},              // a sheet
+        {{20.0, 0.25, 200.0}, 4 + 20, 10.0},              // the back face at its least
+        {{90.0, 3.0, 25.0}, 5 + 4 + 2 + 4 + 5, 6.25},     // the tubes at their least
+    };
+    for (const auto& c : cases) {
+        cwcalc::bor::Mesh mesh{};
+        ASSERT_TRUE(cwcalc::bor::mesh_can(c.can, 2.0 * M_PI / 200.0, 20.0, mesh));
+        EXPECT_EQ(mesh.count, c.segments) << c.can.inner_diameter_mm << " " << c.can.wall_mm;
+        EXPECT_NEAR(mesh.tube_segment_mm, c.tube_segment_mm, 1e-9) << c.can.length_mm;
+    }
+}
+
 TEST(Solver, SizeLimitAndWhatIsNotACan) {
     auto ws = workspace();
     // 90 mm across at 2437 MHz: within the limit up to about 400 mm long.
