@@ -18,12 +18,20 @@ namespace cwcalc {
 // optional exponent; the rest of the text is ignored. Too large a magnitude
 // gives ±inf, too small ±0. Empty (no value) when the text does not begin
 // with a number; inf, nan and hexadecimal forms are not numbers here.
-std::optional<double> scan_diameter_mm(const char* text);
+// Where end is given and a number is read, *end is where the scan stopped.
+std::optional<double> scan_diameter_mm(const char* text, const char** end = nullptr);
 
 // The channel number read from the sign and decimal digits that begin the
 // text, after leading white space, wrapped modulo 2^32 into 32 bits; the
-// rest is ignored. Empty when no digit is found there.
-std::optional<std::int32_t> scan_channel(const char* text);
+// rest is ignored. Empty when no digit is found there. Where end is given
+// and a number is read, *end is where the scan stopped.
+std::optional<std::int32_t> scan_channel(const char* text, const char** end = nullptr);
+
+// What to tell the user about each argument the scans did not read to its
+// end ("76,2" read as 76 mm, "6x" as channel 6), with the number it most
+// likely means. Trailing white space, and "mm" after the diameter, leave
+// nothing unsaid; an argument that is no number gets no note.
+ClassicNotes classic_scan_notes(const char* diameter_text, const char* channel_text);
 
 // --- Options form: cwcalc [OPTION]... DIAMETER [CHANNEL] ---------------------
 

@@ -4,12 +4,17 @@
 
 namespace cwcalc {
 
-double decimal_to_double(const char* text) {
+double decimal_to_double(const char* text, const char** end) {
     // The program never calls setlocale, so strtod works in the "C" locale
     // and "." is its decimal point. (strtod_l with an explicit "C" locale
     // would say so in the code, but binding its three extra library symbols
     // at every start costs more than the whole conversion.)
-    return std::strtod(text, nullptr);
+    char* stop = nullptr;
+    const double value = std::strtod(text, &stop);
+    if (end != nullptr) {
+        *end = stop;
+    }
+    return value;
 }
 
 const char* decimal_digits_end(const char* text) {

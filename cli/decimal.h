@@ -10,8 +10,9 @@ inline bool is_decimal_digit(char c) { return c >= '0' && c <= '9'; }
 // sign, digits with at most one ".", optional exponent), correctly rounded;
 // ±inf when too large, ±0 or a subnormal when too small. The caller has
 // checked that the text begins with such a number, and not with inf, nan or
-// a hexadecimal form.
-double decimal_to_double(const char* text);
+// a hexadecimal form. Where end is given, *end is set to the first character
+// after the number.
+double decimal_to_double(const char* text, const char** end = nullptr);
 
 // The end of the decimal digits with at most one "." that begin text, or
 // nullptr when they hold no digit ("." alone, or no digit at all).

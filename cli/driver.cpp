@@ -3,6 +3,7 @@
 // standard error known.
 #include "cli/driver.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstddef>
@@ -44,7 +45,10 @@ int fail(std::FILE* err, const Error& error) {
     return exit_status(error.code);
 }
 
-int run_classic(int argc, const char* const* argv, std::FILE* out) {
+// The report (or the invalid channel) on out; on err, after it, the note
+// on any argument the scans did not read to its end. Standard output is the
+// classic form's alone: a script reading it sees what it always saw.
+int run_classic(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
     Sink sink = file_sink(out);
     print_banner(sink);
 
@@ -71,10 +75,15 @@ int run_classic(int argc, const char* const* argv, std::FILE* out) {
     const std::optional<Channel> channel = lookup_channel(*number);
     if (!channel) {
         print_invalid_channel(sink, *number);
-        return 1;
+    } else {
+        print_classic_report(sink, classic_design(*diameter_mm, *channel));
     }
-    print_classic_report(sink, classic_design(*diameter_mm, *channel));
-    return 0;
+    // The note comes last, where a reader at a terminal sees it.
+    std::fflush(out);
+    Sink notes = file_sink(err);
+    print_classic_notes(notes, classic_scan_notes(argv[1], argv[2]));
+    std::fflush(err);
+    return channel ? 0 : 1;
 }
 
 // The moment method's scratch space: its matrices (about 4 MB) live here,
@@ -182,6 +191,20 @@ Error s1p_fits(const Design& design, S11Sweep& sweep) {
     return error;
 }
 
+// Says on err which file the sweep went to, how many frequencies it holds
+// and from which to which.
+void say_s1p_written(std::FILE* err, const char* path, const S11Sweep& sweep) {
+    double low_mhz = sweep.frequency_mhz[0];
+    double high_mhz = low_mhz;
+    for (std::size_t i = 1; i < sweep.count; ++i) {
+        low_mhz = std::min(low_mhz, sweep.frequency_mhz[i]);
+        high_mhz = std::max(high_mhz, sweep.frequency_mhz[i]);
+    }
+    Sink sink = file_sink(err);
+    print_s1p_written(sink, path, sweep.count, low_mhz, high_mhz);
+    std::fflush(err);
+}
+
 // Whether an output's file is another output's file: another drawing's, or
 // standard output's. Paths are nullptr when not given, "-" for standard
 // output; options the option of each.
@@ -286,14 +309,19 @@ int run_report(const Request& request, std::FILE* out, std::FILE* err) {
             return fail(err, failure);
         }
     }
-    if (to_stdout) {
-        return 0;
+    if (!to_stdout) {
+        if (request.output == Output::json) {
+            print_json_report(sink, design);
+        } else {
+            print_banner(sink);
+            print_text_report(sink, design);
+        }
     }
-    if (request.output == Output::json) {
-        print_json_report(sink, design);
-    } else {
-        print_banner(sink);
-        print_text_report(sink, design);
+    // What went into the S11 file, which no output shows, last, where a
+    // reader at a terminal sees it.
+    if (request.s1p_path != nullptr && std::strcmp(request.s1p_path, "-") != 0) {
+        std::fflush(out);
+        say_s1p_written(err, request.s1p_path, sweep);
     }
     return 0;
 }
@@ -339,7 +367,7 @@ int run_cwcalc(int argc, char** argv, std::FILE* out, std::FILE* err) {
     if (is_options_form(argc, argv)) {
         return run_options(argc, argv, out, err);
     }
-    const int status = run_classic(argc, argv, out);
+    const int status = run_classic(argc, argv, out, err);
     // Status 0 promises a printed report, so a write that failed anywhere
     // turns it into 1.
     return written(out) ? status : 1;

@@ -5,6 +5,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "cli/values.h"
 #include "report/errors.h"
 #include "report/limits.h"
+#include "report/sink.h"
 
 namespace cwcalc {
 namespace {
@@ -114,13 +116,17 @@ const char* unknown_letter_in(const char* arg, char letter) {
 }
 
 // The unknown option letter as a whole character ("-é", not its first
-// byte, which is all getopt_long keeps), into name. getopt_long has moved
-// on to the next argument when the letter ended its own, and stays on it
+// byte, which is all getopt_long keeps), into name; returns the argument
+// it stands in, or nullptr where it is not found. getopt_long has moved on
+// to the next argument when the letter ended its own, and stays on it
 // otherwise.
-void name_unknown_letter(char** argv, char letter, std::array<char, ERROR_TEXT_BYTES>& name) {
-    const char* at = optind > 1 ? unknown_letter_in(argv[optind - 1], letter) : nullptr;
+const char* name_unknown_letter(char** argv, char letter,
+                                std::array<char, ERROR_TEXT_BYTES>& name) {
+    const char* arg = optind > 1 ? argv[optind - 1] : nullptr;
+    const char* at = unknown_letter_in(arg, letter);
     if (at == nullptr || at[1] != '\0') {
-        at = unknown_letter_in(argv[optind], letter);
+        arg = argv[optind];
+        at = unknown_letter_in(arg, letter);
     }
     std::size_t length = 1;
     if (at != nullptr) {
@@ -135,6 +141,102 @@ void name_unknown_letter(char** argv, char letter, std::array<char, ERROR_TEXT_B
     }
     std::snprintf(name.data(), name.size(), "-%.*s", static_cast<int>(length),
                   at != nullptr ? at : &letter);
+    return at != nullptr ? arg : nullptr;
+}
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// How many single-character edits (a letter put in, left out, changed, or
+// two neighbours swapped) turn the first length characters of given, in
+// any case, into name; more than most when that is more than most.
+std::size_t edit_distance(const char* given, std::size_t length, const char* name,
+                          std::size_t most) {
+    const std::size_t name_length = std::strlen(name);
+    if ((length > name_length ? length - name_length : name_length - length) > most) {
+        return most + 1;  // each edit changes the length by one at most
+    }
+    // Three rows of the table of distances between the leading parts; a
+    // name has at most LONGEST characters.
+    constexpr std::size_t LONGEST = 31;
+    if (name_length > LONGEST) {
+        return most + 1;
+    }
+    std::array<std::array<std::size_t, LONGEST + 1>, 3> rows{};
+    for (std::size_t j = 0; j <= name_length; ++j) {
+        rows[0][j] = j;
+    }
+    for (std::size_t i = 1; i <= length; ++i) {
+        std::array<std::size_t, LONGEST + 1>& row = rows[i % 3];
+        const std::array<std::size_t, LONGEST + 1>& above = rows[(i - 1) % 3];
+        const std::array<std::size_t, LONGEST + 1>& two_above = rows[(i + 1) % 3];
+        row[0] = i;
+        for (std::size_t j = 1; j <= name_length; ++j) {
+            const char g = lower(given[i - 1]);
+            const std::size_t change = g == name[j - 1] ? 0 : 1;
+            row[j] = std::min({above[j] + 1, row[j - 1] + 1, above[j - 1] + change});
+            if (i > 1 && j > 1 && g == name[j - 2] && lower(given[i - 2]) == name[j - 1]) {
+                row[j] = std::min(row[j], two_above[j - 2] + 1);
+            }
+        }
+    }
+    return rows[length % 3][name_length];
+}
+
+// The options a mistyped name may have meant, by their rows of OPTIONS.
+struct Meant {
+    std::array<std::size_t, OPTIONS.size()> rows{};
+    std::size_t count = 0;
+    bool begun = false;  // the name begins each of them
+};
+
+// The options the user may have meant by the name given (its first length
+// characters, without dashes): those it begins (where it begins more than
+// one, getopt_long calls it ambiguous), else those nearest to it, a letter
+// or, for a name of five letters or more, two off; none where none is near.
+Meant options_meant(const char* given, std::size_t length) {
+    Meant meant;
+    for (std::size_t i = 0; OPTIONS[i].long_name != nullptr && length > 0; ++i) {
+        if (std::strncmp(OPTIONS[i].long_name, given, length) == 0) {
+            meant.rows[meant.count++] = i;
+        }
+    }
+    if (meant.count > 0) {
+        meant.begun = true;
+        return meant;
+    }
+    constexpr std::size_t LONG_NAME = 5;
+    const std::size_t most = length >= LONG_NAME ? 2 : 1;
+    std::size_t nearest = most + 1;
+    for (std::size_t i = 0; OPTIONS[i].long_name != nullptr; ++i) {
+        nearest = std::min(nearest, edit_distance(given, length, OPTIONS[i].long_name, most));
+    }
+    // A name no longer than its distance could be any name at all.
+    if (nearest > most || nearest >= length) {
+        return meant;
+    }
+    for (std::size_t i = 0; OPTIONS[i].long_name != nullptr; ++i) {
+        if (edit_distance(given, length, OPTIONS[i].long_name, most) == nearest) {
+            meant.rows[meant.count++] = i;
+        }
+    }
+    return meant;
+}
+
+// The options meant as the message names them, into out: "--check",
+// "--depth or --dish", "--a, --b or --c".
+void name_meant(const Meant& meant, std::array<char, NEAREST_BYTES>& out) {
+    Sink list = buffer_sink(out.data(), out.size() - 1);
+    for (std::size_t k = 0; k < meant.count; ++k) {
+        const char* joint = k == 0 ? "" : k + 1 == meant.count ? " or " : ", ";
+        put(list, "%s--%s", joint, OPTIONS[meant.rows[k]].long_name);
+    }
+    out[list.length] = '\0';
+}
+
+// The length of an option's name in an argument, up to its "=" or end.
+std::size_t name_length(const char* name) {
+    const char* equals = std::strchr(name, '=');
+    return equals != nullptr ? static_cast<std::size_t>(equals - name) : std::strlen(name);
 }
 
 // Why getopt_long refused the option it just read.
@@ -147,14 +249,24 @@ Error refusal_of_option(int result, char** argv) {
                       entry != nullptr ? entry->long_name : "?");
     } else if (optopt == 0) {
         // An unknown or ambiguous long option, just passed.
-        error.code = ErrorCode::option_unknown;
         error.subject = argv[optind - 1];
+        const char* name = error.subject + 2;
+        const Meant meant = options_meant(name, name_length(name));
+        name_meant(meant, error.nearest);
+        error.code = meant.count == 0 ? ErrorCode::option_unknown
+                     : meant.begun    ? ErrorCode::option_ambiguous
+                                      : ErrorCode::option_unknown_near;
     } else if (entry != nullptr && entry->argument == nullptr) {
         error.code = ErrorCode::option_takes_no_value;
         error.subject = argv[optind - 1];
     } else {
-        error.code = ErrorCode::option_unknown_letter;
-        name_unknown_letter(argv, static_cast<char>(optopt), error.text);
+        // "-chek" may be a long option given one dash.
+        const char* arg = name_unknown_letter(argv, static_cast<char>(optopt), error.text);
+        const std::size_t length = arg != nullptr ? name_length(arg + 1) : 0;
+        const Meant meant = length > 1 ? options_meant(arg + 1, length) : Meant{};
+        name_meant(meant, error.nearest);
+        error.code =
+            meant.count > 0 ? ErrorCode::option_unknown_near : ErrorCode::option_unknown_letter;
     }
     return error;
 }
@@ -508,6 +620,9 @@ Error read_can(char** argv, const Flags& flags, int& positional, Can& can) {
                                                     ErrorCode::length_out_of_range);
         if (length.error.code != ErrorCode::none) {
             return length.error;
+        }
+        if (!(length.value >= MIN_CAN_LENGTH_MM)) {
+            return refusal(ErrorCode::length_out_of_range, name_of(LENGTH), flags.text[LENGTH]);
         }
         can.length_mm = length.value;
     }

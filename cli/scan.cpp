@@ -3,11 +3,18 @@
 // program's own and so written out here: "." is the only decimal point,
 // there are no inf, nan or hexadecimal forms, and the channel wraps modulo
 // 2^32. The text they accept is handed to the C library for conversion.
+// Where a scan stops before the end of its argument, a note says what was
+// read and what to write.
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 
 #include "cli/arguments.h"
 #include "cli/decimal.h"
+#include "cli/values.h"
+#include "report/errors.h"
 
 namespace cwcalc {
 namespace {
@@ -35,7 +42,7 @@ std::int32_t wrap_to_int32(std::uint32_t value) {
 
 }  // namespace
 
-std::optional<double> scan_diameter_mm(const char* text) {
+std::optional<double> scan_diameter_mm(const char* text, const char** end) {
     const char* number = skip_space(text);
     const char* digits = skip_sign(number);
     // Digits with at most one point; at least one digit makes a number.
@@ -45,14 +52,17 @@ std::optional<double> scan_diameter_mm(const char* text) {
     // The C library would read "0x5A" as hexadecimal; here the number ends
     // at the x, so it is a zero with the sign given.
     if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        if (end != nullptr) {
+            *end = digits + 1;
+        }
         return *number == '-' ? -0.0 : 0.0;
     }
     // What remains (an exponent or not, then anything) is read the same way
     // by the C library: an e without digits is not part of the number.
-    return decimal_to_double(number);
+    return decimal_to_double(number, end);
 }
 
-std::optional<std::int32_t> scan_channel(const char* text) {
+std::optional<std::int32_t> scan_channel(const char* text, const char** end) {
     const char* start = skip_space(text);
     const char* digits = skip_sign(start);
     if (!is_decimal_digit(*digits)) {
@@ -60,13 +70,130 @@ std::optional<std::int32_t> scan_channel(const char* text) {
     }
     // Unsigned arithmetic wraps modulo 2^32 by definition.
     std::uint32_t value = 0;
-    for (const char* p = digits; is_decimal_digit(*p); ++p) {
+    const char* p = digits;
+    for (; is_decimal_digit(*p); ++p) {
         value = value * 10U + static_cast<std::uint32_t>(*p - '0');
+    }
+    if (end != nullptr) {
+        *end = p;
     }
     if (*start == '-') {
         value = 0U - value;
     }
     return wrap_to_int32(value);
+}
+
+namespace {
+
+// Whether the text holds nothing but scan white space.
+bool is_blank(const char* text) { return *skip_space(text) == '\0'; }
+
+bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Whether what follows a diameter says nothing the scan missed: white
+// space, perhaps around "mm" (the unit the classic form reads in).
+bool says_nothing_more(const char* rest) {
+    const char* p = skip_space(rest);
+    if ((p[0] == 'm' || p[0] == 'M') && (p[1] == 'm' || p[1] == 'M')) {
+        p += 2;
+    }
+    return is_blank(p);
+}
+
+// The text without the scan white space around it, into out; false when
+// it does not fit.
+bool trimmed(const char* text, std::array<char, ERROR_TEXT_BYTES>& out) {
+    const char* start = skip_space(text);
+    std::size_t length = 0;
+    std::size_t kept = 0;  // the length up to the last character that is no space
+    for (const char* p = start; *p != '\0'; ++p) {
+        if (length + 1 == out.size()) {
+            return false;
+        }
+        out[length++] = *p;
+        if (!is_scan_space(*p)) {
+            kept = length;
+        }
+    }
+    out[kept] = '\0';
+    return true;
+}
+
+// The diameter in mm the text most likely means, read as the options form
+// reads a length (a comma for the point, spaces dropped, cm or in); none
+// when it means no one number.
+std::optional<double> diameter_meant(const char* text) {
+    std::array<char, ERROR_TEXT_BYTES> plain{};
+    if (!trimmed(text, plain)) {
+        return std::nullopt;
+    }
+    // The options form takes no sign; the classic form does.
+    const bool negative = plain[0] == '-';
+    const char* body = plain[0] == '-' || plain[0] == '+' ? plain.data() + 1 : plain.data();
+    Value meant = read_length_option_mm(body, "");
+    if (meant.error.code == ErrorCode::write_instead) {
+        const std::array<char, ERROR_TEXT_BYTES> instead = meant.error.text;
+        meant = read_length_option_mm(instead.data(), "");
+    }
+    if (meant.error.code != ErrorCode::none) {
+        return std::nullopt;
+    }
+    return negative ? -meant.value : meant.value;
+}
+
+// The channel the text most likely means (11 for "1 1", 6 for "6x"): its
+// sign and digits with the spaces dropped, or the number read (up to
+// read_end) when only letters follow it; none when it means no one number.
+std::optional<double> channel_meant(const char* text, const char* read_end) {
+    std::array<char, ERROR_TEXT_BYTES> plain{};
+    if (!trimmed(text, plain)) {
+        return std::nullopt;
+    }
+    std::array<char, ERROR_TEXT_BYTES> digits{};
+    std::size_t length = 0;
+    bool only_digits = true;
+    for (const char* p = plain.data(); *p != '\0'; ++p) {
+        if (*p != ' ') {
+            const bool sign = length == 0 && (*p == '+' || *p == '-');
+            only_digits = only_digits && (sign || is_decimal_digit(*p));
+            digits[length++] = *p;
+        }
+    }
+    if (only_digits) {
+        return decimal_to_double(digits.data());
+    }
+    const char* p = skip_space(read_end);
+    while (is_ascii_letter(*p)) {
+        ++p;
+    }
+    if (!is_blank(p)) {
+        return std::nullopt;
+    }
+    // The sign and digits read, whatever letters followed ("0xa" is no 10).
+    const char* start = skip_space(text);
+    digits = {};
+    std::snprintf(digits.data(), digits.size(), "%.*s", static_cast<int>(read_end - start), start);
+    return decimal_to_double(digits.data());
+}
+
+}  // namespace
+
+ClassicNotes classic_scan_notes(const char* diameter_text, const char* channel_text) {
+    ClassicNotes notes;
+    const char* end = nullptr;
+    const std::optional<double> diameter_mm = scan_diameter_mm(diameter_text, &end);
+    if (diameter_mm && !says_nothing_more(end)) {
+        notes.diameter.text = diameter_text;
+        notes.diameter.read = *diameter_mm;
+        notes.diameter.meant = diameter_meant(diameter_text);
+    }
+    const std::optional<std::int32_t> channel = scan_channel(channel_text, &end);
+    if (channel && !is_blank(end)) {
+        notes.channel.text = channel_text;
+        notes.channel.read = *channel;
+        notes.channel.meant = channel_meant(channel_text, end);
+    }
+    return notes;
 }
 
 }  // namespace cwcalc

@@ -168,6 +168,26 @@ bool short_unit_for(const char* text, std::array<char, ERROR_TEXT_BYTES>& out) {
     return true;
 }
 
+// Whether what follows the number's digits (rest, within text) would make
+// it another number rather than name a unit: a second point or a sign
+// ("90.5.1", "90-6"), a fraction that is none ("5/0", "5/0in", but not
+// "7/8ft", whose unit is at fault), or the x of a hexadecimal number
+// ("0x5A").
+bool continues_the_number(const char* text, const char* rest) {
+    if (*rest == '/') {
+        const char* unit = rest + 1;
+        while (is_decimal_digit(*unit)) {
+            ++unit;
+        }
+        return unit_scale(unit) > 0.0;
+    }
+    if (*rest == '.' || *rest == '+' || *rest == '-' || is_decimal_digit(*rest)) {
+        return true;
+    }
+    const bool lone_zero = rest - text == 1 && text[0] == '0';
+    return lone_zero && (*rest == 'x' || *rest == 'X');
+}
+
 Value refusal_of(const char* text, const char* option, Reading r, bool with_unit,
                  ErrorCode otherwise) {
     std::array<char, ERROR_TEXT_BYTES> suggestion{};
@@ -193,7 +213,7 @@ Value refusal_of(const char* text, const char* option, Reading r, bool with_unit
         (is_decimal_digit(rest[1]) || rest[1] == '+' || rest[1] == '-')) {
         return refused(ErrorCode::exponent, option, text);
     }
-    if (rest != nullptr && with_unit) {
+    if (rest != nullptr && with_unit && !continues_the_number(text, rest)) {
         return refused(ErrorCode::unit_unknown, option, text);
     }
     return refused(otherwise, option, text);

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
+#include <cstdio>
+#include <cstring>
 
 #include "channels/channels.h"
 #include "report/sink.h"
@@ -15,8 +18,8 @@ namespace {
 
 // A code's exit status and its words after the option and subject. In the
 // words, {0:2} is figures[0] with 2 decimals (and {1:N} figures[1]), and
-// {name} is a piece of the error ({suggestion}: its text; {reason}, {band},
-// {plan})
+// {name} is a piece of the error ({suggestion}: its text; {nearest},
+// {reason}, {band}, {plan})
 // or of the plans ({band_names}, {example_channels}, {default_bands}) or a
 // limit the readers hold ({max_hole}, {min_diameter} ...).
 struct Wording {
@@ -47,7 +50,7 @@ constexpr std::array<Wording, CODE_COUNT> WORDINGS{{
     {ErrorCode::tolerance_out_of_range, 2,
      ": the tolerance must be more than 0 and less than the diameter"},
     {ErrorCode::length_out_of_range, 2,
-     ": the can's length must be more than 0 and at most {max_can_length}"},
+     ": the can's length must be from {min_can_length} to {max_can_length}"},
     {ErrorCode::diameter_and_outer, 2,
      ": give the inner DIAMETER or --outer or --circumference, not both"},
     {ErrorCode::outer_and_circumference, 2,
@@ -135,7 +138,9 @@ constexpr std::array<Wording, CODE_COUNT> WORDINGS{{
     {ErrorCode::channel_not_in_band, 2, " is not a {band} GHz channel; channels are {plan}"},
     {ErrorCode::channel_not_in_default_bands, 2, " is not a {default_bands}"},
     {ErrorCode::option_needs_value, 2, " needs a value; see 'cwcalc --help'"},
-    {ErrorCode::option_unknown, 2, ": unknown or ambiguous option; see 'cwcalc --help'"},
+    {ErrorCode::option_unknown, 2, ": unknown option; see 'cwcalc --help'"},
+    {ErrorCode::option_unknown_near, 2, ": unknown option; did you mean {nearest}?"},
+    {ErrorCode::option_ambiguous, 2, ": ambiguous option; did you mean {nearest}?"},
     {ErrorCode::option_unknown_letter, 2, ": unknown option; see 'cwcalc --help'"},
     {ErrorCode::option_takes_no_value, 2, ": this option takes no value"},
     {ErrorCode::missing_diameter, 2, "missing DIAMETER; see 'cwcalc --help'"},
@@ -234,6 +239,8 @@ void put_marker(Sink& err, const Error& error, const Marker& marker) {
     }
     if (is_marker(marker, "suggestion")) {
         put_quoted(err, error.text.data());
+    } else if (is_marker(marker, "nearest")) {
+        put(err, "%s", error.nearest.data());
     } else if (is_marker(marker, "reason")) {
         put(err, "%s", error.reason);
     } else if (is_marker(marker, "band")) {
@@ -252,6 +259,31 @@ void put_marker(Sink& err, const Error& error, const Marker& marker) {
     } else {
         put_unknown_marker(err, marker);
     }
+}
+
+// A number in the shortest plain form: rounded to the decimals given,
+// trailing zeros dropped ("76", "76.2"); inf and nan as words.
+void put_plain_number(Sink& err, double value, int decimals) {
+    constexpr double SHOWN_IN_FULL = 1e15;
+    if (!(std::fabs(value) < SHOWN_IN_FULL)) {
+        put(err, "%g", value);
+        return;
+    }
+    std::array<char, 64> text{};
+    std::snprintf(text.data(), text.size(), "%.*f", decimals, value);
+    const char* point = std::strchr(text.data(), '.');
+    if (point == nullptr) {
+        put(err, "%s", text.data());
+        return;
+    }
+    std::size_t length = std::strlen(text.data());
+    while (text[length - 1] == '0') {
+        --length;
+    }
+    if (text[length - 1] == '.') {
+        --length;
+    }
+    put(err, "%.*s", static_cast<int>(length), text.data());
 }
 
 }  // namespace
@@ -277,6 +309,47 @@ void print_error(Sink& err, const Error& error) {
         words = marker.after;
     }
     put(err, "\n");
+}
+
+void print_classic_notes(Sink& err, const ClassicNotes& notes) {
+    const std::array<const ScanNote*, 2> both{&notes.diameter, &notes.channel};
+    const char* joint = "cwcalc: ";
+    for (const ScanNote* note : both) {
+        if (note->text == nullptr) {
+            continue;
+        }
+        const bool diameter = note == &notes.diameter;
+        put(err, "%sread ", joint);
+        put_quoted(err, note->text);
+        put(err, diameter ? " as " : " as channel ");
+        // Six decimals, as the classic report prints the diameter.
+        put_plain_number(err, note->read, 6);
+        put(err, "%s: ", diameter ? " mm" : "");
+        if (note->meant) {
+            put(err, "write ");
+            put_plain_number(err, *note->meant, 6);
+        } else if (diameter) {
+            put(err, "write the diameter in mm as one decimal number, such as 76.2");
+        } else {
+            put(err, "write the channel in decimal digits alone, such as 6 or 36");
+        }
+        joint = "; ";
+    }
+    if (joint[0] == ';') {
+        put(err, "\n");
+    }
+}
+
+void print_s1p_written(Sink& err, const char* path, std::size_t points, double low_mhz,
+                       double high_mhz) {
+    put(err, "cwcalc: wrote ");
+    put_quoted(err, path);
+    // To the file's four decimals of a MHz.
+    put(err, ": S11 at %zu frequencies from ", points);
+    put_plain_number(err, low_mhz, 4);
+    put(err, " to ");
+    put_plain_number(err, high_mhz, 4);
+    put(err, " MHz\n");
 }
 
 }  // namespace cwcalc

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 
 #include "channels/channels.h"
 #include "report/sink.h"
@@ -73,6 +74,8 @@ enum class ErrorCode {
     channel_not_in_default_bands,
     option_needs_value,
     option_unknown,
+    option_unknown_near,
+    option_ambiguous,
     option_unknown_letter,
     option_takes_no_value,
     missing_diameter,
@@ -100,6 +103,10 @@ enum class ErrorCode {
 // Room for the words an error makes up itself (Error::text), NUL included.
 inline constexpr std::size_t ERROR_TEXT_BYTES = 64;
 
+// Room for the options an unknown one may have meant (Error::nearest):
+// four of the longest names, NUL included.
+inline constexpr std::size_t NEAREST_BYTES = 96;
+
 // A failure and the pieces its sentence needs.
 struct Error {
     ErrorCode code = ErrorCode::none;
@@ -112,6 +119,9 @@ struct Error {
     // for a missing value, "-é" for an unknown letter), shown as the subject
     // when there is none.
     std::array<char, ERROR_TEXT_BYTES> text{};
+    // The options the user may have meant, as the message names them:
+    // "--check", "--depth or --dish" (option_unknown_near, option_ambiguous).
+    std::array<char, NEAREST_BYTES> nearest{};
     Band band = Band::ghz_2_4;        // channel_not_in_band
     std::array<double, 2> figures{};  // the template's: MHz and mm, as the sentence says
     const char* reason = "";          // a failed write: the system's words for why
@@ -123,5 +133,33 @@ int exit_status(ErrorCode code);
 
 // Writes the error as one line beginning "cwcalc: ", user text quoted.
 void print_error(Sink& err, const Error& error);
+
+// --- Notes: what a run that does not fail tells its user on standard error ---
+
+// A classic argument that the scan did not read to its end: the text as
+// typed, the number it was read as, and the number it most likely means.
+struct ScanNote {
+    const char* text = nullptr;  // the argument; nullptr when it was read whole
+    double read = 0.0;           // the diameter in mm, or the channel
+    // The number to write instead (76.2 for "76,2"); none where no one
+    // number can be offered, and the note then says how a number is written.
+    std::optional<double> meant;
+};
+
+// The notes on the classic form's two arguments.
+struct ClassicNotes {
+    ScanNote diameter;
+    ScanNote channel;
+};
+
+// Writes one line for the arguments read only in part, such as
+// "cwcalc: read 76,2 as 76 mm: write 76.2", user text quoted; nothing when
+// both were read whole.
+void print_classic_notes(Sink& err, const ClassicNotes& notes);
+
+// Writes the line that says what the S11 file holds: its name, its number
+// of frequencies and their range in MHz (the sweep's first and last).
+void print_s1p_written(Sink& err, const char* path, std::size_t points, double low_mhz,
+                       double high_mhz);
 
 }  // namespace cwcalc

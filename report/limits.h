@@ -29,7 +29,11 @@ inline constexpr double MAX_DISH_MM = 100000.0;
 // depth, or a focal length of hundreds of digits, is all but flat.
 inline constexpr double F_OVER_D_SHOWN = 1000.0;
 
-// The longest can --length takes, in mm: 100 m, far more than any can.
+// The shortest and longest can --length takes, in mm: from 1 mm, the
+// narrowest can's diameter (the figures a report prints for a length,
+// to 0.01 mm, then have three digits at least), to 100 m, far more than any
+// can.
+inline constexpr double MIN_CAN_LENGTH_MM = 1.0;
 inline constexpr double MAX_CAN_LENGTH_MM = 100000.0;
 
 // The thickest probe wire --probe-diameter takes, in mm (a socket's pin is

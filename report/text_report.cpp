@@ -4,6 +4,7 @@
 // channel of the band. Nothing here prints nan or inf: a figure that does
 // not exist for the can is said in words.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -177,17 +178,22 @@ void print_plan(Sink& out, const Solution& s, bool predicted) {
         return;
     }
     const ChannelPlan& plan = *s.plan;
+    // "the channel" for a set of one, "the 6 channels" for more.
+    std::array<char, 32> channels{};
+    std::snprintf(channels.data(), channels.size(),
+                  plan.channels.count == 1 ? "the channel" : "the %d channels",
+                  static_cast<int>(plan.channels.count));
     if (!predicted) {
         put(out,
-            "The model's one probe for the %d channels: drill at %.0f mm, cut the probe\n"
+            "The model's one probe for %s: drill at %.0f mm, cut the probe\n"
             "  to %.0f mm (a start for the measured match, not a prediction of it).\n",
-            static_cast<int>(plan.channels.count), plan.to_back_mm, plan.length_mm);
+            channels.data(), plan.to_back_mm, plan.length_mm);
         return;
     }
     put(out,
-        "One probe for the %d channels below: drill at %.0f mm, cut the probe to %.0f mm:\n"
+        "One probe for %s below: drill at %.0f mm, cut the probe to %.0f mm:\n"
         "  worst S11 ",
-        static_cast<int>(plan.channels.count), plan.to_back_mm, plan.length_mm);
+        channels.data(), plan.to_back_mm, plan.length_mm);
     put_s11_db(out, plan.worst_s11_db);
     put(out, " dB (channel: dB)");
     for (std::size_t i = 0; i < plan.channels.count; ++i) {

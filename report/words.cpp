@@ -207,7 +207,7 @@ struct LimitMarker {
 };
 
 // Every limit the words name, by its marker.
-constexpr std::array<LimitMarker, 15> LIMIT_MARKERS{{
+constexpr std::array<LimitMarker, 16> LIMIT_MARKERS{{
     {"min_diameter", MIN_DIAMETER_MM, LimitWords::length},
     {"max_diameter", MAX_DIAMETER_MM, LimitWords::length},
     {"min_frequency", MIN_FREQUENCY_MHZ, LimitWords::frequency},
@@ -218,6 +218,7 @@ constexpr std::array<LimitMarker, 15> LIMIT_MARKERS{{
     {"max_dish", MAX_DISH_MM, LimitWords::length},
     {"f_over_d_shown", F_OVER_D_SHOWN, LimitWords::number},
     {"min_dish_over_can", MIN_DISH_OVER_CAN, LimitWords::number},
+    {"min_can_length", MIN_CAN_LENGTH_MM, LimitWords::length},
     {"max_can_length", MAX_CAN_LENGTH_MM, LimitWords::length},
     {"default_probe_diameter", DEFAULT_PROBE_DIAMETER_MM, LimitWords::number},
     {"max_probe_diameter", MAX_PROBE_DIAMETER_MM, LimitWords::number},

@@ -58,9 +58,9 @@ bool is_marker(const Marker& marker, const char* name);
 // Writes the limit of limits.h the marker names, in words: {min_diameter}
 // "1 mm", {max_diameter} "10 m", {min_frequency} "1 MHz", {max_frequency}
 // "1 THz", {max_frequency_mhz} "1000000", {min_f_over_d} "0.2",
-// {max_f_over_d} "3", {max_hole} "40" (mm), {max_can_length} "100 m";
-// false, and nothing written,
-// for any other name.
+// {max_f_over_d} "3", {max_hole} "40" (mm), {min_can_length} "1 mm",
+// {max_can_length} "100 m"; false, and nothing written, for any other
+// name.
 bool put_limit(Sink& out, const Marker& marker);
 
 // Writes a marker no writer knows as it stands, braces and all, so that a

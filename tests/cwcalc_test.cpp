@@ -259,7 +259,12 @@ TEST(Executable, ChannelOutsideThePlanIsRejected) {
         const std::string shown = channel == "0x10" ? "0" : channel;
         EXPECT_EQ(after_banner(outcome.out), "invalid channel " + shown + "\n") << channel;
         EXPECT_EQ(outcome.status, 1);
-        EXPECT_EQ(outcome.err, "");
+        // The hexadecimal channel was read only to its x, and is told so.
+        EXPECT_EQ(outcome.err, channel == "0x10" ? "cwcalc: read 0x10 as channel 0: write the "
+                                                   "channel in decimal digits alone, such as 6 "
+                                                   "or 36\n"
+                                                 : "")
+            << channel;
     }
 }
 
@@ -287,6 +292,59 @@ TEST(Executable, ScannedArgumentsReachTheReport) {
         EXPECT_EQ(after_banner(outcome.out).substr(0, c.first_lines.size()), c.first_lines)
             << c.args[0] << ' ' << c.args[1];
         EXPECT_EQ(outcome.status, 0);
+    }
+}
+
+// An argument the scans read only in part: standard output and the status
+// are those of the number read, byte for byte, and one line on standard
+// error says what was read and what to write.
+TEST(Executable, APartlyReadArgumentIsToldOnStderrAndChangesNothingElse) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> as_read;  // the arguments the scans arrived at
+        std::string err;
+    };
+    const std::string diameter_advice =
+        "write the diameter in mm as one decimal number, such as 76.2";
+    const std::string channel_advice = "write the channel in decimal digits alone, such as 6 or 36";
+    const std::vector<Case> cases = {
+        {{"76,2", "1"}, {"76", "1"}, "cwcalc: read 76,2 as 76 mm: write 76.2\n"},
+        {{"3in", "36"}, {"3", "36"}, "cwcalc: read 3in as 3 mm: write 76.2\n"},
+        {{"3.5\"", "6"}, {"3.5", "6"}, "cwcalc: read 3.5\" as 3.5 mm: write 88.9\n"},
+        {{"9cm", "6"}, {"9", "6"}, "cwcalc: read 9cm as 9 mm: write 90\n"},
+        {{"9 0", "6"}, {"9", "6"}, "cwcalc: read 9 0 as 9 mm: write 90\n"},
+        {{"-76,2", "1"}, {"-76", "1"}, "cwcalc: read -76,2 as -76 mm: write -76.2\n"},
+        {{"90.5.1", "6"},
+         {"90.5", "6"},
+         "cwcalc: read 90.5.1 as 90.5 mm: " + diameter_advice + "\n"},
+        {{"0x5A", "6"}, {"0", "6"}, "cwcalc: read 0x5A as 0 mm: " + diameter_advice + "\n"},
+        {{"1e", "6"}, {"1", "6"}, "cwcalc: read 1e as 1 mm: " + diameter_advice + "\n"},
+        {{"90", "6x"}, {"90", "6"}, "cwcalc: read 6x as channel 6: write 6\n"},
+        {{"90", "1 1"}, {"90", "1"}, "cwcalc: read 1 1 as channel 1: write 11\n"},
+        {{"90", "6.5"}, {"90", "6"}, "cwcalc: read 6.5 as channel 6: " + channel_advice + "\n"},
+        {{"90", "0x10"}, {"90", "0"}, "cwcalc: read 0x10 as channel 0: " + channel_advice + "\n"},
+        // Both in one line.
+        {{"76,2", "36a"},
+         {"76", "36"},
+         "cwcalc: read 76,2 as 76 mm: write 76.2; read 36a as channel 36: write 36\n"},
+        // Text the scan reads past, and "mm" (the unit the diameter is in),
+        // leave nothing to tell.
+        {{"90mm", "6"}, {"90", "6"}, ""},
+        {{" 90 MM ", " 6 "}, {"90", "6"}, ""},
+        {{"90\n", "6\t"}, {"90", "6"}, ""},
+        // Bytes that are not UTF-8 are shown as escapes.
+        {{"90\xff", "6"},
+         {"90", "6"},
+         "cwcalc: read $'90\\377' as 90 mm: " + diameter_advice + "\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = run(c.args);
+        const Outcome as_read = run(c.as_read);
+        EXPECT_EQ(after_banner(outcome.out), after_banner(as_read.out))
+            << c.args[0] << ' ' << c.args[1];
+        EXPECT_EQ(outcome.status, as_read.status) << c.args[0] << ' ' << c.args[1];
+        EXPECT_EQ(outcome.err, c.err) << c.args[0] << ' ' << c.args[1];
+        EXPECT_EQ(as_read.err, "");
     }
 }
 
@@ -352,6 +410,7 @@ TEST(Executable, HostileArgumentsGetTheDocumentedOutcome) {
         std::string diameter;
         std::string channel;
         std::string expected_start;  // what follows the banner
+        std::string err = "";        // the note on an argument read in part
     };
     const std::string usage_text = usage("cwcalc");
     const std::vector<Case> cases = {
@@ -373,10 +432,20 @@ TEST(Executable, HostileArgumentsGetTheDocumentedOutcome) {
          "6", usage_text},
         {"\xc3\x28", "6", usage_text},
         {"\xd9\xa9\xd9\xa0", "6", usage_text},  // Arabic-Indic digits 90
-        {"90\xff\xfe", "6\xc3\x28", "Waveguide diameter: 90.000000 mm (3.543307 in)\nChannel: 6 "},
+        {"90\xff\xfe", "6\xc3\x28", "Waveguide diameter: 90.000000 mm (3.543307 in)\nChannel: 6 ",
+         "cwcalc: read $'90\\377\\376' as 90 mm: write the diameter in mm as one decimal number, "
+         "such as 76.2; read $'6\\303(' as channel 6: write the channel in decimal digits alone, "
+         "such as 6 or 36\n"},
         // Embedded white space and newlines end the number.
-        {"9 0", "1 1", "Waveguide diameter: 9.000000 mm (0.354331 in)\nChannel: 1 "},
+        {"9 0", "1 1", "Waveguide diameter: 9.000000 mm (0.354331 in)\nChannel: 1 ",
+         "cwcalc: read 9 0 as 9 mm: write 90; read 1 1 as channel 1: write 11\n"},
         {"\n\t90\nmm", "\r\n6\n", "Waveguide diameter: 90.000000 mm (3.543307 in)\nChannel: 6 "},
+        // The longest argument the scan reads only in part is told of whole,
+        // in one line.
+        {std::string(LONGEST_ARGUMENT - 1, '1') + "x", "6", "Waveguide diameter: inf mm (inf in)\n",
+         "cwcalc: read " + std::string(LONGEST_ARGUMENT - 1, '1') +
+             "x as inf mm: write the "
+             "diameter in mm as one decimal number, such as 76.2\n"},
         {"90", "\n", usage_text},
     };
     for (const Case& c : cases) {
@@ -386,7 +455,7 @@ TEST(Executable, HostileArgumentsGetTheDocumentedOutcome) {
         const std::string body = after_banner(outcome.out);
         EXPECT_EQ(body.substr(0, c.expected_start.size()), c.expected_start)
             << c.diameter.substr(0, 20) << ' ' << c.channel.substr(0, 20);
-        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(outcome.err, c.err) << c.diameter.substr(0, 20) << ' ' << c.channel.substr(0, 20);
         // Work linear in the length takes milliseconds even for the longest
         // argument; anything quadratic would take minutes.
         EXPECT_LT(elapsed, std::chrono::seconds(5));
@@ -578,7 +647,25 @@ TEST(OptionsForm, RefusalsNameTheArgumentOnStderrWithStatusTwo) {
         {{"--check", "3,5\"", "6"}, "3,5\": write 3.5in"},
         {{"--check", "90millimetres", "6"}, "90millimetres: write 90mm"},
         {{"--check", "9centimeters", "6"}, "9centimeters: write 9cm"},
-        {{"--check", "5/0in", "6"}, "5/0in: the unit must be mm (the default), cm or in"},
+        {{"--check", "5/0in", "6"},
+         "5/0in: DIAMETER must be the can's inner diameter, a number such as 90 or 76.2, in mm "
+         "unless followed by cm or in"},
+        // A number that is none is refused as a number, not for its unit.
+        {{"--check", "90.5.1", "6"},
+         "90.5.1: DIAMETER must be the can's inner diameter, a number such as 90 or 76.2, in mm "
+         "unless followed by cm or in"},
+        {{"--check", "0x5A", "6"},
+         "0x5A: DIAMETER must be the can's inner diameter, a number such as 90 or 76.2, in mm "
+         "unless followed by cm or in"},
+        {{"--check", "90-6", "6"},
+         "90-6: DIAMETER must be the can's inner diameter, a number such as 90 or 76.2, in mm "
+         "unless followed by cm or in"},
+        {{"--wall=0X1", "90", "6"},
+         "--wall=0X1: give a length, a number such as 0.5, with mm (the default), cm or in"},
+        {{"--hole=1.5.2mm", "--template=-", "90", "6"},
+         "--hole=1.5.2mm: the hole must be a diameter (in mm unless followed by cm or in), more "
+         "than 0 and at most 40 mm"},
+        {{"--check", "10x5", "6"}, "10x5: the unit must be mm (the default), cm or in"},
         {{"--check", "7/8ft", "6"}, "7/8ft: the unit must be mm (the default), cm or in"},
         {{"--mhz=2450MHz", "90"},
          "--mhz=2450MHz: F must be a frequency in MHz, a number such as 2450 or 1420.405"},
@@ -597,10 +684,13 @@ TEST(OptionsForm, RefusalsNameTheArgumentOnStderrWithStatusTwo) {
          "10 m"},
         {{"--tolerance=90", "90", "6"},
          "--tolerance=90: the tolerance must be more than 0 and less than the diameter"},
-        {{"--length=0", "90", "6"},
-         "--length=0: the can's length must be more than 0 and at most 100 m"},
+        {{"--length=0", "90", "6"}, "--length=0: the can's length must be from 1 mm to 100 m"},
+        {{"--length=0.0001", "90", "6"},
+         "--length=0.0001: the can's length must be from 1 mm to 100 m"},
+        {{"--length=0.03in", "90", "6"},
+         "--length=0.03in: the can's length must be from 1 mm to 100 m"},
         {{"--length=100001", "90", "6"},
-         "--length=100001: the can's length must be more than 0 and at most 100 m"},
+         "--length=100001: the can's length must be from 1 mm to 100 m"},
         {{"--length=long", "90", "6"},
          "--length=long: give a length, a number such as 0.5, with mm (the default), cm or in"},
         {{"--wall=thin", "90", "6"},
@@ -628,7 +718,32 @@ TEST(OptionsForm, RefusalsNameTheArgumentOnStderrWithStatusTwo) {
          "--mhz=1000000.5: the frequency must be from 1 MHz to 1 THz (1000000 MHz)"},
         {{"--mhz=2450", "--band=5", "90"},
          "--band=5: --band and --mhz exclude each other (--mhz gives the frequency itself)"},
-        {{"--bogus", "90", "6"}, "--bogus: unknown or ambiguous option; see 'cwcalc --help'"},
+        {{"--bogus", "90", "6"}, "--bogus: unknown option; see 'cwcalc --help'"},
+        // A mistyped option names the nearest: a letter off, two off for a
+        // longer name, neighbours swapped, in any case; an option the name
+        // begins more than one of names each.
+        {{"--chek", "90", "6"}, "--chek: unknown option; did you mean --check?"},
+        {{"--chek=1", "90", "6"}, "--chek=1: unknown option; did you mean --check?"},
+        {{"--JSON", "90", "6"}, "--JSON: unknown option; did you mean --json?"},
+        {{"--lenght=200", "90", "6"}, "--lenght=200: unknown option; did you mean --length?"},
+        {{"--chanels=1-6", "90", "6"}, "--chanels=1-6: unknown option; did you mean --channels?"},
+        {{"--circumferance=283", "6"},
+         "--circumferance=283: unknown option; did you mean --circumference?"},
+        {{"--probe-lenght=28", "90", "6"},
+         "--probe-lenght=28: unknown option; did you mean --probe-length?"},
+        {{"--fb=0.4", "90", "6"}, "--fb=0.4: unknown option; did you mean --fd?"},
+        {{"--probe=40", "90", "6"},
+         "--probe=40: ambiguous option; did you mean --probe-position, --probe-length or "
+         "--probe-diameter?"},
+        {{"--d=600", "90", "6"}, "--d=600: ambiguous option; did you mean --dish or --depth?"},
+        {{"-chek", "90", "6"}, "-c: unknown option; did you mean --check?"},
+        {{"-json", "90", "6"}, "-s: unknown option; did you mean --json?"},
+        // Too far from every name, or too short to be near one.
+        {{"--bands=5", "90", "6"}, "--bands=5: unknown option; did you mean --band?"},
+        {{"--x", "90", "6"}, "--x: unknown option; see 'cwcalc --help'"},
+        {{"--pos=40", "90", "6"}, "--pos=40: unknown option; see 'cwcalc --help'"},
+        {{"--" + std::string(1000, 'c'), "90", "6"},
+         "--" + std::string(1000, 'c') + ": unknown option; see 'cwcalc --help'"},
         {{"-x", "90", "6"}, "-x: unknown option; see 'cwcalc --help'"},
         {{"--json=yes", "90", "6"}, "--json=yes: this option takes no value"},
         {{"90", "6", "--band"}, "--band needs a value; see 'cwcalc --help'"},
@@ -683,9 +798,9 @@ TEST(OptionsForm, AGivenCanLengthIsJudgedAndAShortOneMended) {
          "Warning: a can 152.40 mm long is too short: less than half a guide\n"
          "  wavelength lies in front of the probe; at least 174.18 mm will do.\n"},
         {{"--length=175", "85", "6"}, "Can length 175.00 mm: long enough; TM01 is "},
-        // Any length above 0 is judged, however short.
-        {{"--length=0.01", "90", "6"},
-         "Warning: a can 0.01 mm long is too short: the probe, 51.38 mm from the\n"},
+        // Any length from 1 mm (below it, refused) is judged, however short.
+        {{"--length=1", "90", "6"},
+         "Warning: a can 1.00 mm long is too short: the probe, 51.38 mm from the\n"},
     };
     for (const Case& c : cases) {
         const Outcome outcome = run(c.args);
@@ -1600,9 +1715,16 @@ TEST(Solved, TheS11FileSpansTheBandInTouchstoneForm) {
         EXPECT_GE(lines[i].degrees, -180.0);
         EXPECT_LE(lines[i].degrees, 180.0);
     }
-    // To standard output alone with -, 10 % either side of a bare frequency.
+    // One line on standard error says what the file holds, as the file
+    // itself has it; standard output is the report's alone.
+    EXPECT_EQ(outcome.err, "cwcalc: wrote " + path + ": S11 at " + std::to_string(lines.size()) +
+                               " frequencies from 2402 to 2494 MHz\n");
+    EXPECT_EQ(outcome.out.find("wrote"), std::string::npos);
+    // To standard output alone with -, 10 % either side of a bare frequency;
+    // what it holds is there to see, and standard error stays quiet.
     const Outcome dash = run({"--s1p=-", "--mhz=2437", "90"});
     EXPECT_EQ(dash.status, 0);
+    EXPECT_EQ(dash.err, "");
     EXPECT_EQ(dash.out.rfind("! ", 0), 0U) << dash.out.substr(0, 200);
     option_line.clear();
     const std::vector<S11Line> bare = s11_lines(dash.out, option_line);

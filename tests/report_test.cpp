@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -654,7 +655,7 @@ TEST(Errors, EveryCodeHasItsWordsAndStatus) {
          "length",
          "0",
          {},
-         "cwcalc: --length=0: the can's length must be more than 0 and at most 100 m\n"},
+         "cwcalc: --length=0: the can's length must be from 1 mm to 100 m\n"},
         {ErrorCode::diameter_and_outer,
          2,
          "",
@@ -961,7 +962,19 @@ TEST(Errors, EveryCodeHasItsWordsAndStatus) {
          "",
          "--x",
          {},
-         "cwcalc: --x: unknown or ambiguous option; see 'cwcalc --help'\n"},
+         "cwcalc: --x: unknown option; see 'cwcalc --help'\n"},
+        {ErrorCode::option_unknown_near,
+         2,
+         "",
+         "--chek",
+         {},
+         "cwcalc: --chek: unknown option; did you mean --check?\n"},
+        {ErrorCode::option_ambiguous,
+         2,
+         "",
+         "--d",
+         {},
+         "cwcalc: --d: ambiguous option; did you mean --depth or --dish?\n"},
         {ErrorCode::option_unknown_letter,
          2,
          "",
@@ -1082,6 +1095,8 @@ TEST(Errors, EveryCodeHasItsWordsAndStatus) {
                            : c.code == ErrorCode::option_unknown_letter ? "-q"
                                                                         : "";
         std::snprintf(error.text.data(), error.text.size(), "%s", text);
+        std::snprintf(error.nearest.data(), error.nearest.size(), "%s",
+                      c.code == ErrorCode::option_ambiguous ? "--depth or --dish" : "--check");
         error.band = Band::ghz_6;
         error.reason = "No space left on device";
         EXPECT_EQ(written([&](cwcalc::Sink& sink) { cwcalc::print_error(sink, error); }),
@@ -1110,6 +1125,63 @@ TEST(Errors, TheSubjectIsQuotedAndFiguresRounded) {
     std::snprintf(error.text.data(), error.text.size(), "-\x1b");
     EXPECT_EQ(written([&](cwcalc::Sink& sink) { cwcalc::print_error(sink, error); }),
               "cwcalc: $'-\\033': unknown option; see 'cwcalc --help'\n");
+}
+
+// The notes of a run that does not fail: the number as read with the
+// classic report's six decimals at most, what to write or how, and the S11
+// file's range to its four decimals.
+TEST(Notes, APartlyReadArgumentAndTheS11FileInOneLineEach) {
+    struct Case {
+        const char* diameter_text;
+        double diameter_mm;
+        std::optional<double> diameter_meant;
+        const char* channel_text;
+        double channel;
+        std::optional<double> channel_meant;
+        std::string line;
+    };
+    const std::optional<double> none;
+    const Case cases[] = {
+        {nullptr, 0.0, none, nullptr, 0.0, none, ""},
+        {"76,2", 76.0, 76.2, nullptr, 0.0, none, "cwcalc: read 76,2 as 76 mm: write 76.2\n"},
+        {"3.3in", 3.3, 3.3 * 25.4, nullptr, 0.0, none,
+         "cwcalc: read 3.3in as 3.3 mm: write 83.82\n"},
+        {"1.0000004x", 1.0000004, none, nullptr, 0.0, none,
+         "cwcalc: read 1.0000004x as 1 mm: write the diameter in mm as one decimal number, such "
+         "as 76.2\n"},
+        {"-0x5", -0.0, none, nullptr, 0.0, none,
+         "cwcalc: read -0x5 as -0 mm: write the diameter in mm as one decimal number, such as "
+         "76.2\n"},
+        {"1e999x", INFINITY, none, nullptr, 0.0, none,
+         "cwcalc: read 1e999x as inf mm: write the diameter in mm as one decimal number, such as "
+         "76.2\n"},
+        {"1e20x", 1e20, none, nullptr, 0.0, none,
+         "cwcalc: read 1e20x as 1e+20 mm: write the diameter in mm as one decimal number, such as "
+         "76.2\n"},
+        {nullptr, 0.0, none, "6x", 6.0, 6.0, "cwcalc: read 6x as channel 6: write 6\n"},
+        {nullptr, 0.0, none, "-1.5", -1.0, none,
+         "cwcalc: read -1.5 as channel -1: write the channel in decimal digits alone, such as 6 "
+         "or 36\n"},
+        {"9\x1b"
+         "0",
+         9.0, 90.0, "1 1", 1.0, 11.0,
+         "cwcalc: read $'9\\0330' as 9 mm: write 90; read 1 1 as channel 1: write 11\n"},
+    };
+    for (const Case& c : cases) {
+        cwcalc::ClassicNotes notes;
+        notes.diameter = {c.diameter_text, c.diameter_mm, c.diameter_meant};
+        notes.channel = {c.channel_text, c.channel, c.channel_meant};
+        EXPECT_EQ(written([&](cwcalc::Sink& sink) { cwcalc::print_classic_notes(sink, notes); }),
+                  c.line);
+    }
+    EXPECT_EQ(written([](cwcalc::Sink& sink) {
+                  cwcalc::print_s1p_written(sink, "can 1.s1p", 51, 2205.4500000000003, 2695.55);
+              }),
+              "cwcalc: wrote can 1.s1p: S11 at 51 frequencies from 2205.45 to 2695.55 MHz\n");
+    EXPECT_EQ(written([](cwcalc::Sink& sink) {
+                  cwcalc::print_s1p_written(sink, "a\nb", 3, 1278.36454, 1562.44556);
+              }),
+              "cwcalc: wrote $'a\\nb': S11 at 3 frequencies from 1278.3645 to 1562.4456 MHz\n");
 }
 
 // --- Channel numbers in words --------------------------------------------------

@@ -5,7 +5,7 @@
 "use strict";
 const path = require("path");
 const { portabilityCases, nativeRun, differences } = require("./cases.js");
-const { execFileSync } = require("child_process");
+const { spawnSync } = require("child_process");
 const { runWith } = require("../run.js");
 
 // Argument vectors with a lone surrogate; the same arguments as the console
@@ -21,13 +21,9 @@ const LONE_SURROGATES = [
 // The console run on arguments given as printf escapes, invoked as cwcalc.
 function nativeBytesRun(executable, escaped) {
   const script = 'for a in "$@"; do set -- "$@" "$(printf %b "$a")"; shift; done; exec -a cwcalc "$CWCALC" "$@"';
-  try {
-    const stdout = execFileSync("bash", ["-c", script, "bash", ...escaped],
-      { env: { LC_ALL: "C", CWCALC: executable }, encoding: "utf8", stdio: ["ignore", "pipe", "pipe"] });
-    return { status: 0, stdout: stdout, stderr: "" };
-  } catch (failed) {
-    return { status: failed.status, stdout: failed.stdout, stderr: failed.stderr };
-  }
+  const result = spawnSync("bash", ["-c", script, "bash", ...escaped],
+    { env: { LC_ALL: "C", CWCALC: executable }, encoding: "utf8", stdio: ["ignore", "pipe", "pipe"] });
+  return { status: result.status, stdout: result.stdout, stderr: result.stderr };
 }
 
 async function main() {
