@@ -7,9 +7,16 @@ doc_checks.py manual-keys PAGE CWCALC
     option that prints it, and every key-like bold word there is one the
     program prints: a key added and not documented, or documented and gone,
     fails.
+doc_checks.py manual-options PAGE CWCALC SCRATCH
+    Every option --help lists has a tagged paragraph of its own in the
+    manual page's OPTIONS, and no paragraph is tagged with two options;
+    man -l shows each as its own tag; EXAMPLES hold a command for each
+    option a builder most needs shown (EXAMPLE_OPTIONS), and every command
+    there runs, in the scratch folder, with status 0.
 doc_checks.py readme README CWCALC SCRATCH
     Each refusal the README shows ("$ cwcalc ..." followed by "cwcalc: ...")
-    is the program's, word for word, run in the scratch folder; its JSON
+    is the program's, word for word, run in the scratch folder, as is each
+    note on a classic argument read in part ("cwcalc: read ..."); its JSON
     example is what the program prints for that command.
 """
 import json
@@ -31,6 +38,12 @@ REPORT_COMMANDS = [
 ]
 LIST_COMMANDS = [["--json", "--list-channels"]]
 JSON_WORDS = {"null", "true", "false"}
+# The options EXAMPLES must show at work.
+EXAMPLE_OPTIONS = ["--match", "--channels", "--s1p", "--circumference", "--tolerance"]
+# An option as --help lists it: "  -b, --band=BAND  ..." or "      --match".
+HELP_OPTION = re.compile(r"^  (?:-([A-Za-z]), |    )--([a-z0-9-]+)")
+# A paragraph's tag as man shows it, the option alone on its line.
+SHOWN_TAG = re.compile(r"^ {7}(?:-([A-Za-z]), )?--([a-z0-9-]+)(?:=[a-z]+)?$")
 KEY = re.compile(r"^[a-z][a-z0-9_]*$")
 
 
@@ -114,6 +127,69 @@ def manual_keys(page_path, cwcalc):
         print(f"manual page: {heading} names the {len(printed)} keys the program prints")
 
 
+def section(lines, title, is_heading):
+    """The lines of the section title, up to the next heading."""
+    start = next((i for i, line in enumerate(lines) if line == title), None)
+    if start is None:
+        fail(f"the manual page has no section {title!r}")
+    end = next((i for i in range(start + 1, len(lines)) if is_heading(lines[i])), len(lines))
+    return lines[start + 1:end]
+
+
+def long_names(text):
+    """The long options a line of the page's source or its rendering names."""
+    return re.findall(r"(?:\\-|-){2}([a-z0-9]+(?:(?:\\-|-)[a-z0-9]+)*)", text)
+
+
+def manual_options(page_path, cwcalc, scratch):
+    help_text = run(cwcalc, ["--help"]).stdout
+    options = [m.group(2) for m in map(HELP_OPTION.match, help_text.splitlines()) if m]
+    if not options:
+        fail("cwcalc --help lists no options")
+    with open(page_path, encoding="utf-8") as f:
+        source = f.read().splitlines()
+    # In the source: each paragraph's tag, the line after .TP, names one option.
+    tagged = {}
+    body = section(source, ".SH OPTIONS", lambda line: line.startswith(".SH "))
+    for i, line in enumerate(body[:-1]):
+        if line == ".TP":
+            names = [n.replace("\\-", "-") for n in long_names(body[i + 1])]
+            if len(names) != 1:
+                fail(f"the manual's paragraph {body[i + 1]!r} is tagged with {len(names)} options")
+            tagged[names[0]] = tagged.get(names[0], 0) + 1
+    for name in options:
+        if tagged.get(name, 0) != 1:
+            fail(f"--{name} has {tagged.get(name, 0)} paragraphs of its own in the manual page")
+    unknown = set(tagged) - set(options)
+    if unknown:
+        fail(f"the manual page has paragraphs for options --help does not list: {sorted(unknown)}")
+    # As man shows it: each option a tag of its own.
+    env = dict(os.environ, LC_ALL="C", MANWIDTH="80", MANPAGER="cat", PAGER="cat")
+    shown = subprocess.run(["man", "-l", page_path], capture_output=True, text=True, env=env,
+                           check=False, stdin=subprocess.DEVNULL)
+    if shown.returncode != 0:
+        fail(f"man -l {page_path} exits {shown.returncode}: {shown.stderr}")
+    lines = [line.rstrip() for line in shown.stdout.splitlines()]
+    shown_options = section(lines, "OPTIONS", lambda line: re.match(r"^[A-Z]", line))
+    tags = [m.group(2) for m in map(SHOWN_TAG.match, shown_options) if m]
+    for name in options:
+        if tags.count(name) != 1:
+            fail(f"man -l shows --{name} as the tag of {tags.count(name)} paragraphs")
+    # The examples: the options a builder needs shown, and each command runs.
+    examples = section(lines, "EXAMPLES", lambda line: re.match(r"^[A-Z]", line))
+    commands = [line.strip() for line in examples if line.strip().startswith("cwcalc ")]
+    used = {name for command in commands for name in long_names(command)}
+    missing = [option for option in EXAMPLE_OPTIONS if option[2:] not in used]
+    if missing:
+        fail(f"the manual's EXAMPLES show no command with {', '.join(missing)}")
+    for command in commands:
+        result = run(os.path.abspath(cwcalc), shlex.split(command)[1:], cwd=scratch)
+        if result.returncode != 0:
+            fail(f"the manual's example {command!r} exits {result.returncode}: {result.stderr}")
+    print(f"manual page: {len(options)} options each with a paragraph of its own as man -l "
+          f"shows it; {len(commands)} examples run")
+
+
 def fenced_blocks(text, language):
     return re.findall(r"^```" + language + r"\n(.*?)^```$", text, re.M | re.S)
 
@@ -133,8 +209,12 @@ def readme(readme_path, cwcalc, scratch):
             result = subprocess.run(["bash", "-c", script, cwcalc], capture_output=True,
                                     text=True, cwd=scratch, check=False,
                                     stdin=subprocess.DEVNULL)
-            if result.returncode != 2 or result.stdout or result.stderr != answer + "\n":
-                fail(f"README shows {command!r} refused as {answer!r}; the program exits "
+            # A note on how the classic form read an argument comes beside a
+            # report (status 0), not in place of it.
+            note = answer.startswith("cwcalc: read ")
+            if (result.returncode != (0 if note else 2) or bool(result.stdout) != note
+                    or result.stderr != answer + "\n"):
+                fail(f"README shows {command!r} answered {answer!r}; the program exits "
                      f"{result.returncode} and says {result.stderr!r}")
             refusals += 1
     if refusals == 0:
@@ -156,6 +236,8 @@ def readme(readme_path, cwcalc, scratch):
 def main():
     if len(sys.argv) == 4 and sys.argv[1] == "manual-keys":
         manual_keys(sys.argv[2], sys.argv[3])
+    elif len(sys.argv) == 5 and sys.argv[1] == "manual-options":
+        manual_options(sys.argv[2], sys.argv[3], sys.argv[4])
     elif len(sys.argv) == 5 and sys.argv[1] == "readme":
         readme(sys.argv[2], sys.argv[3], sys.argv[4])
     else:

@@ -144,6 +144,11 @@ manpage)
   echo "manual page of cwcalc $version renders without warnings, has every section and the limits"
   need python3
   python3 "$source_dir/tests/doc_checks.py" manual-keys "$page" "$build_dir/cwcalc"
+  # Each option its own paragraph, as man shows the page (Debian: man-db),
+  # and every example runs.
+  need man
+  mkdir "$work/examples"
+  python3 "$source_dir/tests/doc_checks.py" manual-options "$page" "$build_dir/cwcalc" "$work/examples"
   ;;
 readme)
   need python3

@@ -52,6 +52,11 @@ bool writes_a_file(const std::string& arg) {
 
 constexpr const char* BANNER_START = "Quorvane Circular Waveguide Calculator V" CWCALC_VERSION " (";
 
+// Whether text is one line, beginning with start.
+bool is_one_line(const std::string& text, const char* start) {
+    return text.rfind(start, 0) == 0 && text.find('\n') == text.size() - 1;
+}
+
 void require(bool condition, const char* what, const std::string& out) {
     if (!condition) {
         std::fprintf(stderr, "%s; output:\n%s\n", what, out.c_str());
@@ -454,11 +459,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         err_text.find('\n') == err_text.size() - 1,
                     "a refusal is not one line beginning \"cwcalc: \"", err_text);
         } else {
-            require(!text.empty() && err_text.empty(), "status 0 without output", text);
+            // The one word on stderr a report may have: what the S11 file holds.
+            require(!text.empty() && (err_text.empty() || is_one_line(err_text, "cwcalc: wrote ")),
+                    "status 0 without output, or with more than what was written on stderr",
+                    text + err_text);
         }
         return 0;
     }
-    require(err_text.empty(), "the classic form wrote to stderr", err_text);
+    // An argument the scans read only in part is told of in one line.
+    require(err_text.empty() || is_one_line(err_text, "cwcalc: read "),
+            "the classic form wrote more to stderr than a note on its arguments", err_text);
     require(status == 0 || status == 1, "status is neither 0 nor 1", text);
     require(text.rfind(BANNER_START, 0) == 0, "output does not start with the banner", text);
     if (args.size() != 3) {
