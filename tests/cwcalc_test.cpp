@@ -732,6 +732,9 @@ TEST(OptionsForm, RefusalsNameTheArgumentOnStderrWithStatusTwo) {
         {{"--probe-lenght=28", "90", "6"},
          "--probe-lenght=28: unknown option; did you mean --probe-length?"},
         {{"--fb=0.4", "90", "6"}, "--fb=0.4: unknown option; did you mean --fd?"},
+        // Two letters swapped are one edit, enough for a short name.
+        {{"--hlep"}, "--hlep: unknown option; did you mean --help?"},
+        {{"--jsno", "90", "6"}, "--jsno: unknown option; did you mean --json?"},
         {{"--probe=40", "90", "6"},
          "--probe=40: ambiguous option; did you mean --probe-position, --probe-length or "
          "--probe-diameter?"},
