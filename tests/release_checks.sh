@@ -134,7 +134,8 @@ manpage)
   grep -q "^\.TH CWCALC 1 \".*\" \"cwcalc $version\"" "$page" || fail "the page does not say version $version"
   # The limits the page states are those the program refuses beyond.
   text=$(sed 's/\\ / /g' "$page")
-  for refused in "--mhz=0.5 90:frequency" "--check 0.5 6:diameter" "--dish=600 --fd=9 90 6:f/D"; do
+  for refused in "--mhz=0.5 90:frequency" "--check 0.5 6:diameter" "--dish=600 --fd=9 90 6:f/D" \
+    "--length=0.5 90 6:length"; do
     words=${refused#*:}
     # shellcheck disable=SC2086 # the arguments are split on purpose
     range=$({ "$build_dir/cwcalc" ${refused%%:*} 2>&1 || true; } | sed -n "s|.*$words must be from \([^;(]*[^;( ]\).*|\1|p")
