@@ -1,10 +1,19 @@
-// Decimal text to double, in the "C" locale whatever the caller's locale.
+// Decimal text to double, in the "C" locale whatever the caller's locale,
+// and the ASCII character classes the readers share.
 #pragma once
 
 namespace cwcalc {
 
 // Whether c is one of the ASCII digits 0 to 9, whatever the locale.
 inline bool is_decimal_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether c is an ASCII letter, whatever the locale.
+inline bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// c in lower case when it is an ASCII capital, else c, whatever the locale.
+inline char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // The double nearest to the decimal number at the start of text (optional
 // sign, digits with at most one ".", optional exponent), correctly rounded;

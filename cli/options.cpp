@@ -21,8 +21,6 @@
 namespace cwcalc {
 namespace {
 
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 // What getopt_long returns for the option in row index: its letter, or a
 // number past every character for an option without one.
 constexpr int LONG_ONLY_BASE = 256;
@@ -144,8 +142,6 @@ const char* name_unknown_letter(char** argv, char letter,
     return at != nullptr ? arg : nullptr;
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // How many single-character edits (a letter put in, left out, changed, or
 // two neighbours swapped) turn the first length characters of given, in
 // any case, into name; more than most when that is more than most.
@@ -171,10 +167,10 @@ std::size_t edit_distance(const char* given, std::size_t length, const char* nam
         const std::array<std::size_t, LONGEST + 1>& two_above = rows[(i + 1) % 3];
         row[0] = i;
         for (std::size_t j = 1; j <= name_length; ++j) {
-            const char g = lower(given[i - 1]);
+            const char g = ascii_lower(given[i - 1]);
             const std::size_t change = g == name[j - 1] ? 0 : 1;
             row[j] = std::min({above[j] + 1, row[j - 1] + 1, above[j - 1] + change});
-            if (i > 1 && j > 1 && g == name[j - 2] && lower(given[i - 2]) == name[j - 1]) {
+            if (i > 1 && j > 1 && g == name[j - 2] && ascii_lower(given[i - 2]) == name[j - 1]) {
                 row[j] = std::min(row[j], two_above[j - 2] + 1);
             }
         }

@@ -88,8 +88,6 @@ namespace {
 // Whether the text holds nothing but scan white space.
 bool is_blank(const char* text) { return *skip_space(text) == '\0'; }
 
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 // Whether what follows a diameter says nothing the scan missed: white
 // space, perhaps around "mm" (the unit the classic form reads in).
 bool says_nothing_more(const char* rest) {

@@ -29,12 +29,10 @@ Value accepted(double number) {
     return value;
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Whether text is word in any case ("MM", "Cm").
 bool same_letters(const char* text, const char* word) {
     for (; *word != '\0'; ++text, ++word) {
-        if (lower(*text) != *word) {
+        if (ascii_lower(*text) != *word) {
             return false;
         }
     }

@@ -1,5 +1,6 @@
 // Every message the options form prints for a failure, and its exit status:
-// one table, one row per ErrorCode, in the order of the codes.
+// one table, one row per ErrorCode, in the order of the codes; and the
+// notes on standard error of a run that does not fail.
 #include "report/errors.h"
 
 #include <algorithm>

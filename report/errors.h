@@ -1,6 +1,7 @@
 // Every way a run can fail, as a value: the code, the pieces its sentence
 // needs, its words and its exit status. The argument readers (cli/) and the
-// template's check (report/) make these; only the driver prints one.
+// template's check (report/) make these; only the driver prints one. Also
+// the notes a run that does not fail writes on standard error.
 #pragma once
 
 #include <array>

@@ -321,6 +321,8 @@ TEST(Executable, APartlyReadArgumentIsToldOnStderrAndChangesNothingElse) {
         {{"1e", "6"}, {"1", "6"}, "cwcalc: read 1e as 1 mm: " + diameter_advice + "\n"},
         {{"90", "6x"}, {"90", "6"}, "cwcalc: read 6x as channel 6: write 6\n"},
         {{"90", "1 1"}, {"90", "1"}, "cwcalc: read 1 1 as channel 1: write 11\n"},
+        {{"90", "+1 1"}, {"90", "1"}, "cwcalc: read +1 1 as channel 1: write 11\n"},
+        {{"90", "1-1"}, {"90", "1"}, "cwcalc: read 1-1 as channel 1: " + channel_advice + "\n"},
         {{"90", "6.5"}, {"90", "6"}, "cwcalc: read 6.5 as channel 6: " + channel_advice + "\n"},
         {{"90", "0x10"}, {"90", "0"}, "cwcalc: read 0x10 as channel 0: " + channel_advice + "\n"},
         // Both in one line.
@@ -735,6 +737,7 @@ TEST(OptionsForm, RefusalsNameTheArgumentOnStderrWithStatusTwo) {
         // Two letters swapped are one edit, enough for a short name.
         {{"--hlep"}, "--hlep: unknown option; did you mean --help?"},
         {{"--jsno", "90", "6"}, "--jsno: unknown option; did you mean --json?"},
+        {{"--MZH=2450", "90"}, "--MZH=2450: unknown option; did you mean --mhz?"},
         {{"--probe=40", "90", "6"},
          "--probe=40: ambiguous option; did you mean --probe-position, --probe-length or "
          "--probe-diameter?"},
