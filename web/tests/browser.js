@@ -104,7 +104,7 @@ const REFUSALS = [
   ["diameter", "90\ud800", "diameter-message", /^Type the inner diameter as a plain number/],
   ["tolerance", "200", "tolerance-message", /^The tolerance must be more than 0 and less than the diameter\.$/],
   ["tolerance", "0,5mm", "tolerance-message", /^Type the tolerance as a plain number/],
-  ["length", "0", "length-message", /^The can's length must be more than 0 and at most 100 m\.$/],
+  ["length", "0", "length-message", /^The can's length must be from 1 mm to 100 m\.$/],
 ];
 
 // The page's words back in the program's: the minus sign, Ω and ° as the
