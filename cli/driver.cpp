@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -178,13 +179,37 @@ Error s1p_fits(const Design& design, S11Sweep& sweep) {
         error.figures = {design.can.frequency_mhz, design.can.single_mode_min_mm};
         return error;
     }
-    if (design.solution.use == SolverUse::solved &&
-        s11_sweep_of(design, solver_workspace(), sweep)) {
-        return error;
-    }
-    if (design.solution.use == SolverUse::probe_does_not_fit) {
-        error.code = ErrorCode::s1p_probe_not_solved;
-        return error;
+    const Solution& s = design.solution;
+    switch (s.use) {
+        case SolverUse::solved:
+            if (!s.match_predicted) {
+                error.code = ErrorCode::s1p_not_predicted;
+            } else if (!s11_sweep_of(design, solver_workspace(), sweep)) {
+                // A frequency beyond the unknowns has no figure: the
+                // solver's limit says why.
+                error.code = std::isnan(sweep.unserved_mhz) ? ErrorCode::s1p_beyond_solver
+                                                            : ErrorCode::s1p_sweep_unserved;
+                error.figures = {std::isnan(sweep.unserved_mhz) ? MAX_UNKNOWNS : sweep.unserved_mhz,
+                                 0.0};
+            }
+            return error;
+        case SolverUse::probe_does_not_fit:
+            error.code = ErrorCode::s1p_probe_not_solved;
+            return error;
+        case SolverUse::beyond_size:
+            error.code = ErrorCode::s1p_beyond_size;
+            error.figures = {s.diameter_wavelengths, MAX_SOLVED_WAVELENGTHS};
+            return error;
+        case SolverUse::check_failed:
+            error.code = ErrorCode::s1p_check_failed;
+            error.figures = {ENERGY_CHECK_PERCENT, 0.0};
+            return error;
+        case SolverUse::hardly_couples:
+            error.code = ErrorCode::s1p_hardly_couples;
+            return error;
+        case SolverUse::not_asked:
+        case SolverUse::beyond_limit:
+            break;
     }
     error.code = ErrorCode::s1p_beyond_solver;
     error.figures = {static_cast<double>(MAX_UNKNOWNS), 0.0};

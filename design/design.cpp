@@ -73,6 +73,26 @@ ProbeShape probe_of(const Design& d, const ProbeShape& given) {
     return probe;
 }
 
+// How far a resistance misses the one the far field gives, in % of the
+// latter; +inf where either is not a positive number.
+double energy_miss_percent(double resistance_ohm, double radiated_resistance_ohm) {
+    if (!(resistance_ohm > 0.0) || !(radiated_resistance_ohm > 0.0) ||
+        !std::isfinite(resistance_ohm) || !std::isfinite(radiated_resistance_ohm)) {
+        return std::numeric_limits<double>::infinity();
+    }
+    return 100.0 * std::fabs(resistance_ohm - radiated_resistance_ohm) / radiated_resistance_ohm;
+}
+
+// The share of a 50 ohm source's available power a load takes,
+// 1 - |S11|^2 = 4 R 50 / |Z + 50|^2 (0 for a load that is not passive).
+double power_taken(Complex impedance_ohm) {
+    constexpr double REFERENCE_OHM = 50.0;
+    const double re = impedance_ohm.re + REFERENCE_OHM;
+    const double im = impedance_ohm.im;
+    const double taken = 4.0 * REFERENCE_OHM * impedance_ohm.re / (re * re + im * im);
+    return taken > 0.0 ? taken : 0.0;
+}
+
 // One probe for the channels: the lowest worst S11 over them.
 ChannelPlan plan_for(SolverWorkspace& workspace, const CanShape& shape, double diameter_mm,
                      const ChannelSet& channels) {
@@ -108,6 +128,13 @@ bool solve_design(Design& d, const SolverRequest& request) {
     s.length_given = d.measured.length_mm > 0.0;
     s.probe = probe_of(d, request.probe);
     s.unknowns = unknowns_of(shape, d.can.frequency_mhz);
+    s.diameter_wavelengths = d.can.diameter_mm / d.can.operating_wavelength_mm;
+    s.energy_check_percent = NOT_A_NUMBER;
+    s.coupling_db = NOT_A_NUMBER;
+    if (!(s.diameter_wavelengths <= MAX_SOLVED_WAVELENGTHS)) {
+        s.use = SolverUse::beyond_size;
+        return false;
+    }
     SolverWorkspace& workspace = *request.workspace;
     if (!prepare_can(workspace, shape, d.can.frequency_mhz)) {
         s.use = SolverUse::beyond_limit;
@@ -117,6 +144,26 @@ bool solve_design(Design& d, const SolverRequest& request) {
         solve_probe(workspace, {s.probe.to_back_mm, s.probe.length_mm, s.probe.diameter_mm});
     if (!solved.solved) {
         s.use = SolverUse::probe_does_not_fit;
+        return false;
+    }
+    s.resistance_ohm = solved.impedance_ohm.re;
+    s.reactance_ohm = solved.impedance_ohm.im;
+    s.radiated_resistance_ohm = solved.radiated_resistance_ohm;
+    s.energy_check_percent =
+        energy_miss_percent(solved.impedance_ohm.re, solved.radiated_resistance_ohm);
+    if (!(s.energy_check_percent <= ENERGY_CHECK_PERCENT)) {
+        s.use = SolverUse::check_failed;
+        return false;
+    }
+    const Complex quarter_wave_ohm = probe_impedance_ohm(
+        workspace, {d.can.probe_to_back_mm, d.can.probe_length_mm, s.probe.diameter_mm});
+    // A quarter-wave probe that does not fit the can compares with nothing.
+    const double quarter_wave_taken = power_taken(quarter_wave_ohm);
+    if (quarter_wave_taken > 0.0) {
+        s.coupling_db = 10.0 * log10_of(power_taken(solved.impedance_ohm) / quarter_wave_taken);
+    }
+    if (!(s.resistance_ohm >= MIN_COUPLED_RESISTANCE_OHM) || s.coupling_db < MIN_COUPLED_POWER_DB) {
+        s.use = SolverUse::hardly_couples;
         return false;
     }
     s.use = SolverUse::solved;
@@ -130,11 +177,8 @@ bool solve_design(Design& d, const SolverRequest& request) {
     s.max_direction_deg = solved.max_direction_deg;
     s.front_to_back_db = solved.front_to_back_db;
     s.realized_gain_dbi = solved.realized_gain_dbi;
-    s.resistance_ohm = solved.impedance_ohm.re;
-    s.reactance_ohm = solved.impedance_ohm.im;
     s.s11_db = solved.s11_db;
     s.vswr = solved.vswr;
-    s.radiated_resistance_ohm = solved.radiated_resistance_ohm;
     // The widest aperture is the can's outside.
     const double outer_radius_mm = d.can.diameter_mm / 2.0 + d.measured.wall_mm;
     d.feed =
@@ -434,6 +478,7 @@ void sweep_range_mhz(const Design& design, double& low_mhz, double& high_mhz) {
 
 bool s11_sweep_of(const Design& design, SolverWorkspace& workspace, S11Sweep& sweep) {
     sweep.count = 0;
+    sweep.unserved_mhz = NOT_A_NUMBER;
     const Solution& s = design.solution;
     if (s.use != SolverUse::solved) {
         return false;
@@ -445,11 +490,29 @@ bool s11_sweep_of(const Design& design, SolverWorkspace& workspace, S11Sweep& sw
         sweep.frequency_mhz[i] =
             low_mhz + (high_mhz - low_mhz) * static_cast<double>(i) / (SWEEP_POINTS - 1);
     }
+    // The can grows in wavelengths with the frequency: the top of the sweep
+    // may pass the moment method's width.
+    const double wavelengths_per_mhz =
+        design.can.diameter_mm / (design.can.operating_wavelength_mm * design.can.frequency_mhz);
+    for (std::size_t i = 0; i < SWEEP_POINTS; ++i) {
+        if (!(sweep.frequency_mhz[i] * wavelengths_per_mhz <= MAX_SOLVED_WAVELENGTHS)) {
+            sweep.unserved_mhz = sweep.frequency_mhz[i];
+            return false;
+        }
+    }
     const CanShape shape = shape_of(design);
     const bool swept =
         s11_sweep(workspace, shape, {s.probe.to_back_mm, s.probe.length_mm, s.probe.diameter_mm},
                   sweep.frequency_mhz.data(), static_cast<int>(SWEEP_POINTS), sweep.s11_db.data(),
                   sweep.impedance_ohm.data());
+    for (std::size_t i = 0; i < SWEEP_POINTS && swept; ++i) {
+        const double resistance_ohm = sweep.impedance_ohm[i].re;
+        if (!(resistance_ohm > 0.0) || !std::isfinite(resistance_ohm) ||
+            !std::isfinite(sweep.impedance_ohm[i].im)) {
+            sweep.unserved_mhz = sweep.frequency_mhz[i];
+            return false;
+        }
+    }
     sweep.count = swept ? SWEEP_POINTS : 0;
     return swept;
 }

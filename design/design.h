@@ -239,6 +239,28 @@ inline constexpr double SOLVED_S11_ERROR_DB = 6.5;
 // (22 %) could lift a perfect match of the model to about -20 dB.
 inline constexpr double SOLVED_S11_FLOOR_DB = -20.0;
 
+// Where the moment method serves: a can at most MAX_SOLVED_WAVELENGTHS
+// across (inner diameter over the free-space wavelength), and there only
+// where its own energy check holds, the resistance at the probe's base
+// within ENERGY_CHECK_PERCENT of 2 P_rad / |I|^2 from the far field. A scan
+// of cans from 0.6 to 3.3 wavelengths across (steps of 0.02; 2437, 2412,
+// 5180, 5975 and 7115 MHz; walls of 0.25, 0.5 and 3 mm; the minimum length,
+// 1.5 and 3 wavelengths) found the check within 0.6 % up to 2.2
+// wavelengths; past it, where the harmonics the model leaves out carry
+// power, it misses by 1 to 11 % and, from 4 wavelengths, by more than the
+// resistance itself. Elsewhere the open-end model serves.
+inline constexpr double MAX_SOLVED_WAVELENGTHS = 2.2;
+inline constexpr double ENERGY_CHECK_PERCENT = 1.5;
+
+// A probe that hardly couples to the can: its resistance below
+// MIN_COUPLED_RESISTANCE_OHM, or the power it radiates from a 50 ohm source,
+// 1 - |S11|^2, more than MIN_COUPLED_POWER_DB below a quarter-wave probe's
+// (a quarter guide wavelength from the back, a quarter wavelength long) in
+// the same can. Its pattern is not the can's: what little it radiates
+// comes from currents the model places least surely.
+inline constexpr double MIN_COUPLED_RESISTANCE_OHM = 0.1;
+inline constexpr double MIN_COUPLED_POWER_DB = -20.0;
+
 // What the options form asks of the moment method (solver/).
 struct SolverRequest {
     SolverWorkspace* workspace = nullptr;  // the caller's scratch space, reused
@@ -253,6 +275,9 @@ enum class SolverUse {
     solved,              // the feed is the solved can
     beyond_limit,        // the can needs more unknowns than MAX_UNKNOWNS
     probe_does_not_fit,  // the probe as placed is outside what the solver takes
+    beyond_size,         // the can is wider than MAX_SOLVED_WAVELENGTHS
+    check_failed,        // the energy check misses by more than ENERGY_CHECK_PERCENT
+    hardly_couples,      // the probe as placed hardly couples to the can
 };
 
 // The probe that matches 50 ohm best.
@@ -290,6 +315,13 @@ struct Solution {
     double s11_db = 0.0;  // at 50 ohm
     double vswr = 0.0;
     double radiated_resistance_ohm = 0.0;  // 2 P_rad / |I|^2, the self-check of the resistance
+    double diameter_wavelengths = 0.0;     // the inner diameter over the free-space wavelength
+    // How far the resistance misses 2 P_rad / |I|^2, in % of the latter
+    // (+inf where either is not a positive number); NaN where not solved.
+    double energy_check_percent = 0.0;
+    // The power the probe radiates from a 50 ohm source against a
+    // quarter-wave probe's in the same can, in dB; NaN where not solved.
+    double coupling_db = 0.0;
     // The first mode that propagates with an azimuthal order above the
     // harmonics solved (TE21 in a wide can), whose power the solution leaves
     // out; nullptr for none.
@@ -383,6 +415,10 @@ inline constexpr std::size_t SWEEP_POINTS = 51;
 // The probe's input impedance across a band.
 struct S11Sweep {
     std::size_t count;
+    // The lowest frequency of the sweep where the moment method does not
+    // serve (the can wider than MAX_SOLVED_WAVELENGTHS there, or its
+    // resistance not a positive number); NaN where it serves throughout.
+    double unserved_mhz;
     std::array<double, MAX_SWEEP_POINTS> frequency_mhz;
     std::array<Complex, MAX_SWEEP_POINTS> impedance_ohm;
     std::array<double, MAX_SWEEP_POINTS> s11_db;
@@ -395,7 +431,8 @@ void sweep_range_mhz(const Design& design, double& low_mhz, double& high_mhz);
 
 // The solved can's probe at SWEEP_POINTS frequencies evenly across
 // sweep_range_mhz, in the workspace; false (count 0) where the design was
-// not solved or a frequency is beyond the solver's limit.
+// not solved, a frequency is beyond the solver's limit, or the moment
+// method does not serve at one (unserved_mhz).
 bool s11_sweep_of(const Design& design, SolverWorkspace& workspace, S11Sweep& sweep);
 
 // The same for a can given by its inner diameter alone (the wall assumed,

@@ -134,6 +134,20 @@ constexpr std::array<Wording, CODE_COUNT> WORDINGS{{
      "the probe as placed is not one the moment method takes (inside the can and a wire's width "
      "clear of its back and open end, its wire at most a quarter of its length), so there is no "
      "S11 to write"},
+    {ErrorCode::s1p_beyond_size, 2,
+     "the can is {0:2} wavelengths across, past the {1:1} the moment method serves, so there "
+     "is no S11 to write"},
+    {ErrorCode::s1p_check_failed, 2,
+     "the moment method's energy check does not hold on this can (it serves within {0:1} %), "
+     "so there is no S11 to write"},
+    {ErrorCode::s1p_hardly_couples, 2,
+     "this probe hardly couples to the can, so there is no S11 to write"},
+    {ErrorCode::s1p_not_predicted, 2,
+     "the match is not predicted this near the TE11 cutoff, so there is no S11 to write; "
+     "measure the match"},
+    {ErrorCode::s1p_sweep_unserved, 2,
+     "at {0:1} MHz the sweep leaves what the moment method serves, so there is no S11 to "
+     "write"},
     {ErrorCode::channel_not_a_number, 2,
      ": CHANNEL must be a whole channel number, such as {example_channels}"},
     {ErrorCode::channel_not_in_band, 2, " is not a {band} GHz channel; channels are {plan}"},

@@ -85,6 +85,28 @@ void print_modes(JsonWriter& json, const Design& design) {
     json_end(json);
 }
 
+// Where the moment method serves and whether it served this can: the can's
+// width in wavelengths, the energy check and the probe's coupling where
+// the can was solved, and why the open-end model speaks where it was asked
+// and does (the text's words, lines joined by \n).
+void print_solver_domain(JsonWriter& json, const Design& design) {
+    const Solution& s = design.solution;
+    const bool asked = s.use != SolverUse::not_asked;
+    constexpr double NONE = std::numeric_limits<double>::quiet_NaN();
+    json_model_number(json, "diameter_wavelengths",
+                      design.can.diameter_mm / design.can.operating_wavelength_mm);
+    json_model_number(json, "energy_check_percent", asked ? s.energy_check_percent : NONE);
+    json_model_number(json, "coupling_db", asked ? s.coupling_db : NONE);
+    std::array<char, 512> why{};
+    Sink words = buffer_sink(why.data(), why.size());
+    put_why_open_end(words, s, "\n");
+    if (words.length > 0) {
+        json_string(json, "why_open_end", why.data(), words.length);
+    } else {
+        json_null(json, "why_open_end");
+    }
+}
+
 // The radiation model's figures, to 6 significant digits: their last bits
 // come from quadrature and are no more than the model gives. The moment
 // method's own figures are null where the open-end model speaks.
@@ -104,12 +126,15 @@ void print_radiation(JsonWriter& json, const Design& design) {
     json_model_number(json, "max_directivity_dbi", solved ? s.max_directivity_dbi : NONE);
     json_model_number(json, "max_direction_deg", solved ? s.max_direction_deg : NONE);
     json_model_number(json, "front_to_back_db", solved ? s.front_to_back_db : NONE);
-    json_model_number(json, "realized_gain_dbi", solved ? s.realized_gain_dbi : NONE);
+    json_model_number(json, "realized_gain_dbi",
+                      solved && s.match_predicted ? s.realized_gain_dbi : NONE);
     json_break_line(json);
     json_model_number(json, "hpbw_e_deg", r.hpbw_e_deg);
     json_model_number(json, "hpbw_h_deg", r.hpbw_h_deg);
     json_model_number(json, "bw10_e_deg", r.bw10_e_deg);
     json_model_number(json, "bw10_h_deg", r.bw10_h_deg);
+    json_break_line(json);
+    print_solver_domain(json, design);
     json_end(json);
 }
 
@@ -130,8 +155,11 @@ void print_probe(JsonWriter& json, const Design& design) {
     json_model_number(json, nullptr, s.resistance_ohm);
     json_model_number(json, nullptr, s.reactance_ohm);
     json_end(json);
-    json_model_number(json, "s11_db", s.s11_db);
-    json_model_number(json, "vswr", s.vswr);
+    // Where the match is not predicted, the impedance is the model's own and
+    // nothing follows from it.
+    constexpr double NONE = std::numeric_limits<double>::quiet_NaN();
+    json_model_number(json, "s11_db", s.match_predicted ? s.s11_db : NONE);
+    json_model_number(json, "vswr", s.match_predicted ? s.vswr : NONE);
     json_model_number(json, "radiated_resistance_ohm", s.radiated_resistance_ohm);
     json_break_line(json);
     json_bool(json, "match_predicted", s.match_predicted);
@@ -139,7 +167,7 @@ void print_probe(JsonWriter& json, const Design& design) {
         json_begin_object(json, "matched", Layout::one_line);
         json_model_number(json, "probe_to_back_mm", s.matched.to_back_mm);
         json_model_number(json, "probe_length_mm", s.matched.length_mm);
-        json_model_number(json, "s11_db", s.matched.s11_db);
+        json_model_number(json, "s11_db", s.match_predicted ? s.matched.s11_db : NONE);
         json_end(json);
     } else {
         json_null(json, "matched");
@@ -162,11 +190,13 @@ void print_plan(JsonWriter& json, const Design& design) {
     json_end(json);
     json_model_number(json, "probe_to_back_mm", plan->to_back_mm);
     json_model_number(json, "probe_length_mm", plan->length_mm);
-    json_model_number(json, "worst_s11_db", plan->worst_s11_db);
+    const bool predicted = design.solution.match_predicted;
+    constexpr double NONE = std::numeric_limits<double>::quiet_NaN();
+    json_model_number(json, "worst_s11_db", predicted ? plan->worst_s11_db : NONE);
     json_break_line(json);
     json_begin_array(json, "s11_db", Layout::one_line);
     for (std::size_t i = 0; i < plan->channels.count; ++i) {
-        json_model_number(json, nullptr, plan->s11_db[i]);
+        json_model_number(json, nullptr, predicted ? plan->s11_db[i] : NONE);
     }
     json_end(json);
     json_end(json);

@@ -113,21 +113,12 @@ void put_widths(Sink& out, double e_deg, double h_deg, int level_db, bool named)
 
 // Why the open-end model speaks where the moment method was asked.
 void print_why_open_end(Sink& out, const Solution& s) {
-    if (s.use == SolverUse::beyond_limit) {
-        put(out,
-            "The can, %.2f mm long%s, needs more unknowns along its\n"
-            "  profile than the moment method's %d, so what it radiates comes from the\n"
-            "  open-end model.\n",
-            s.length_mm, s.length_given ? "" : " (the minimum length)", MAX_UNKNOWNS);
-    } else if (s.use == SolverUse::probe_does_not_fit) {
-        put(out,
-            "The probe as placed (%.2f mm from the back, %.2f mm long, wire %.2f mm) is not one\n"
-            "  the moment method takes (inside a %.2f mm can and a wire's width clear of its\n"
-            "  back and open end, its wire at most a quarter of its length), so what the can\n"
-            "  radiates comes from the open-end model.\n",
-            s.probe.to_back_mm, s.probe.length_mm, s.probe.diameter_mm, s.length_mm);
+    if (s.use == SolverUse::solved || s.use == SolverUse::not_asked) {
+        return;
     }
-    if ((s.match_asked || s.plan_asked) && s.use != SolverUse::not_asked) {
+    put_why_open_end(out, s, "\n  ");
+    put(out, "\n");
+    if (s.match_asked || s.plan_asked) {
         put(out, "  The open-end model leaves out the probe, so no probe is matched.\n");
     }
 }
@@ -462,6 +453,57 @@ void print_band_positions(Sink& out, const Design& design) {
 }
 
 }  // namespace
+
+void put_why_open_end(Sink& out, const Solution& s, const char* line_break) {
+    const char* br = line_break;
+    switch (s.use) {
+        case SolverUse::not_asked:
+        case SolverUse::solved:
+            break;
+        case SolverUse::beyond_limit:
+            put(out,
+                "The can, %.2f mm long%s, needs more unknowns along its%s"
+                "profile than the moment method's %d, so what it radiates comes from the%s"
+                "open-end model.",
+                s.length_mm, s.length_given ? "" : " (the minimum length)", br, MAX_UNKNOWNS, br);
+            break;
+        case SolverUse::probe_does_not_fit:
+            put(out,
+                "The probe as placed (%.2f mm from the back, %.2f mm long, wire %.2f mm) is not "
+                "one%s"
+                "the moment method takes (inside a %.2f mm can and a wire's width clear of its%s"
+                "back and open end, its wire at most a quarter of its length), so what the can%s"
+                "radiates comes from the open-end model.",
+                s.probe.to_back_mm, s.probe.length_mm, s.probe.diameter_mm, br, s.length_mm, br,
+                br);
+            break;
+        case SolverUse::beyond_size:
+            put(out, "The can is %.2f wavelengths across, past the %.1f the moment method serves.",
+                s.diameter_wavelengths, MAX_SOLVED_WAVELENGTHS);
+            break;
+        case SolverUse::check_failed:
+            if (std::isfinite(s.energy_check_percent)) {
+                put(out,
+                    "The moment method's energy check misses by %.1f %% here (it serves within "
+                    "%.1f %%).",
+                    s.energy_check_percent, ENERGY_CHECK_PERCENT);
+            } else {
+                put(out,
+                    "The moment method's energy check fails here: its resistance is not positive.");
+            }
+            break;
+        case SolverUse::hardly_couples:
+            put(out,
+                "At %.2f mm from the back and %.2f mm long, this probe hardly couples to the can%s",
+                s.probe.to_back_mm, s.probe.length_mm, br);
+            put(out, "(%.2g ohm of resistance", s.resistance_ohm);
+            if (!std::isnan(s.coupling_db)) {
+                put(out, "; %.0f dB less power than a quarter-wave probe takes", -s.coupling_db);
+            }
+            put(out, ").");
+            break;
+    }
+}
 
 void put_verdict(Sink& out, const CanFigures& can, const char* line_break) {
     const char* br = line_break;

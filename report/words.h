@@ -29,6 +29,11 @@ void put_mhz(Sink& out, double mhz);
 // how far it stands from each cutoff, lines joined by line_break.
 void put_verdict(Sink& out, const CanFigures& can, const char* line_break);
 
+// Why the open-end model speaks where the moment method was asked, in
+// words, lines joined by line_break, with no line end after the last;
+// nothing where the moment method solved the can or was not asked.
+void put_why_open_end(Sink& out, const Solution& s, const char* line_break);
+
 // Channel numbers in words: "1 to 14", "10 to 20 in steps of 2 with 13;
 // 30 to 38 and 40 to 48 in steps of 4".
 void put_runs(Sink& out, const ChannelRuns& runs);
