@@ -135,7 +135,7 @@ constexpr std::array<Wording, CODE_COUNT> WORDINGS{{
      "clear of its back and open end, its wire at most a quarter of its length), so there is no "
      "S11 to write"},
     {ErrorCode::s1p_beyond_size, 2,
-     "the can is {0:2} wavelengths across, past the {1:1} the moment method serves, so there "
+     "the can is {0:3} wavelengths across, past the {1:1} the moment method serves, so there "
      "is no S11 to write"},
     {ErrorCode::s1p_check_failed, 2,
      "the moment method's energy check does not hold on this can (it serves within {0:1} %), "

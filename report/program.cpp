@@ -194,6 +194,16 @@ void print_help(Sink& out, HelpOptions options) {
     put(out, "\n");
     begin(p);
     put(p.sink,
+        "Radiation and match come from a moment method of the whole can where it serves: cans "
+        "up to %.1f wavelengths across (the range where its energy check, the probe's "
+        "resistance against the power it radiates, was measured to hold), and there only where "
+        "that check holds within %.1f %% and the probe couples to the can. Elsewhere the "
+        "open-end model gives the beam, and the report says why.",
+        MAX_SOLVED_WAVELENGTHS, ENERGY_CHECK_PERCENT);
+    put_wrapped(out, end(p), 0, 0);
+    put(out, "\n");
+    begin(p);
+    put(p.sink,
         "Classic form: with no option, cwcalc DIAMETER CHANNEL prints the classic report. It "
         "reads the number that begins each argument (90mm is 90), knows the 2.4 GHz channels ");
     put_runs(p.sink, runs_of(classic_plan_channels(Band::ghz_2_4), Covering::every_channel));

@@ -478,7 +478,10 @@ void put_why_open_end(Sink& out, const Solution& s, const char* line_break) {
                 br);
             break;
         case SolverUse::beyond_size:
-            put(out, "The can is %.2f wavelengths across, past the %.1f the moment method serves.",
+            // Just past the bound, a third decimal shows which side.
+            put(out, "The can is %.*f wavelengths across, past the %.1f the moment method serves.",
+                floor_of(100.0 * s.diameter_wavelengths + 0.5) > 100.0 * MAX_SOLVED_WAVELENGTHS ? 2
+                                                                                                : 3,
                 s.diameter_wavelengths, MAX_SOLVED_WAVELENGTHS);
             break;
         case SolverUse::check_failed:

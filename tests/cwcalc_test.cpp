@@ -1660,6 +1660,28 @@ TEST(Solved, S11FilesAreRefusedWhereNothingIsSolvedAndNoFileWritten) {
         EXPECT_EQ(outcome.out, "");
         EXPECT_TRUE(folder.names().empty());
     }
+    // Where the moment method solves the can but does not serve it, or its
+    // match is not predicted: refused in one line that says which (the words
+    // are pinned with the error table's).
+    const std::vector<std::pair<std::vector<std::string>, std::string>> unserved = {
+        {{"76.2", "1"}, "the match is not predicted"},
+        {{"600", "6"}, "4.877 wavelengths across"},
+        {{"--probe-position=1", "90", "6"}, "energy check"},
+        {{"--mhz=2575.212", "--wall=0.1", "--probe-position=3.955", "--probe-length=6.907",
+          "69.075"},
+         "this probe hardly couples to the can"},
+        {{"--mhz=5000", "130"}, "at 5080.0 MHz the sweep leaves"},
+    };
+    for (const auto& [can, words] : unserved) {
+        std::vector<std::string> args = can;
+        args.insert(args.begin(), "--s1p=" + path);
+        const Outcome outcome = run(args);
+        EXPECT_EQ(outcome.status, 2) << words;
+        EXPECT_NE(outcome.err.find(words), std::string::npos) << outcome.err;
+        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_TRUE(folder.names().empty()) << words;
+    }
     // One file, one output.
     const Outcome shared = run({"--pattern=" + path, "--s1p=" + path, "90", "6"});
     EXPECT_EQ(shared.status, 2);
@@ -1885,6 +1907,138 @@ TEST(Solved, OneProbeForAChannelSetGivesEachChannelsS11) {
     }
     // Without --channels there is no plan.
     EXPECT_TRUE(json_of({"--json", "90", "6"})["plan"].is_null());
+}
+
+// Cans from half a wavelength to ten across, every quarter wavelength, on
+// each band's suggested channel, with the assumed wall and a 3 mm one: no
+// figure in the text, the JSON or the S11 file is one no can has (nan, inf,
+// a negative resistance, S11 above 0 dB, VSWR below 1), and wherever the
+// moment method is named its energy check, the resistance against
+// 2 P_rad / |I|^2, holds within the 1.5 % the README states.
+TEST(Solved, AScanOfCansGivesOnlyFiguresACanHas) {
+    constexpr double STATED_CHECK_PERCENT = 1.5;
+    struct BandCase {
+        const char* band;
+        const char* channel;
+        double mhz;
+    };
+    const BandCase bands[] = {{"2.4", "6", 2437.0}, {"5", "36", 5180.0}, {"6", "5", 5975.0}};
+    const std::regex not_a_figure(R"(\b(inf|infinity|nan)\b)", std::regex::icase);
+    const std::regex impedance(R"(impedance\s+(-?[0-9.]+) [+-] j)");
+    const std::regex vswr(R"(\(VSWR ([-0-9.]+)\))");
+    const std::regex s11(R"(S11 (-?[0-9.]+) dB)");
+    const Folder folder;
+    const std::string path = folder / "scan.s1p";
+    int solved = 0;
+    int open_end = 0;
+    int s1p_files = 0;
+    for (const BandCase& b : bands) {
+        const double wavelength_mm = 299792.458 / b.mhz;
+        for (const char* wall : {"--check", "--wall=3"}) {
+            for (int step = 0; step <= 38; ++step) {
+                char diameter[32];
+                std::snprintf(diameter, sizeof diameter, "%.3f",
+                              (0.5 + 0.25 * step) * wavelength_mm);
+                const std::string where = std::string(b.band) + " GHz " + wall + " " + diameter;
+                const std::vector<std::string> can = {std::string("--band=") + b.band, wall,
+                                                      diameter, b.channel};
+                // The text: every figure a can has.
+                std::vector<std::string> args = can;
+                const Outcome text = run(args);
+                ASSERT_EQ(text.status, 0) << where << ": " << text.err;
+                EXPECT_FALSE(std::regex_search(text.out, not_a_figure)) << where;
+                std::smatch m;
+                if (std::regex_search(text.out, m, impedance)) {
+                    EXPECT_GE(std::stod(m[1]), 0.0) << where;
+                }
+                if (std::regex_search(text.out, m, vswr)) {
+                    EXPECT_GE(std::stod(m[1]), 1.0) << where;
+                }
+                for (auto it = std::sregex_iterator(text.out.begin(), text.out.end(), s11);
+                     it != std::sregex_iterator(); ++it) {
+                    EXPECT_LE(std::stod((*it)[1]), 0.0) << where;
+                }
+                // The JSON and, where the moment method serves, the S11 file.
+                args.insert(args.begin(), "--json");
+                const json j = json_of(args);
+                const json& r = j["radiation"];
+                const json& probe = j["probe"];
+                const bool moment = r.is_object() && r["model"] == "moment method";
+                EXPECT_EQ(moment, probe.is_object()) << where;
+                if (!moment) {
+                    open_end += r.is_object() ? 1 : 0;
+                    continue;
+                }
+                ++solved;
+                const double resistance_ohm = probe["impedance_ohm"][0].get<double>();
+                const double radiated_ohm = probe["radiated_resistance_ohm"].get<double>();
+                EXPECT_GT(resistance_ohm, 0.0) << where;
+                EXPECT_LE(std::fabs(resistance_ohm - radiated_ohm),
+                          STATED_CHECK_PERCENT / 100.0 * radiated_ohm)
+                    << where;
+                if (!probe["s11_db"].is_null()) {
+                    EXPECT_LE(probe["s11_db"].get<double>(), 0.0) << where;
+                    EXPECT_GE(probe["vswr"].get<double>(), 1.0) << where;
+                }
+                args[0] = "--s1p=" + path;
+                std::remove(path.c_str());
+                const Outcome sweep = run(args);
+                if (sweep.status != 0) {
+                    EXPECT_EQ(sweep.status, 2) << where;
+                    EXPECT_TRUE(folder.names().empty()) << where;
+                    continue;
+                }
+                ++s1p_files;
+                std::string option_line;
+                for (const S11Line& line : s11_lines(file_text(path), option_line)) {
+                    EXPECT_TRUE(std::isfinite(line.db)) << where;
+                    EXPECT_LE(line.db, 0.0) << where << " at " << line.mhz << " MHz";
+                }
+            }
+        }
+    }
+    // The scan reaches both models and the S11 file.
+    EXPECT_GT(solved, 0);
+    EXPECT_GT(open_end, 0);
+    EXPECT_GT(s1p_files, 0);
+}
+
+// Each bound of where the moment method serves, on cans either side of it
+// at 2437 MHz (a wavelength of 123.017 mm): 2.2 wavelengths across (270 mm
+// is 2.195, 271 mm 2.203), the energy check within 1.5 % (a probe 1.6 mm
+// from the back misses by 1.6 %, 1.8 mm by 0.7 %), and a probe radiating
+// at most 20 dB less than a quarter-wave one (1.7 mm from the back: 20.1 dB
+// less, 1.8 mm: 19.5 dB).
+TEST(Solved, TheMomentMethodServesUpToEachOfItsBounds) {
+    struct Case {
+        std::vector<std::string> can;
+        const char* why;  // nullptr: the moment method serves
+    };
+    const Case cases[] = {
+        {{"270", "6"}, nullptr},
+        {{"271", "6"}, "The can is 2.203 wavelengths across, past the 2.2"},
+        {{"--probe-position=1.8", "90", "6"}, nullptr},
+        {{"--probe-position=1.6", "90", "6"}, "energy check misses by 1.6 %"},
+        {{"--probe-position=1.7", "90", "6"}, "this probe hardly couples to the can"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.can;
+        args.insert(args.begin(), "--json");
+        const json j = json_of(args);
+        const json& r = j["radiation"];
+        const std::string where = c.can[0];
+        EXPECT_EQ(r["model"], c.why == nullptr ? "moment method" : "open end") << where;
+        EXPECT_EQ(j["probe"].is_null(), c.why != nullptr) << where;
+        if (c.why == nullptr) {
+            EXPECT_TRUE(r["why_open_end"].is_null()) << where;
+            continue;
+        }
+        EXPECT_NE(r["why_open_end"].get<std::string>().find(c.why), std::string::npos)
+            << where << ": " << r["why_open_end"];
+        // The text says the same, in one line or (the probe) two.
+        args[0] = "--check";
+        EXPECT_NE(run(args).out.find(c.why), std::string::npos) << where;
+    }
 }
 #endif
 

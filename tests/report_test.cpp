@@ -942,7 +942,7 @@ TEST(Errors, EveryCodeHasItsWordsAndStatus) {
          "",
          nullptr,
          {4.877, 2.2},
-         "cwcalc: the can is 4.88 wavelengths across, past the 2.2 the moment method serves, so "
+         "cwcalc: the can is 4.877 wavelengths across, past the 2.2 the moment method serves, so "
          "there is no S11 to write\n"},
         {ErrorCode::s1p_check_failed,
          2,
