@@ -105,6 +105,10 @@ void print_solver_domain(JsonWriter& json, const Design& design) {
     } else {
         json_null(json, "why_open_end");
     }
+    json_break_line(json);
+    Sink error = buffer_sink(why.data(), why.size());
+    put_model_error(error, s.use == SolverUse::solved, "\n");
+    json_string(json, "model_error", why.data(), error.length);
 }
 
 // The radiation model's figures, to 6 significant digits: their last bits
@@ -163,6 +167,17 @@ void print_probe(JsonWriter& json, const Design& design) {
     json_model_number(json, "radiated_resistance_ohm", s.radiated_resistance_ohm);
     json_break_line(json);
     json_bool(json, "match_predicted", s.match_predicted);
+    if (s.match_predicted) {
+        json_null(json, "why_not_predicted");
+    } else {
+        std::array<char, 512> why{};
+        Sink words = buffer_sink(why.data(), why.size());
+        put_why_not_predicted(words, "\n");
+        json_string(json, "why_not_predicted", why.data(), words.length);
+    }
+    // The deepest S11 the model's error supports: a figure below it says
+    // only that the match is at least that deep.
+    json_number(json, "s11_floor_db", SOLVED_S11_FLOOR_DB);
     if (s.matched.found) {
         json_begin_object(json, "matched", Layout::one_line);
         json_model_number(json, "probe_to_back_mm", s.matched.to_back_mm);

@@ -148,11 +148,9 @@ void put_db(Sink& out, double db) {
 void print_solved_warnings(Sink& out, const Design& design) {
     const Solution& s = design.solution;
     if (!s.match_predicted) {
-        put(out,
-            "  The match is not predicted this near the TE11 cutoff: the impedance moves\n"
-            "  fastest there with every dimension, and the model's is far off (a can\n"
-            "  full-wave finds poorly matched, S11 -4 dB, came out matched), as is its\n"
-            "  -10 dB width (by 24 deg in the E plane). Measure the match.\n");
+        put(out, "  ");
+        put_why_not_predicted(out, "\n  ");
+        put(out, "\n");
     }
     if (s.unsolved_mode != nullptr) {
         put(out,
@@ -205,14 +203,9 @@ void print_solved(Sink& out, const Design& design) {
         "  %.2f mm wall and its probe, %.2f mm long%s.\n",
         design.measured.wall_mm, s.length_mm,
         s.length_given ? "" : ": the minimum length, as --length\n  did not give the can's own");
-    put(out,
-        "  Against full-wave simulations of five cans, gain is within %.1f dB, the\n"
-        "  beam within %.0f deg at -3 dB and %.0f deg at -10 dB, the resistance within\n"
-        "  %.0f %% and S11 within %.1f dB where the can matches (front to back is not\n"
-        "  among the full-wave figures):\n"
-        "  gain %.1f dBi",
-        SOLVED_GAIN_ERROR_DB, SOLVED_BEAM_ERROR_DEG, SOLVED_BW10_ERROR_DEG,
-        SOLVED_RESISTANCE_ERROR_PERCENT, SOLVED_S11_ERROR_DB, r.directivity_dbi);
+    put(out, "  ");
+    put_model_error(out, true, "\n  ");
+    put(out, ":\n  gain %.1f dBi", r.directivity_dbi);
     if (s.match_predicted) {
         put(out, " (realized %.1f dBi with the probe's mismatch);\n  ", s.realized_gain_dbi);
     } else {
@@ -281,12 +274,9 @@ void print_radiation(Sink& out, const Design& design) {
     }
     print_why_open_end(out, design.solution);
     const Radiation& r = *design.radiation;
-    put(out,
-        "Radiation, as the open-end model gives it (TE11 in the open end, no reflection;\n"
-        "  it leaves out the probe, the back wall and the can's outside, so a real can\n"
-        "  may give up to about 1 dB more, less where its probe is poorly matched):\n"
-        "  gain %.1f dBi; beam ",
-        r.directivity_dbi);
+    put(out, "Radiation, as the open-end model gives it (");
+    put_model_error(out, false, "\n  ");
+    put(out, "):\n  gain %.1f dBi; beam ", r.directivity_dbi);
     put_widths(out, r.hpbw_e_deg, r.hpbw_h_deg, 3, true);
     put(out, ",\n  ");
     put_widths(out, r.bw10_e_deg, r.bw10_h_deg, 10, false);
@@ -453,6 +443,35 @@ void print_band_positions(Sink& out, const Design& design) {
 }
 
 }  // namespace
+
+void put_model_error(Sink& out, bool solved, const char* line_break) {
+    const char* br = line_break;
+    if (solved) {
+        put(out,
+            "Against full-wave simulations of five cans, gain is within %.1f dB, the%s"
+            "beam within %.0f deg at -3 dB and %.0f deg at -10 dB, the resistance within%s"
+            "%.0f %% and S11 within %.1f dB where the can matches (front to back is not%s"
+            "among the full-wave figures)",
+            SOLVED_GAIN_ERROR_DB, br, SOLVED_BEAM_ERROR_DEG, SOLVED_BW10_ERROR_DEG, br,
+            SOLVED_RESISTANCE_ERROR_PERCENT, SOLVED_S11_ERROR_DB, br);
+        return;
+    }
+    put(out,
+        "TE11 in the open end, no reflection;%s"
+        "it leaves out the probe, the back wall and the can's outside, so a real can%s"
+        "may give up to about 1 dB more, less where its probe is poorly matched",
+        br, br);
+}
+
+void put_why_not_predicted(Sink& out, const char* line_break) {
+    const char* br = line_break;
+    put(out,
+        "The match is not predicted this near the TE11 cutoff: the impedance moves%s"
+        "fastest there with every dimension, and the model's is far off (a can%s"
+        "full-wave finds poorly matched, S11 -4 dB, came out matched), as is its%s"
+        "-10 dB width (by 24 deg in the E plane). Measure the match.",
+        br, br, br);
+}
 
 void put_why_open_end(Sink& out, const Solution& s, const char* line_break) {
     const char* br = line_break;

@@ -29,6 +29,15 @@ void put_mhz(Sink& out, double mhz);
 // how far it stands from each cutoff, lines joined by line_break.
 void put_verdict(Sink& out, const CanFigures& can, const char* line_break);
 
+// The radiation model's measured error in words (the moment method's when
+// solved, else what the open-end model leaves out), lines joined by
+// line_break, no full stop.
+void put_model_error(Sink& out, bool solved, const char* line_break);
+
+// Why the match is not predicted near the TE11 cutoff, in words, lines
+// joined by line_break, ending in a full stop.
+void put_why_not_predicted(Sink& out, const char* line_break);
+
 // Why the open-end model speaks where the moment method was asked, in
 // words, lines joined by line_break, with no line end after the last;
 // nothing where the moment method solved the can or was not asked.
