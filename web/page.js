@@ -1,11 +1,11 @@
-// The page: reads the inputs, runs the calculator on the matching command
-// line (the options form) through window.cwcalcRun, and shows what it
-// prints. Every figure of the design comes from the program's JSON, except
-// where a model bounds what a figure may say (the solved gain and match, to
-// whole decibels, and the model's measured error): there the page shows the
-// program's own sentence from its text report. The page's own arithmetic is
-// only the dish's shape, converted between f/D, depth and focal length when
-// the user switches between them, and the grade of a match.
+// The page: reads the inputs, runs the calculator once per edit on the
+// matching command line (the options form, --json) through
+// window.cwcalcRun, and shows what it prints. Every figure and every
+// sentence of the design comes from that JSON, shown to the places the text
+// report gives them; the text report itself is asked for only when its box
+// is open. The page's own arithmetic is only the dish's shape, converted
+// between f/D, depth and focal length when the user switches between them,
+// and the grade of a match.
 (function () {
   "use strict";
   const $ = (id) => document.getElementById(id);
@@ -17,6 +17,10 @@
   // of the design they were computed with.
   let shown = null;
   let shownParts = {};
+  // The command line of the figures shown, and whether the report text in
+  // its box is for it.
+  let shownArgs = null;
+  let reportFor = null;
 
   // A number field's text; a phone's decimal keyboard gives "76,2" in many
   // languages, so a comma is read as the decimal point here.
@@ -272,6 +276,15 @@
     { grade: "poor", s11UpToDb: Infinity },
   ];
   const matchGrade = (s11Db) => MATCH_GRADES.find((g) => s11Db <= g.s11UpToDb).grade;
+  // The best grade a can's verdict allows: only a single-mode can's match
+  // is graded good; in any other the model leaves out what else the can
+  // carries, or stands near a cutoff, so its match is at best fair.
+  function cappedGrade(json, grade) {
+    const single = json.mode === "single" && !json.near_cutoff && !json.near_tm01_cutoff;
+    const best = single ? "good" : "fair";
+    const rank = (g) => MATCH_GRADES.findIndex((m) => m.grade === g);
+    return rank(grade) < rank(best) ? best : grade;
+  }
 
   // The page's signs and symbols in the program's words: a minus sign for a
   // hyphen before a figure, ohm and deg as Ω and °.
@@ -285,34 +298,61 @@
     const last = bounded[bounded.length - 1];
     return "The match: " + bounded.map((g) => g.grade + " to S11 " + minus(String(g.s11UpToDb)) + " dB (" +
       (100 * Math.pow(10, g.s11UpToDb / 10)).toFixed(0) + " % of the power reflected)").join(", ") +
-      ", " + MATCH_GRADES[MATCH_GRADES.length - 1].grade + " above " + minus(String(last.s11UpToDb)) + " dB.";
+      ", " + MATCH_GRADES[MATCH_GRADES.length - 1].grade + " above " + minus(String(last.s11UpToDb)) + " dB;" +
+      " a can that is not single mode is graded fair at best.";
   }
 
-  // What the text report says of the radiation and the match, each piece
-  // in the page's words, or null where the report does not say it: the
-  // model's measured error (or, for the open-end model, what it leaves
-  // out), why the open-end model speaks, the gain, the beam's peak where it
-  // is off the axis, the front-to-back ratio, the probe's impedance, S11
-  // and VSWR, the probe for 50 ohm, and why a can of the length given is
-  // too short.
-  function reportSays(text) {
-    const flat = text.replace(/\s*\n\s*/g, " ");
-    const found = (pattern) => {
-      const m = flat.match(pattern);
-      return m === null ? null : symbols(m[1]);
-    };
-    const sentence = (words) => words === null ? null : words.charAt(0).toUpperCase() + words.slice(1) + ".";
-    const probe = flat.match(/impedance (.*?) ohm, S11 (.*?) dB at 50 ohm \(VSWR (.*?)\)/);
+  // The program's words in one flowing line, as a sentence.
+  const flowing = (words) => words.replace(/\s*\n\s*/g, " ");
+  const sentence = (words) => words === null ? null : words.charAt(0).toUpperCase() + words.slice(1) + ".";
+
+  // An S11 as the text report gives it: whole dB, no deeper than the
+  // model's floor, 0 for a reflection within half a dB of total.
+  function s11Words(db, floorDb) {
+    if (db === null || db < floorDb) return "below " + minus(String(floorDb));
+    return minus(db >= -0.5 ? "0" : db.toFixed(0));
+  }
+
+  // What the JSON says of the radiation and the match, each piece in the
+  // page's words and to the places the text report gives it, or null where
+  // the report does not say it: the model's measured error (or, for the
+  // open-end model, what it leaves out), why the open-end model speaks, the
+  // gain, the beam's peak where it is off the axis, the front-to-back
+  // ratio, the probe's impedance, S11 and VSWR, the probe for 50 ohm, and
+  // why the match is not predicted.
+  function radiationSays(json) {
+    const r = json.radiation;
+    const p = json.probe;
+    if (r === null) return { error: null, whyOpenEnd: null, gain: null, peak: null, frontToBack: null,
+      match: null, matched: null, notPredicted: null };
+    const predicted = p !== null && p.match_predicted;
+    let match = null;
+    if (predicted) {
+      const [re, im] = p.impedance_ohm;
+      const below = p.s11_db < p.s11_floor_db;
+      // Below the floor the VSWR is under the floor's.
+      const floorGamma = Math.pow(10, p.s11_floor_db / 20);
+      match = {
+        impedance: minus(re.toFixed(0)) + (im < 0 ? " \u2212 j" : " + j") + Math.abs(im).toFixed(0) + " Ω",
+        s11: s11Words(p.s11_db, p.s11_floor_db) + " dB",
+        vswr: below ? "at most " + ((1 + floorGamma) / (1 - floorGamma)).toFixed(1) : p.vswr.toFixed(1),
+      };
+    }
+    const squint = p !== null && Math.floor(10 * r.max_directivity_dbi + 0.5) > Math.floor(10 * r.directivity_dbi + 0.5);
+    const m = p === null ? null : p.matched;
     return {
-      error: sentence(found(/(against full-wave simulations [^:]*?):/i) || found(/as the open-end model gives it \((.*?)\):/)),
-      whyOpenEnd: found(/((?:The can, [0-9.]+ mm long|The probe as placed).*? comes from the open-end model\.)/),
-      gain: found(/: gain (.*?dBi(?: \(realized .*?\))?)[;.]/),
-      peak: found(/; the peak (.*?);/),
-      frontToBack: found(/; front to back ((?:over )?[0-9.]+) dB\./),
-      match: probe === null ? null : { impedance: symbols(probe[1]) + " Ω", s11: minus(probe[2]) + " dB", vswr: probe[3] },
-      matched: found(/For 50 ohm: (drill at .*? mm, cut the probe to .*? mm: S11 .*? dB)\./),
-      notPredicted: found(/(The match is not predicted this near the TE11 cutoff.*?Measure the match)\./),
-      tooShort: found(/Warning: (a can [0-9.]+ mm long is too short: .*? will do\.)/),
+      error: sentence(symbols(flowing(r.model_error))),
+      whyOpenEnd: r.why_open_end === null ? null : symbols(flowing(r.why_open_end)),
+      gain: minus(r.directivity_dbi.toFixed(1)) + " dBi" + (r.realized_gain_dbi === null ? "" :
+        " (realized " + minus(r.realized_gain_dbi.toFixed(1)) + " dBi with the probe's mismatch)"),
+      peak: !squint ? null : minus(r.max_directivity_dbi.toFixed(1)) + " dBi, " + Math.abs(r.max_direction_deg).toFixed(0) +
+        "° off the axis " + (r.max_direction_deg < 0 ? "away from" : "towards") + " the probe's side",
+      frontToBack: p === null ? null : r.front_to_back_db === null ? "over 99" : minus(r.front_to_back_db.toFixed(0)),
+      match: match,
+      matched: m === null ? null : "drill at " + m.probe_to_back_mm.toFixed(0) + " mm, cut the probe to " +
+        m.probe_length_mm.toFixed(0) + " mm" + (predicted ? ": S11 " + s11Words(m.s11_db, p.s11_floor_db) + " dB" :
+          " (a start for the measured match, not a prediction of it)"),
+      notPredicted: p === null || p.why_not_predicted === null ? null : symbols(flowing(p.why_not_predicted)).replace(/\.$/, ""),
     };
   }
 
@@ -323,17 +363,18 @@
       mm(json.radiation.length_mm) + " long";
   }
 
-  function showRadiation(json, says, plot) {
+  function showRadiation(json, plot) {
+    const says = radiationSays(json);
     const r = json.radiation;
     const solved = r !== null && r.model === "moment method" && json.probe !== null;
     for (const element of document.querySelectorAll(".solved")) element.hidden = !solved;
     const degrees = (value) => value === null ? "over 180°" : value.toFixed(0) + "°";
-    $("gain").textContent = r === null ? "" : says.gain !== null ? says.gain : r.directivity_dbi.toFixed(1) + " dBi";
+    $("gain").textContent = r === null ? "" : solved ? says.gain : minus(r.directivity_dbi.toFixed(1)) + " dBi";
     $("beam").textContent = r === null ? "" : degrees(r.hpbw_e_deg) + " by " + degrees(r.hpbw_h_deg);
     $("model").textContent = r === null ? "" : solved ?
       "Gain, beam and match from a moment-method solution of the whole can, " + solvedLength(json) +
-        ", with its wall and its probe. " + (says.error || "") :
-      [says.whyOpenEnd, "Gain and beam from the open-end model" + (says.error ? " (" + says.error.replace(/\.$/, "") + ")." : ".")]
+        ", with its wall and its probe. " + says.error :
+      [says.whyOpenEnd, "Gain and beam from the open-end model (" + says.error.replace(/\.$/, "") + ")."]
         .filter((words) => words !== null).join(" ");
     $("peak").textContent = solved && says.peak !== null ? says.peak : "";
     for (const element of [$("peak"), $("peak").previousElementSibling]) element.hidden = $("peak").textContent === "";
@@ -343,7 +384,7 @@
     const unpredicted = solved && json.probe.match_predicted === false;
     badge.hidden = !solved || (says.match === null && !unpredicted);
     if (solved) {
-      const grade = unpredicted ? "unknown" : matchGrade(json.probe.s11_db);
+      const grade = unpredicted ? "unknown" : cappedGrade(json, matchGrade(json.probe.s11_db));
       badge.className = "badge " + grade;
       badge.textContent = unpredicted ? "Match not predicted" : "Match " + grade + " · S11 " + (says.match ? says.match.s11 : "");
       $("front-to-back").textContent = says.frontToBack === null ? "" : says.frontToBack + " dB";
@@ -372,15 +413,17 @@
       "as the open-end model gives it") + ": E plane blue, H plane red; with a dish, its rim.";
   }
 
-  // The length given, where it is too short: why, and the length that does.
-  function showLength(json, says) {
-    const short = json.can_length !== null && json.can_length.too_short && says.tooShort !== null;
-    $("length-note").textContent = short ? says.tooShort.charAt(0).toUpperCase() + says.tooShort.slice(1) : "";
+  // The length given, where it is too short, and the length that does.
+  function showLength(json) {
+    const short = json.can_length !== null && json.can_length.too_short;
+    $("length-note").textContent = short ? "A can " + json.can_length.length_mm.toFixed(2) +
+      " mm long is too short; at least " + json.min_can_length_mm.toFixed(2) + " mm will do." : "";
   }
 
-  function show(figures, text, plot, parts) {
+  function show(figures, plot, parts, args) {
     shown = figures;
     shownParts = parts;
+    shownArgs = args;
     showVerdict(figures);
     showServing(figures);
     $("probe-to-back").textContent = mm(figures.probe_to_back_mm);
@@ -407,9 +450,18 @@
       $("template-download").textContent = "Download " + fileName(figures, "svg");
     }
     showPositions(figures);
-    const says = reportSays(text.stdout);
-    showRadiation(figures, says, carries ? plot : null);
-    showLength(figures, says);
+    showRadiation(figures, carries ? plot : null);
+    showLength(figures);
+  }
+
+  // The text report of the figures shown, in its box, while the box is
+  // open: asked for when it opens, and anew after an edit while it is.
+  async function showReport() {
+    if (!$("report-box").open || shownArgs === null || reportFor === shownArgs) return;
+    const args = shownArgs;
+    const text = await window.cwcalcRun(["--check", "--match", ...args]);
+    if (args !== shownArgs) return;  // the inputs changed meanwhile
+    reportFor = args;
     $("report").textContent = text.stdout;
   }
 
@@ -468,7 +520,7 @@
     if (!problems.diameter && !problems.wall && !problems.mhz) {
       for (;;) {
         args = designArgs(parts);
-        result = await window.cwcalcRun(["--json", ...(plotted ? ["--pattern=" + PLOT_FILE] : []), ...args],
+        result = await window.cwcalcRun(["--json", "--match", ...(plotted ? ["--pattern=" + PLOT_FILE] : []), ...args],
           plotted ? [PLOT_FILE] : []);
         if (result.status === 0) break;
         const text = refusalText(result.stderr);
@@ -486,7 +538,6 @@
       }
     }
     const ok = result !== null && result.status === 0;
-    const text = ok ? await window.cwcalcRun(["--check", ...args]) : null;
     if (mine !== generation) return;  // the inputs changed meanwhile
     clearMessages();
     for (const [field, words] of Object.entries(problems)) say(field, words);
@@ -497,23 +548,10 @@
       return;
     }
     const figures = JSON.parse(result.stdout);
-    show(figures, text, plotted ? result.files[PLOT_FILE] : null, parts);
-    if (figures.probe !== null) await showMatched(mine, args);
+    show(figures, plotted ? result.files[PLOT_FILE] : null, parts, args);
+    $("report").textContent = "";
+    await showReport();
     busy(mine, false);
-  }
-
-  // The probe that matches 50 ohm, searched once the answer is on the
-  // screen: the search solves the probe a few dozen times, which in a long
-  // can takes longer than the answer may. The text report then holds it too.
-  async function showMatched(mine, args) {
-    $("matched").textContent = "searching…";
-    await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
-    if (mine !== generation) return;
-    const text = await window.cwcalcRun(["--check", "--match", ...args]);
-    if (mine !== generation || text.status !== 0) return;
-    const matched = reportSays(text.stdout).matched;
-    $("matched").textContent = matched === null ? "" : matched;
-    $("report").textContent = text.stdout;
   }
 
   // S11 across the band as a Touchstone file, saved under its name.
@@ -646,6 +684,7 @@
     $("template-download").href = "#";
     $("s1p-download").addEventListener("click", (event) => { event.preventDefault(); downloadS1p(); });
     document.addEventListener("focusin", clearOfAnswer);
+    $("report-box").addEventListener("toggle", showReport);
     window.addEventListener("resize", () => { if (shown !== null && shown.mode !== "too narrow") drawCan(shown); });
     await update();
     document.body.dataset.ready = "true";

@@ -114,11 +114,27 @@ const flat = (text) => text.replace(/\s*\n\s*/g, " ");
 
 // The match's grade a VSWR at 50 ohm gives: good where at most a tenth of
 // the power comes back (VSWR 1.925, S11 -10 dB), fair to a quarter (VSWR
-// 3.01, S11 -6 dB), poor beyond.
-const gradeOfVswr = (vswr) => vswr <= 1.925 ? "good" : vswr <= 3.01 ? "fair" : "poor";
+// 3.01, S11 -6 dB), poor beyond; in a can that is not single mode (the
+// verdict's colour a warning) never better than fair.
+function gradeOf(json) {
+  const vswr = json.probe.vswr;
+  const grade = vswr <= 1.925 ? "good" : vswr <= 3.01 ? "fair" : "poor";
+  const single = json.mode === "single" && !json.near_cutoff && !json.near_tm01_cutoff;
+  return grade === "good" && !single ? "fair" : grade;
+}
 
-// Cans whose match the page grades: [inner diameter, can length].
-const MATCHES = [["90", ""], ["150", ""], ["300", ""], ["90", "150"]];
+// Cans whose match the page grades: [inner diameter, can length]: good,
+// fair, poor (a multimode can), and a can too short; 100 mm is multimode
+// with an S11 of -12 dB, so its badge is no better than its verdict's.
+const MATCHES = [["90", ""], ["83", "150"], ["250", ""], ["100", ""], ["90", "150"]];
+
+// Waits until the page shows the can of this diameter (and length, "" for
+// none): its drawing's label.
+async function settledCan(page, diameter, length) {
+  const across = Number(diameter).toFixed(1).replace(".", "\\.") + " mm across";
+  await settled(page, "#drawing", new RegExp((length === "" ? "can at least [0-9.]+ mm long, ?" :
+    "can " + Number(length).toFixed(1).replace(".", "\\.") + " mm long \\(at least [0-9.]+ mm\\), ?") + across));
+}
 
 // The solved can on the page, each figure as the console gives it for the
 // same design: the badge, the gain and the model's measured error, the
@@ -133,10 +149,9 @@ async function solvedCan(browser, page, name, native, screenshots) {
     check(await fieldClearOfAnswer(page, "length"), name + ": the length field, reached with Tab, stands clear of the answer");
     await typeInto(page, "diameter", diameter);
     const args = [...(length === "" ? [] : ["--length=" + length]), "--band=2.4", diameter, "6"];
-    await settled(page, "#report", new RegExp("Waveguide diameter: " + diameter + "\\.000000 mm[^]*" +
-      (length === "" ? "minimum length" : "its probe, " + length + "\\.00 mm long")));
+    await settledCan(page, diameter, length);
     const expected = json(args);
-    const grade = gradeOfVswr(expected.probe.vswr);
+    const grade = gradeOf(expected);
     grades.add(grade);
     const seen = await page.evaluate(() => ({
       badge: document.getElementById("match-badge").textContent,
@@ -152,7 +167,8 @@ async function solvedCan(browser, page, name, native, screenshots) {
     }));
     const said = report(args);
     check(seen.shown && seen.className === "badge " + grade && seen.badge.startsWith("Match " + grade + " · S11 ") &&
-      said.includes("S11 " + consoleWords(seen.badge.replace(/^.* · S11 /, "")) + " at 50 ohm"),
+      said.includes("S11 " + consoleWords(seen.badge.replace(/^.* · S11 /, "")) + " at 50 ohm") &&
+      (expected.mode === "single" || seen.className !== "badge good"),
       name + ": " + diameter + " mm" + (length ? ", " + length + " mm long" : "") + " at VSWR " +
       expected.probe.vswr.toFixed(2) + " is badged " + grade + ": " + seen.badge);
     check(seen.gain.startsWith(expected.radiation.directivity_dbi.toFixed(1) + " dBi") &&
@@ -183,7 +199,7 @@ async function solvedCan(browser, page, name, native, screenshots) {
     const wanted = said.match(/For 50 ohm: (.*?)\./);
     check(wanted !== null && consoleWords(matched) === wanted[1], name + ": the probe for 50 Ω: " + matched);
     check(await answerInView(page), name + ": the answer stays in the first screen with the match shown");
-    if (length !== "") {
+    if (length !== "" && diameter === "90") {
       // The can drawn as long as given, short of the length it needs.
       const drawn = await page.evaluate(() => ({
         can: document.getElementById("can").getBoundingClientRect().right,
@@ -194,15 +210,21 @@ async function solvedCan(browser, page, name, native, screenshots) {
       }));
       check(drawn.can < drawn.needed && drawn.inside && drawn.label === "can 150.0 mm long (at least 197.8 mm), 90.0 mm across",
         name + ": a short can is drawn short of the length it needs: " + JSON.stringify(drawn));
-      check((await text(page, "#length-note")).startsWith("A can 150.00 mm long is too short") &&
-        said.includes(consoleWords(await text(page, "#length-note")).replace(/^A can/, "a can")),
+      check((await text(page, "#length-note")) === "A can 150.00 mm long is too short; at least " +
+        expected.min_can_length_mm.toFixed(2) + " mm will do." && said.includes("a can 150.00 mm long is too short"),
         name + ": a can shorter than the minimum is said to be: " + await text(page, "#length-note"));
     }
   }
   check(grades.size === 3, name + ": the cans show every grade of match: " + [...grades].join(", "));
+  // The 3-inch can on channel 1: JSON gives no S11, VSWR or realized gain,
+  // and the page no grade (below).
+  const inch3 = JSON.parse(nativeRun(native, ["--json", "76.2", "1"]).stdout);
+  check(inch3.probe.s11_db === null && inch3.probe.vswr === null && inch3.radiation.realized_gain_dbi === null,
+    name + ": where the match is not predicted JSON has no S11, VSWR or realized gain");
   // Near the TE11 cutoff the match is not predicted, and no grade is given.
   await typeInto(page, "diameter", "76.2");
-  await settled(page, "#report", /Waveguide diameter: 76\.200000 mm[^]*The match is not predicted/);
+  await settledCan(page, "76.2", "150");
+  await settled(page, "#match", /^The match is not predicted/);
   const near = await page.evaluate(() => ({
     badge: document.getElementById("match-badge").textContent,
     className: document.getElementById("match-badge").className,
@@ -229,7 +251,7 @@ async function solvedCan(browser, page, name, native, screenshots) {
   check(await fieldClearOfAnswer(page, "length"), name + ": a field reached with Shift+Tab comes out from under the answer");
   await typeInto(page, "length", "");
   await typeInto(page, "diameter", "90");
-  await settled(page, "#report", /Waveguide diameter: 90\.000000 mm[^]*minimum length/);
+  await settledCan(page, "90", "");
 
   // The polar plot is the program's drawing of the solved beam.
   const plotted = await page.$eval("#pattern #e-plane", (e) => e.getAttribute("d"));
@@ -266,36 +288,66 @@ async function solvedCan(browser, page, name, native, screenshots) {
 }
 
 // How long the page takes from an edit to its answer on the screen, in ms,
-// for each of a few edits (the value typed in at once, as a paste): to the
-// start of the frame that paints the answer, and to the one that paints the
-// probe that matches 50 ohm, searched after it.
+// for each of a few edits (the value typed in at once, as a paste), to the
+// start of the frame that paints it; how many times the program ran for
+// the edit; and the command line of its last run.
 async function costs(page) {
   return page.evaluate(async () => {
     const edits = [["diameter", "76.2"], ["diameter", "100"], ["length", "250"], ["length", "800"], ["length", ""],
       ["diameter", "90"], ["tolerance", "0.5"], ["tolerance", ""], ["dish", "600"], ["dish", ""]];
-    const answer = () => document.getElementById("report").textContent.replace(/\nFor 50 ohm: .*\n/, "\n") +
-      document.getElementById("dish-result").textContent + document.getElementById("tolerance-range").textContent;
+    const answer = () => ["probe-to-back", "drawing", "model", "match", "matched", "dish-result", "tolerance-range"]
+      .map((id) => document.getElementById(id).textContent).join("|");
     const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+    const run = window.cwcalcRun;
+    let runs = [];
+    window.cwcalcRun = (args, outputs) => { runs.push(args); return run(args, outputs); };
     const times = [];
     for (const [id, value] of edits) {
+      runs = [];
       const before = answer();
       const field = document.getElementById(id);
       const start = performance.now();
       field.value = value;
       field.dispatchEvent(new Event("input"));
       let shown = null;
-      let matched = null;
-      while (matched === null && performance.now() - start < 5000) {
+      while (shown === null && performance.now() - start < 5000) {
         await frame();
-        if (shown === null && answer() !== before) shown = performance.now() - start;
-        if (shown !== null && /^drill at /.test(document.getElementById("matched").textContent)) {
-          matched = performance.now() - start;
+        if (answer() !== before && document.getElementById("main").getAttribute("aria-busy") === "false") {
+          shown = performance.now() - start;
         }
       }
-      times.push({ edit: id + "=" + value, shown, matched });
+      times.push({ edit: id + "=" + value, shown, runs: runs.length, args: runs[runs.length - 1] });
     }
+    window.cwcalcRun = run;
     return times;
   });
+}
+
+// The figures the page shows, against the program's JSON for the command
+// line the page ran (its plot, a file of its own, left out).
+async function figuresOfJson(page, name, args) {
+  const expected = JSON.parse(nativeRun(native, args.filter((a) => !a.startsWith("--pattern="))).stdout);
+  const seen = await page.evaluate(() => Object.fromEntries(["probe-to-back", "probe-length", "window", "recommended",
+    "gain", "beam", "match-badge", "matched", "tolerance-range", "dish-result"]
+    .map((id) => [id, document.getElementById(id).textContent])));
+  const minus = (words) => words.replace(/(^|[ (])-(?=[0-9])/g, "$1\u2212");
+  const degrees = (value) => value === null ? "over 180°" : value.toFixed(0) + "°";
+  const r = expected.radiation;
+  const want = {
+    "probe-to-back": expected.probe_to_back_mm.toFixed(2) + " mm",
+    "probe-length": expected.probe_length_mm.toFixed(2) + " mm",
+    window: expected.single_mode_diameter_mm.map((v) => v.toFixed(2)).join(" to ") + " mm",
+    recommended: expected.recommended_diameter_mm.map((v) => v.toFixed(2)).join(" to ") + " mm",
+    beam: degrees(r.hpbw_e_deg) + " by " + degrees(r.hpbw_h_deg),
+  };
+  const wrong = Object.entries(want).filter(([id, words]) => seen[id] !== words);
+  check(wrong.length === 0 && seen.gain.startsWith(minus(r.directivity_dbi.toFixed(1)) + " dBi") &&
+    (expected.probe === null || expected.probe.matched === null ||
+      seen.matched.startsWith("drill at " + expected.probe.matched.probe_to_back_mm.toFixed(0) + " mm")) &&
+    (expected.dish === null) === (seen["dish-result"] === "no dish given") &&
+    (expected.tolerance === null) === (seen["tolerance-range"] === "no tolerance given"),
+    name + ": the page's figures are the JSON's for " + args.join(" ") +
+      (wrong.length ? ": " + JSON.stringify(wrong.map(([id]) => [id, seen[id], want[id]])) : ""));
 }
 
 async function drive(browser, name, viewport) {
@@ -310,9 +362,33 @@ async function drive(browser, name, viewport) {
     name + ": the verdict's words flow: " + JSON.stringify(words));
   await solvedCan(browser, page, name, native, screenshots);
   const times = await costs(page);
-  console.log(name + ": ms per change to the answer, then to the probe for 50 Ω: " +
-    times.map((t) => t.edit + " " + (t.shown === null ? "-" : t.shown.toFixed(0)) + "/" +
-      (t.matched === null ? "-" : t.matched.toFixed(0))).join(", "));
+  console.log(name + ": ms per change to the answer, the probe for 50 Ω with it: " +
+    times.map((t) => t.edit + " " + (t.shown === null ? "-" : t.shown.toFixed(0))).join(", "));
+  const notOnce = times.filter((t) => t.runs !== 1);
+  check(notOnce.length === 0 && times.every((t) => t.args[0] === "--json"),
+    name + ": each edit runs the program once, for its JSON: " + JSON.stringify(notOnce.map((t) => [t.edit, t.runs])));
+  const last = times[times.length - 1];
+  await figuresOfJson(page, name, last.args);
+  await typeInto(page, "tolerance", "0.5");
+  await typeInto(page, "dish", "600");
+  await settled(page, "#dish-result", /efficient/);
+  const shownArgs = await page.evaluate(async () => {
+    const run = window.cwcalcRun;
+    let args = null;
+    window.cwcalcRun = (a, outputs) => { args = a; return run(a, outputs); };
+    document.getElementById("length").value = "250";
+    document.getElementById("length").dispatchEvent(new Event("input"));
+    while (args === null || document.getElementById("main").getAttribute("aria-busy") !== "false") {
+      await new Promise((resolve) => requestAnimationFrame(resolve));
+    }
+    window.cwcalcRun = run;
+    return args;
+  });
+  await figuresOfJson(page, name, shownArgs);
+  await typeInto(page, "length", "");
+  await typeInto(page, "dish", "");
+  await typeInto(page, "tolerance", "");
+  await settledCan(page, "90", "");
   const slowest = Math.max(...times.map((t) => t.shown === null ? Infinity : t.shown));
   check(slowest <= 150, name + ": each change shows its answer within 150 ms, at most " + slowest.toFixed(0) + " ms");
 
@@ -336,7 +412,7 @@ async function drive(browser, name, viewport) {
   // A phone's decimal keyboard gives a comma: the page reads it as the point.
   await typeInto(page, "diameter", "76,2");
   await settled(page, "#probe-to-back", /16\.16 mm/);
-  check((await text(page, "#report")).includes("Waveguide diameter: 76.200000 mm (3.000000 in)") &&
+  check((await text(page, "#drawing")).includes("76.2 mm across") &&
     (await text(page, "#diameter-message")) === "", name + ": 76,2 is read as 76.2");
 
   // Near the cutoff the verdict is a warning, not the green of a good can.
@@ -357,7 +433,7 @@ async function drive(browser, name, viewport) {
 
   for (const [field, value, where, pattern] of REFUSALS) {
     await typeInto(page, "diameter", "90");
-    await settled(page, "#report", /Waveguide diameter: 90\.000000 mm/);
+    await settledCan(page, "90", "");
     const before = await text(page, "#probe-to-back");
     await typeInto(page, field, value);
     await settled(page, "#" + where, pattern);
@@ -373,7 +449,7 @@ async function drive(browser, name, viewport) {
     await typeInto(page, field, field === "diameter" ? "90" : "");
   }
   await typeInto(page, "diameter", "38");
-  await settled(page, "#report", /Waveguide diameter: 38\.000000 mm/);
+  await settledCan(page, "38", "");
 
   // The dish: a refused f/D is said beside the dish and hides nothing.
   await typeInto(page, "dish", "600");
@@ -440,9 +516,14 @@ async function drive(browser, name, viewport) {
     name + ": a too-narrow can shows what can serves, no empty figures: " + JSON.stringify(narrow.serving));
 
   await typeInto(page, "diameter", "40");
+  await settled(page, "#headline", /^Too narrow$/);
+  // The report text, asked for when its box opens, and the drawing follow
+  // the inputs.
+  check((await text(page, "#report")) === "", name + ": the report text waits for its box to open");
+  await page.$eval("#report-box", (d) => { d.open = true; });
   await settled(page, "#report", /Waveguide diameter: 40\.000000 mm/);
-  // The classic report text and the drawing follow the inputs.
   check((await text(page, "#report")).includes("Waveguide diameter: 40.000000 mm (1.574803 in)"), name + ": report text for 40 mm");
+  await page.$eval("#report-box", (d) => { d.open = false; });
   check(await page.$eval("#drawing", (s) => s.querySelectorAll("line").length) >= 3, name + ": the can is drawn");
 
   await typeInto(page, "diameter", "90");
@@ -563,8 +644,8 @@ async function installableOffline(browser) {
     await page.setOfflineMode(true);
     await page.reload();
     await page.waitForSelector("body[data-ready]", { timeout: 20000 });
-    await settled(page, "#report", /51\.379327/);
-    check((await text(page, "#report")).includes("(probe to back) (mm): 51.379327"), "site: offline, 90 mm on channel 6 shows 51.379327");
+    await settled(page, "#probe-to-back", /51\.38 mm/);
+    check((await text(page, "#probe-to-back")) === "51.38 mm", "site: offline, 90 mm on channel 6 shows 51.38 mm");
     const before = await page.evaluate(() => caches.keys());
     check(before.length === 1 && /^cwcalc-[0-9.]+-[0-9a-f]{16}$/.test(before[0]),
       "site: the cache is named for the version and the site's content " + JSON.stringify(before));
