@@ -2040,6 +2040,35 @@ TEST(Solved, TheMomentMethodServesUpToEachOfItsBounds) {
         EXPECT_NE(run(args).out.find(c.why), std::string::npos) << where;
     }
 }
+
+// The 3-inch can on channel 1 stands near the TE11 cutoff, where the match
+// is not predicted: JSON gives the model's raw impedance and no figure that
+// would follow from it (S11, VSWR, realized gain, the matched probe's and
+// the plan's S11), and says why.
+TEST(Solved, WhereTheMatchIsNotPredictedJsonGivesNoFigureOfIt) {
+    const json j = json_of({"--json", "--match", "--channels=1-11", "76.2", "1"});
+    const json& probe = j["probe"];
+    ASSERT_TRUE(probe.is_object());
+    EXPECT_EQ(probe["match_predicted"], false);
+    EXPECT_TRUE(probe["impedance_ohm"][0].is_number());
+    EXPECT_TRUE(probe["s11_db"].is_null());
+    EXPECT_TRUE(probe["vswr"].is_null());
+    EXPECT_TRUE(j["radiation"]["realized_gain_dbi"].is_null());
+    EXPECT_EQ(probe["why_not_predicted"].get<std::string>().rfind("The match is not predicted", 0),
+              0U);
+    ASSERT_TRUE(probe["matched"].is_object());
+    EXPECT_TRUE(probe["matched"]["probe_to_back_mm"].is_number());
+    EXPECT_TRUE(probe["matched"]["s11_db"].is_null());
+    ASSERT_TRUE(j["plan"].is_object());
+    EXPECT_TRUE(j["plan"]["worst_s11_db"].is_null());
+    for (const json& db : j["plan"]["s11_db"]) {
+        EXPECT_TRUE(db.is_null());
+    }
+    // A can clear of the cutoff gives them.
+    const json clear = json_of({"--json", "90", "6"});
+    EXPECT_TRUE(clear["probe"]["s11_db"].is_number());
+    EXPECT_TRUE(clear["probe"]["why_not_predicted"].is_null());
+}
 #endif
 
 }  // namespace
