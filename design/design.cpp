@@ -74,10 +74,11 @@ ProbeShape probe_of(const Design& d, const ProbeShape& given) {
 }
 
 // How far a resistance misses the one the far field gives, in % of the
-// latter; +inf where either is not a positive number.
+// latter (over 100 % for a resistance below 0); +inf where the far field's
+// is not a positive number or the resistance not a number.
 double energy_miss_percent(double resistance_ohm, double radiated_resistance_ohm) {
-    if (!(resistance_ohm > 0.0) || !(radiated_resistance_ohm > 0.0) ||
-        !std::isfinite(resistance_ohm) || !std::isfinite(radiated_resistance_ohm)) {
+    if (!(radiated_resistance_ohm > 0.0) || !std::isfinite(resistance_ohm) ||
+        !std::isfinite(radiated_resistance_ohm)) {
         return std::numeric_limits<double>::infinity();
     }
     return 100.0 * std::fabs(resistance_ohm - radiated_resistance_ohm) / radiated_resistance_ohm;

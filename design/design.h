@@ -317,7 +317,7 @@ struct Solution {
     double radiated_resistance_ohm = 0.0;  // 2 P_rad / |I|^2, the self-check of the resistance
     double diameter_wavelengths = 0.0;     // the inner diameter over the free-space wavelength
     // How far the resistance misses 2 P_rad / |I|^2, in % of the latter
-    // (+inf where either is not a positive number); NaN where not solved.
+    // (+inf where that is not a positive number); NaN where not solved.
     double energy_check_percent = 0.0;
     // The power the probe radiates from a 50 ohm source against a
     // quarter-wave probe's in the same can, in dB; NaN where not solved.

@@ -511,7 +511,7 @@ void put_why_open_end(Sink& out, const Solution& s, const char* line_break) {
                     s.energy_check_percent, ENERGY_CHECK_PERCENT);
             } else {
                 put(out,
-                    "The moment method's energy check fails here: its resistance is not positive.");
+                    "The moment method's energy check fails here: its far field carries no power.");
             }
             break;
         case SolverUse::hardly_couples:

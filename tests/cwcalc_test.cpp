@@ -2008,7 +2008,9 @@ TEST(Solved, AScanOfCansGivesOnlyFiguresACanHas) {
 // is 2.195, 271 mm 2.203), the energy check within 1.5 % (a probe 1.6 mm
 // from the back misses by 1.6 %, 1.8 mm by 0.7 %), and a probe radiating
 // at most 20 dB less than a quarter-wave one (1.7 mm from the back: 20.1 dB
-// less, 1.8 mm: 19.5 dB).
+// less, 1.8 mm: 19.5 dB), and, in a can too short for a quarter-wave probe,
+// a resistance of at least 0.1 ohm (a 5 mm probe has 0.095 ohm, 5.1 mm
+// 0.101 ohm).
 TEST(Solved, TheMomentMethodServesUpToEachOfItsBounds) {
     struct Case {
         std::vector<std::string> can;
@@ -2020,13 +2022,19 @@ TEST(Solved, TheMomentMethodServesUpToEachOfItsBounds) {
         {{"--probe-position=1.8", "90", "6"}, nullptr},
         {{"--probe-position=1.6", "90", "6"}, "energy check misses by 1.6 %"},
         {{"--probe-position=1.7", "90", "6"}, "this probe hardly couples to the can"},
+        {{"--length=45", "--probe-position=20", "--probe-length=5.1", "90", "6"}, nullptr},
+        {{"--length=45", "--probe-position=20", "--probe-length=5", "90", "6"},
+         "this probe hardly couples to the can"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.can;
         args.insert(args.begin(), "--json");
         const json j = json_of(args);
         const json& r = j["radiation"];
-        const std::string where = c.can[0];
+        std::string where;
+        for (const std::string& arg : c.can) {
+            where += arg + " ";
+        }
         EXPECT_EQ(r["model"], c.why == nullptr ? "moment method" : "open end") << where;
         EXPECT_EQ(j["probe"].is_null(), c.why != nullptr) << where;
         if (c.why == nullptr) {
