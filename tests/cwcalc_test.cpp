@@ -923,6 +923,20 @@ TEST(OptionsForm, FailedWriteIsReportedOnStderrWithStatusOne) {
     EXPECT_EQ(run_argv({"cwcalc", "--help"}, Stdout::DevFull).status, 1);
 }
 
+// Whether this build runs under AddressSanitizer (GCC says so with a macro,
+// Clang with a feature).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool SANITIZED = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool SANITIZED = true;
+#else
+constexpr bool SANITIZED = false;
+#endif
+#else
+constexpr bool SANITIZED = false;
+#endif
+
 #ifdef CWCALC_HAVE_JSON_READER
 using nlohmann::json;
 
@@ -1932,19 +1946,65 @@ TEST(Solved, AScanOfCansGivesOnlyFiguresACanHas) {
     int solved = 0;
     int open_end = 0;
     int s1p_files = 0;
+    // Under a sanitizer, which slows the solver some thirty times, every
+    // fourth can of the scan (a wavelength apart) stands for the rest.
+    const int stride = SANITIZED ? 4 : 1;
     for (const BandCase& b : bands) {
         const double wavelength_mm = 299792.458 / b.mhz;
         for (const char* wall : {"--check", "--wall=3"}) {
-            for (int step = 0; step <= 38; ++step) {
+            for (int step = 0; step <= 38; step += stride) {
                 char diameter[32];
                 std::snprintf(diameter, sizeof diameter, "%.3f",
                               (0.5 + 0.25 * step) * wavelength_mm);
                 const std::string where = std::string(b.band) + " GHz " + wall + " " + diameter;
                 const std::vector<std::string> can = {std::string("--band=") + b.band, wall,
                                                       diameter, b.channel};
-                // The text: every figure a can has.
+                // The JSON.
                 std::vector<std::string> args = can;
-                const Outcome text = run(args);
+                args.insert(args.begin(), "--json");
+                const json j = json_of(args);
+                const json& r = j["radiation"];
+                const json& probe = j["probe"];
+                const bool moment = r.is_object() && r["model"] == "moment method";
+                EXPECT_EQ(moment, probe.is_object()) << where;
+                if (moment) {
+                    ++solved;
+                    const double resistance_ohm = probe["impedance_ohm"][0].get<double>();
+                    const double radiated_ohm = probe["radiated_resistance_ohm"].get<double>();
+                    EXPECT_GT(resistance_ohm, 0.0) << where;
+                    EXPECT_LE(std::fabs(resistance_ohm - radiated_ohm),
+                              STATED_CHECK_PERCENT / 100.0 * radiated_ohm)
+                        << where;
+                    if (!probe["s11_db"].is_null()) {
+                        EXPECT_LE(probe["s11_db"].get<double>(), 0.0) << where;
+                        EXPECT_GE(probe["vswr"].get<double>(), 1.0) << where;
+                    }
+                } else {
+                    open_end += r.is_object() ? 1 : 0;
+                }
+                // Where the moment method serves, the S11 file (and the text
+                // with it), or its refusal with nothing written.
+                Outcome text;
+                args[0] = "--s1p=" + path;
+                if (moment) {
+                    std::remove(path.c_str());
+                    text = run(args);
+                    if (text.status == 0) {
+                        ++s1p_files;
+                        std::string option_line;
+                        for (const S11Line& line : s11_lines(file_text(path), option_line)) {
+                            EXPECT_TRUE(std::isfinite(line.db)) << where;
+                            EXPECT_LE(line.db, 0.0) << where << " at " << line.mhz << " MHz";
+                        }
+                    } else {
+                        EXPECT_EQ(text.status, 2) << where;
+                        EXPECT_TRUE(folder.names().empty()) << where;
+                    }
+                }
+                // The text: every figure a can has.
+                if (text.status != 0) {
+                    text = run(can);
+                }
                 ASSERT_EQ(text.status, 0) << where << ": " << text.err;
                 EXPECT_FALSE(std::regex_search(text.out, not_a_figure)) << where;
                 std::smatch m;
@@ -1957,42 +2017,6 @@ TEST(Solved, AScanOfCansGivesOnlyFiguresACanHas) {
                 for (auto it = std::sregex_iterator(text.out.begin(), text.out.end(), s11);
                      it != std::sregex_iterator(); ++it) {
                     EXPECT_LE(std::stod((*it)[1]), 0.0) << where;
-                }
-                // The JSON and, where the moment method serves, the S11 file.
-                args.insert(args.begin(), "--json");
-                const json j = json_of(args);
-                const json& r = j["radiation"];
-                const json& probe = j["probe"];
-                const bool moment = r.is_object() && r["model"] == "moment method";
-                EXPECT_EQ(moment, probe.is_object()) << where;
-                if (!moment) {
-                    open_end += r.is_object() ? 1 : 0;
-                    continue;
-                }
-                ++solved;
-                const double resistance_ohm = probe["impedance_ohm"][0].get<double>();
-                const double radiated_ohm = probe["radiated_resistance_ohm"].get<double>();
-                EXPECT_GT(resistance_ohm, 0.0) << where;
-                EXPECT_LE(std::fabs(resistance_ohm - radiated_ohm),
-                          STATED_CHECK_PERCENT / 100.0 * radiated_ohm)
-                    << where;
-                if (!probe["s11_db"].is_null()) {
-                    EXPECT_LE(probe["s11_db"].get<double>(), 0.0) << where;
-                    EXPECT_GE(probe["vswr"].get<double>(), 1.0) << where;
-                }
-                args[0] = "--s1p=" + path;
-                std::remove(path.c_str());
-                const Outcome sweep = run(args);
-                if (sweep.status != 0) {
-                    EXPECT_EQ(sweep.status, 2) << where;
-                    EXPECT_TRUE(folder.names().empty()) << where;
-                    continue;
-                }
-                ++s1p_files;
-                std::string option_line;
-                for (const S11Line& line : s11_lines(file_text(path), option_line)) {
-                    EXPECT_TRUE(std::isfinite(line.db)) << where;
-                    EXPECT_LE(line.db, 0.0) << where << " at " << line.mhz << " MHz";
                 }
             }
         }
