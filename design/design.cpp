@@ -85,13 +85,13 @@ double energy_miss_percent(double resistance_ohm, double radiated_resistance_ohm
 }
 
 // The share of a 50 ohm source's available power a load takes,
-// 1 - |S11|^2 = 4 R 50 / |Z + 50|^2 (0 for a load that is not passive).
+// 1 - |S11|^2 = 4 R 50 / |Z + 50|^2 (below 0 for a load that is not
+// passive).
 double power_taken(Complex impedance_ohm) {
     constexpr double REFERENCE_OHM = 50.0;
     const double re = impedance_ohm.re + REFERENCE_OHM;
     const double im = impedance_ohm.im;
-    const double taken = 4.0 * REFERENCE_OHM * impedance_ohm.re / (re * re + im * im);
-    return taken > 0.0 ? taken : 0.0;
+    return 4.0 * REFERENCE_OHM * impedance_ohm.re / (re * re + im * im);
 }
 
 // One probe for the channels: the lowest worst S11 over them.
