@@ -1,0 +1,460 @@
+// The probe in the modal Green's function of the shorted round guide: the
+// modes found and summed one by one, the wire's local reaction, the solve.
+#include "modal/modal.h"
+
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+#include "numeric/gauss_legendre.h"
+#include "numeric/linear.h"
+#include "numeric/maths.h"
+#include "numeric/phasor.h"
+#include "waveguide/waveguide.h"
+
+namespace cwcalc {
+namespace {
+
+constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
+
+// The impedance of free space, mu0 c, ohm.
+constexpr double ETA_0_OHM = 376.730313668;
+
+// The wire is cut into segments as the can's probe is: 60 a wavelength.
+constexpr double SEGMENTS_PER_WAVELENGTH = 60.0;
+
+template <typename A>
+auto& at(A& array, int i) {
+    return array[static_cast<std::size_t>(i)];
+}
+
+double wavenumber_per_mm(double frequency_mhz) { return 2.0 * PI * frequency_mhz / C_MM_MHZ; }
+
+// Jm x, or Jm' x when of_derivative (Jm' = J(m-1) - m Jm / x; J0' = -J1).
+double bessel_value(int m, double x, bool of_derivative) {
+    if (!of_derivative) {
+        return bessel_jn(m, x);
+    }
+    if (m == 0) {
+        return -bessel_jn(1, x);
+    }
+    return bessel_jn(m - 1, x) - m / x * bessel_jn(m, x);
+}
+
+// The zero of f between a and b (f(a) and f(b) of opposite signs) by the
+// Illinois method, to 1e-14 of it.
+template <typename F>
+double zero_between(F f, double a, double b, double fa, double fb) {
+    int side = 0;
+    double c = a;
+    for (int step = 0; step < 100; ++step) {
+        c = (a * fb - b * fa) / (fb - fa);
+        const double fc = f(c);
+        if (fc == 0.0 || std::fabs(b - a) < 1e-14 * std::fabs(c)) {
+            return c;
+        }
+        if ((fc > 0.0) == (fb > 0.0)) {
+            b = c;
+            fb = fc;
+            if (side == -1) {
+                fa /= 2.0;
+            }
+            side = -1;
+        } else {
+            a = c;
+            fa = fc;
+            if (side == 1) {
+                fb /= 2.0;
+            }
+            side = 1;
+        }
+    }
+    return c;
+}
+
+// The scan's step: the zeros of Jm and of Jm' stand more than 1.4 apart.
+constexpr double ZERO_SCAN_STEP = 0.25;
+
+// Calls found(zero) for each zero of Jm (or Jm') below x_max in turn,
+// while found returns true.
+template <typename F>
+void for_each_zero(int m, bool of_derivative, double x_max, F found) {
+    // No zero of Jm or Jm' lies below m (but x = 0 for J0' and Jm, m >= 1).
+    double a = m > 0 ? m : ZERO_SCAN_STEP;
+    double fa = bessel_value(m, a, of_derivative);
+    while (a < x_max) {
+        const double b = a + ZERO_SCAN_STEP;
+        const double fb = bessel_value(m, b, of_derivative);
+        if ((fa > 0.0) != (fb > 0.0)) {
+            const double zero = zero_between(
+                [&](double x) { return bessel_value(m, x, of_derivative); }, a, b, fa, fb);
+            if (zero < x_max && !found(zero)) {
+                return;
+            }
+        }
+        a = b;
+        fa = fb;
+    }
+}
+
+// The wire: n segments of length l from the wall (s = 0) to the tip;
+// triangle i (0 <= i < n) peaks at node i, the one at node 0 a half.
+struct Wire {
+    int n;
+    double l;
+};
+
+// Gauss points per segment for the modes' couplings.
+constexpr int COUPLING_POINTS = 8;
+
+struct Rule {
+    std::array<double, COUPLING_POINTS> x;  // on [0, 1]
+    std::array<double, COUPLING_POINTS> w;
+};
+
+Rule rule_of() {
+    Rule r{};
+    std::array<double, COUPLING_POINTS> nodes{};
+    std::array<double, COUPLING_POINTS> weights{};
+    gauss_legendre(COUPLING_POINTS, nodes.data(), weights.data());
+    for (int i = 0; i < COUPLING_POINTS; ++i) {
+        at(r.x, i) = (at(nodes, i) + 1.0) / 2.0;
+        at(r.w, i) = at(weights, i) / 2.0;
+    }
+    return r;
+}
+
+using Couplings = std::array<double, MODAL_MAX_SEGMENTS>;
+
+// c_i = int f_i(s) e_r(R - s) ds for the mode of order m and root p: the
+// triangle functions against the mode's radial field on the wire, the mode
+// normalised to int |e|^2 dS = 1.
+void couplings_of(const Wire& wire, const Rule& rule, double radius, int m, double p, bool te,
+                  Couplings& c) {
+    // int |e|^2 dS = pi eps_m (p^2 - m^2) Jm(p)^2 / 2 (TE), pi eps_m p^2
+    // Jm'(p)^2 / 2 (TM); eps_0 = 2.
+    const double eps = m == 0 ? 2.0 : 1.0;
+    const double norm = te ? std::sqrt(PI * eps * (p * p - 1.0 * m * m) / 2.0) *
+                                 std::fabs(bessel_jn(m, p))
+                           : std::sqrt(PI * eps / 2.0) * p * std::fabs(bessel_value(m, p, true));
+    const double kc = p / radius;
+    for (int i = 0; i < wire.n; ++i) {
+        at(c, i) = 0.0;
+    }
+    for (int j = 0; j < wire.n; ++j) {
+        // Segment j: from node j (its triangle falling) to node j + 1.
+        double falling = 0.0;
+        double rising = 0.0;
+        for (int q = 0; q < COUPLING_POINTS; ++q) {
+            const double t = at(rule.x, q);
+            const double r = radius - (j + t) * wire.l;
+            // TE: e_r = m Jm(kc r) / r; TM: e_r = kc Jm'(kc r).
+            const double er = te ? m / r * bessel_jn(m, kc * r) : kc * bessel_value(m, kc * r, true);
+            const double v = at(rule.w, q) * wire.l * er / norm;
+            falling += (1.0 - t) * v;
+            rising += t * v;
+        }
+        at(c, j) += falling;
+        if (j + 1 < wire.n) {
+            at(c, j + 1) += rising;
+        }
+    }
+}
+
+struct Line {
+    double radius;
+    double to_back;
+    double length;
+    double k;
+    double offset;
+    OpenEndReflection reflection;
+};
+
+// The mode's line seen from the probe, ohm: the field at the offset for a
+// unit current, Zw / 2 (e^{-gamma b} - e^{-gamma (2 P + b)}) where the mode
+// is cut off; where it propagates, the shorted back in parallel with the
+// line to the open end and its reflection there (no offset: its field is
+// smooth at the wire).
+Complex line_impedance(const Line& g, int m, double p, bool te) {
+    const double kc = p / g.radius;
+    const double k = g.k;
+    if (kc > k) {
+        const double gamma = std::sqrt((kc - k) * (kc + k));
+        // TE: j k eta / gamma; TM: gamma eta / (j k).
+        const double zw = te ? k * ETA_0_OHM / gamma : -gamma * ETA_0_OHM / k;
+        const double factor = exp_of(-gamma * g.offset) - exp_of(-gamma * (2.0 * g.to_back + g.offset));
+        return {0.0, zw / 2.0 * factor};
+    }
+    const double beta = std::sqrt((k - kc) * (k + kc));
+    // TE: k eta / beta; TM: beta eta / k, both real.
+    const double zw = te ? k * ETA_0_OHM / beta : beta * ETA_0_OHM / k;
+    Complex gamma_end{0.0, 0.0};
+    if (m == 1 && te && p < 2.0) {
+        gamma_end = g.reflection.te11;
+    } else if (m == 0 && !te && p < 2.5) {
+        gamma_end = g.reflection.tm01;
+    }
+    double s = 0.0;
+    double c = 0.0;
+    sin_cos(beta * g.to_back, s, c);
+    const Complex left{0.0, zw * s / c};
+    const Complex e2 = gamma_end * unit_phasor(-2.0 * beta * (g.length - g.to_back));
+    const Complex one{1.0, 0.0};
+    const Complex right = zw * ((one + e2) / (one - e2));
+    return left * right / (left + right);
+}
+
+using Matrix = std::array<Complex, static_cast<std::size_t>(MODAL_MAX_SEGMENTS) * MODAL_MAX_SEGMENTS>;
+
+// --- The wire's local reaction: the wire and its image in a flat wall ------
+
+// int_p int_q N_a(x) N_b(x') e^{-jkR} / (4 pi R) dx' dx for segments
+// [p0, p0 + l] and [q0, q0 + l] of a line, R = sqrt((x - x')^2 + r^2) (the
+// thin-wire kernel). The static 1/R is integrated exactly in x'; the outer
+// integral is cut into panels no longer than r, 8 Gauss points each.
+std::array<std::array<Complex, 2>, 2> segment_pair(double p0, double q0, double l, double r,
+                                                   double k, const Rule& rule) {
+    const double q1 = q0 + l;
+    int panels = static_cast<int>(l / r) + 1;
+    panels = panels > 16 ? 16 : panels;
+    std::array<std::array<Complex, 2>, 2> sums{};
+    for (int pan = 0; pan < panels; ++pan) {
+        for (int io = 0; io < COUPLING_POINTS; ++io) {
+            const double t = (pan + at(rule.x, io)) / panels;
+            const double w = at(rule.w, io) / panels * l;
+            const double x = p0 + t * l;
+            const double u1 = q0 - x;
+            const double u2 = q1 - x;
+            const double as = arcsinh(u2 / r) - arcsinh(u1 / r);
+            const double sq = std::sqrt(u2 * u2 + r * r) - std::sqrt(u1 * u1 + r * r);
+            std::array<Complex, 2> inner{{{((q1 - x) * as - sq) / l / (4.0 * PI), 0.0},
+                                          {((x - q0) * as + sq) / l / (4.0 * PI), 0.0}}};
+            for (int is = 0; is < COUPLING_POINTS; ++is) {
+                const double ts = at(rule.x, is);
+                const double xs = q0 + ts * l;
+                const double dist = std::sqrt((x - xs) * (x - xs) + r * r);
+                const Complex ph = unit_phasor(-k * dist);
+                const Complex g{(ph.re - 1.0) / (4.0 * PI * dist), ph.im / (4.0 * PI * dist)};
+                const double ws = at(rule.w, is) * l;
+                inner[0] += (ws * (1.0 - ts)) * g;
+                inner[1] += (ws * ts) * g;
+            }
+            const std::array<double, 2> na{1.0 - t, t};
+            for (std::size_t a = 0; a < 2; ++a) {
+                sums[a][0] += (w * na[a]) * inner[0];
+                sums[a][1] += (w * na[a]) * inner[1];
+            }
+        }
+    }
+    return sums;
+}
+
+// The monopole's reaction matrix on the flat wall (half the dipole's with
+// the image's even current), triangles at nodes 0 .. n - 1, kernel radius r.
+void local_matrix(const Wire& wire, double r, double k, Matrix& out) {
+    const int n = wire.n;
+    const double l = wire.l;
+    const Rule rule = rule_of();
+    // The dipole's nodes -(n - 1) .. n - 1 at n - 1 + node.
+    constexpr int MAX_SIZE = 2 * MODAL_MAX_SEGMENTS - 1;
+    std::array<std::array<Complex, MAX_SIZE>, MAX_SIZE> dipole{};
+    std::array<std::array<std::array<Complex, 2>, 2>, 2 * MAX_SIZE + 1> by_offset{};
+    for (int offset = -(2 * n - 1); offset <= 2 * n - 1; ++offset) {
+        at(by_offset, offset + 2 * n - 1) = segment_pair(0.0, l * offset, l, r, k, rule);
+    }
+    const Complex scale{0.0, ETA_0_OHM / k};
+    const std::array<double, 2> d{-1.0 / l, 1.0 / l};
+    // Segment p spans nodes p .. p + 1, p from -n to n - 1.
+    for (int p = -n; p < n; ++p) {
+        for (int q = -n; q < n; ++q) {
+            const auto& sums = at(by_offset, q - p + 2 * n - 1);
+            const Complex total = sums[0][0] + sums[0][1] + sums[1][0] + sums[1][1];
+            for (std::size_t a = 0; a < 2; ++a) {
+                const int i = p + static_cast<int>(a);
+                for (std::size_t b = 0; b < 2; ++b) {
+                    const int j = q + static_cast<int>(b);
+                    if (i > -n && i < n && j > -n && j < n) {
+                        at(at(dipole, n - 1 + i), n - 1 + j) +=
+                            scale * (k * k * sums[a][b] - (d[a] * d[b]) * total);
+                    }
+                }
+            }
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            Complex sum{0.0, 0.0};
+            for (int si = -1; si <= 1; si += 2) {
+                for (int sj = -1; sj <= 1; sj += 2) {
+                    if ((i == 0 && si < 0) || (j == 0 && sj < 0)) {
+                        continue;
+                    }
+                    sum += at(at(dipole, n - 1 + si * i), n - 1 + sj * j);
+                }
+            }
+            at(out, i * n + j) = 0.5 * sum;
+        }
+    }
+}
+
+int segments_for(double length_mm, double k, int asked) {
+    if (asked > 0) {
+        return asked > MODAL_MAX_SEGMENTS ? MODAL_MAX_SEGMENTS : asked;
+    }
+    int n = static_cast<int>(length_mm / (2.0 * PI / k / SEGMENTS_PER_WAVELENGTH) + 0.999999);
+    n = n < 4 ? 4 : n;
+    return n > MODAL_MAX_SEGMENTS ? MODAL_MAX_SEGMENTS : n;
+}
+
+bool finite_positive(double x) { return x > 0.0 && x < std::numeric_limits<double>::infinity(); }
+
+// Solves Z I = (1, 0, ..., 0) (1 V at the base); false where Z is singular.
+bool solve_wire(const Matrix& z, int n, std::array<Complex, MODAL_MAX_SEGMENTS>& current,
+                Complex& impedance) {
+    Matrix a = z;
+    std::array<int, MODAL_MAX_SEGMENTS> pivots{};
+    for (int i = 0; i < n; ++i) {
+        at(current, i) = {0.0, 0.0};
+    }
+    current[0] = {1.0, 0.0};
+    if (!lu_factor(a.data(), n, n, pivots.data())) {
+        return false;
+    }
+    lu_solve(a.data(), n, n, pivots.data(), current.data());
+    impedance = Complex{1.0, 0.0} / current[0];
+    for (int i = 0; i < n; ++i) {
+        at(current, i) = at(current, i) * impedance;
+    }
+    return true;
+}
+
+// I^T Z I for the wire's current.
+Complex reaction_of(const Matrix& z, int n, const std::array<Complex, MODAL_MAX_SEGMENTS>& c) {
+    Complex sum{0.0, 0.0};
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            sum += at(c, i) * at(z, i * n + j) * at(c, j);
+        }
+    }
+    return sum;
+}
+
+}  // namespace
+
+ModalSolution modal_probe_impedance(const ModalGuide& guide, const ModalProbe& probe,
+                                    double frequency_mhz, const OpenEndReflection& reflection,
+                                    const ModalSettings& settings) {
+    ModalSolution out{};
+    out.impedance_ohm = {NOT_A_NUMBER, NOT_A_NUMBER};
+    const double radius = guide.inner_diameter_mm / 2.0;
+    const double k = wavenumber_per_mm(frequency_mhz);
+    const double b = settings.offset_mm;
+    if (!finite_positive(radius) || !finite_positive(guide.length_mm) ||
+        !finite_positive(frequency_mhz) || !finite_positive(probe.length_mm) ||
+        !finite_positive(probe.diameter_mm) || !finite_positive(b) ||
+        !finite_positive(settings.decay) || !(probe.length_mm < radius) ||
+        !(probe.to_back_mm >= b) || !(probe.to_back_mm <= guide.length_mm - b) ||
+        !(k * probe.length_mm < 0.9 * PI) || !(probe.diameter_mm < probe.length_mm / 4.0)) {
+        return out;
+    }
+    const Wire wire{segments_for(probe.length_mm, k, settings.segments),
+                    probe.length_mm / segments_for(probe.length_mm, k, settings.segments)};
+    const int n = wire.n;
+    const Line line{radius, probe.to_back_mm, guide.length_mm, k, b, reflection};
+    const Rule rule = rule_of();
+    // Roots up to x_max: kc b up to the decay, and at least 3 k R.
+    const double x_max = std::fmax(settings.decay / b * radius, 3.0 * k * radius);
+    std::array<Matrix, MODAL_SPLIT_ORDERS + 1> series{};
+    int modes = 0;
+    for (int m = 0; m <= static_cast<int>(x_max); ++m) {
+        Matrix& z = at(series, m < MODAL_SPLIT_ORDERS ? m : MODAL_SPLIT_ORDERS);
+        for (int kind = 0; kind < 2; ++kind) {
+            const bool te = kind == 1;
+            if (te && m == 0) {
+                continue;  // TE0n: no radial field
+            }
+            for_each_zero(m, te, x_max, [&](double p) {
+                Couplings c{};
+                couplings_of(wire, rule, radius, m, p, te, c);
+                const Complex zd = line_impedance(line, m, p, te);
+                for (int i = 0; i < n; ++i) {
+                    for (int j = 0; j < n; ++j) {
+                        at(z, i * n + j) += (at(c, i) * at(c, j)) * zd;
+                    }
+                }
+                ++modes;
+                return true;
+            });
+        }
+    }
+    Matrix local_true{};
+    Matrix local_offset{};
+    local_matrix(wire, probe.diameter_mm / 2.0, k, local_true);
+    local_matrix(wire, b, k, local_offset);
+    Matrix total{};
+    for (int i = 0; i < n * n; ++i) {
+        Complex sum = at(local_true, i) - at(local_offset, i);
+        for (const Matrix& z : series) {
+            sum += at(z, i);
+        }
+        at(total, i) = sum;
+    }
+    if (!solve_wire(total, n, out.current, out.impedance_ohm)) {
+        out.impedance_ohm = {NOT_A_NUMBER, NOT_A_NUMBER};
+        return out;
+    }
+    for (int m = 0; m < MODAL_SPLIT_ORDERS; ++m) {
+        at(out.order_ohm, m) = reaction_of(at(series, m), n, out.current);
+    }
+    out.higher_orders_ohm = reaction_of(at(series, MODAL_SPLIT_ORDERS), n, out.current);
+    Matrix difference{};
+    for (int i = 0; i < n * n; ++i) {
+        at(difference, i) = at(local_true, i) - at(local_offset, i);
+    }
+    out.local_correction_ohm = reaction_of(difference, n, out.current);
+    out.modes = modes;
+    out.segments = n;
+    out.solved = true;
+    return out;
+}
+
+Complex modal_monopole_ohm(double length_mm, double diameter_mm, double frequency_mhz,
+                           int segments) {
+    const double k = wavenumber_per_mm(frequency_mhz);
+    if (!finite_positive(length_mm) || !finite_positive(diameter_mm) ||
+        !finite_positive(frequency_mhz) || !(diameter_mm < length_mm / 4.0) ||
+        !(k * length_mm < 0.9 * PI)) {
+        return {NOT_A_NUMBER, NOT_A_NUMBER};
+    }
+    const int n = segments_for(length_mm, k, segments);
+    const Wire wire{n, length_mm / n};
+    Matrix z{};
+    local_matrix(wire, diameter_mm / 2.0, k, z);
+    std::array<Complex, MODAL_MAX_SEGMENTS> current{};
+    Complex impedance{NOT_A_NUMBER, NOT_A_NUMBER};
+    if (!solve_wire(z, n, current, impedance)) {
+        return {NOT_A_NUMBER, NOT_A_NUMBER};
+    }
+    return impedance;
+}
+
+double modal_bessel_zero(int m, int k, bool of_derivative) {
+    if (m < 0 || m > 1000 || k < 1 || k > 1000) {
+        return NOT_A_NUMBER;
+    }
+    double result = NOT_A_NUMBER;
+    int count = 0;
+    // The k-th zero lies below m + (k + 2) pi + 2 sqrt(m + 1) (the first
+    // within about 1.9 m^(1/3) of m, the others about pi apart or less).
+    const double x_max = m + (k + 2) * PI + 2.0 * std::sqrt(m + 1.0);
+    for_each_zero(m, of_derivative, x_max, [&](double zero) {
+        if (++count == k) {
+            result = zero;
+            return false;
+        }
+        return true;
+    });
+    return result;
+}
+
+}  // namespace cwcalc
