@@ -126,6 +126,20 @@ Rule rule_of() {
 
 using Couplings = std::array<double, MODAL_MAX_SEGMENTS>;
 
+// Whether J(m-1) x, Jm x and Jm' x are all below e^-36 (1e-16): for x
+// below m - 1 they fall as e^{-n (alpha - tanh alpha)}, n = m - 1 and
+// x = n sech alpha (Debye), where a high order's mode has not yet risen
+// from the axis toward the wall.
+bool negligible(int m, double x) {
+    const int n = m - 1;
+    if (n < 40 || !(x < n)) {
+        return false;
+    }
+    const double t = x / n;
+    const double root = std::sqrt((1.0 - t) * (1.0 + t));
+    return n * (natural_log((1.0 + root) / t) - root) > 36.0;
+}
+
 // c_i = int f_i(s) e_r(R - s) ds for the mode of order m and root p: the
 // triangle functions against the mode's radial field on the wire, the mode
 // normalised to int |e|^2 dS = 1.
@@ -134,25 +148,35 @@ void couplings_of(const Wire& wire, const Rule& rule, double radius, int m, doub
     // int |e|^2 dS = pi eps_m (p^2 - m^2) Jm(p)^2 / 2 (TE), pi eps_m p^2
     // Jm'(p)^2 / 2 (TM); eps_0 = 2.
     const double eps = m == 0 ? 2.0 : 1.0;
-    const double norm = te ? std::sqrt(PI * eps * (p * p - 1.0 * m * m) / 2.0) *
-                                 std::fabs(bessel_jn(m, p))
-                           : std::sqrt(PI * eps / 2.0) * p * std::fabs(bessel_value(m, p, true));
+    const double norm =
+        te ? std::sqrt(PI * eps * (p * p - 1.0 * m * m) / 2.0) * std::fabs(bessel_jn(m, p))
+           : std::sqrt(PI * eps / 2.0) * p * std::fabs(bessel_value(m, p, true));
     const double kc = p / radius;
     for (int i = 0; i < wire.n; ++i) {
         at(c, i) = 0.0;
     }
+    // Panels short enough that the mode turns by at most 6 radians over
+    // one (8 Gauss points then integrate it to about 1e-5 of its size; the
+    // modes that turn faster weigh e^{-kc b} at most, below 1e-3).
+    const int panels = 1 + static_cast<int>(kc * wire.l / 6.0);
     for (int j = 0; j < wire.n; ++j) {
         // Segment j: from node j (its triangle falling) to node j + 1.
         double falling = 0.0;
         double rising = 0.0;
-        for (int q = 0; q < COUPLING_POINTS; ++q) {
-            const double t = at(rule.x, q);
-            const double r = radius - (j + t) * wire.l;
-            // TE: e_r = m Jm(kc r) / r; TM: e_r = kc Jm'(kc r).
-            const double er = te ? m / r * bessel_jn(m, kc * r) : kc * bessel_value(m, kc * r, true);
-            const double v = at(rule.w, q) * wire.l * er / norm;
-            falling += (1.0 - t) * v;
-            rising += t * v;
+        for (int pan = 0; pan < panels; ++pan) {
+            for (int q = 0; q < COUPLING_POINTS; ++q) {
+                const double t = (pan + at(rule.x, q)) / panels;
+                const double r = radius - (j + t) * wire.l;
+                if (negligible(m, kc * r)) {
+                    continue;
+                }
+                // TE: e_r = m Jm(kc r) / r; TM: e_r = kc Jm'(kc r).
+                const double er =
+                    te ? m / r * bessel_jn(m, kc * r) : kc * bessel_value(m, kc * r, true);
+                const double v = at(rule.w, q) / panels * wire.l * er / norm;
+                falling += (1.0 - t) * v;
+                rising += t * v;
+            }
         }
         at(c, j) += falling;
         if (j + 1 < wire.n) {
@@ -182,7 +206,8 @@ Complex line_impedance(const Line& g, int m, double p, bool te) {
         const double gamma = std::sqrt((kc - k) * (kc + k));
         // TE: j k eta / gamma; TM: gamma eta / (j k).
         const double zw = te ? k * ETA_0_OHM / gamma : -gamma * ETA_0_OHM / k;
-        const double factor = exp_of(-gamma * g.offset) - exp_of(-gamma * (2.0 * g.to_back + g.offset));
+        const double factor =
+            exp_of(-gamma * g.offset) - exp_of(-gamma * (2.0 * g.to_back + g.offset));
         return {0.0, zw / 2.0 * factor};
     }
     const double beta = std::sqrt((k - kc) * (k + kc));
@@ -204,7 +229,8 @@ Complex line_impedance(const Line& g, int m, double p, bool te) {
     return left * right / (left + right);
 }
 
-using Matrix = std::array<Complex, static_cast<std::size_t>(MODAL_MAX_SEGMENTS) * MODAL_MAX_SEGMENTS>;
+using Matrix =
+    std::array<Complex, static_cast<std::size_t>(MODAL_MAX_SEGMENTS) * MODAL_MAX_SEGMENTS>;
 
 // --- The wire's local reaction: the wire and its image in a flat wall ------
 
@@ -341,20 +367,22 @@ Complex reaction_of(const Matrix& z, int n, const std::array<Complex, MODAL_MAX_
 
 }  // namespace
 
-ModalSolution modal_probe_impedance(const ModalGuide& guide, const ModalProbe& probe,
-                                    double frequency_mhz, const OpenEndReflection& reflection,
-                                    const ModalSettings& settings) {
+namespace {
+
+// The route at one offset radius b.
+ModalSolution solve_at_offset(const ModalGuide& guide, const ModalProbe& probe,
+                              double frequency_mhz, const OpenEndReflection& reflection,
+                              const ModalSettings& settings, double b) {
     ModalSolution out{};
     out.impedance_ohm = {NOT_A_NUMBER, NOT_A_NUMBER};
     const double radius = guide.inner_diameter_mm / 2.0;
     const double k = wavenumber_per_mm(frequency_mhz);
-    const double b = settings.offset_mm;
     if (!finite_positive(radius) || !finite_positive(guide.length_mm) ||
         !finite_positive(frequency_mhz) || !finite_positive(probe.length_mm) ||
-        !finite_positive(probe.diameter_mm) || !finite_positive(b) ||
-        !finite_positive(settings.decay) || !(probe.length_mm < radius) ||
-        !(probe.to_back_mm >= b) || !(probe.to_back_mm <= guide.length_mm - b) ||
-        !(k * probe.length_mm < 0.9 * PI) || !(probe.diameter_mm < probe.length_mm / 4.0)) {
+        !finite_positive(probe.diameter_mm) || !finite_positive(settings.decay) ||
+        !(probe.length_mm < radius) || !(probe.to_back_mm >= b) ||
+        !(probe.to_back_mm <= guide.length_mm - b) || !(k * probe.length_mm < 0.9 * PI) ||
+        !(probe.diameter_mm < probe.length_mm / 4.0)) {
         return out;
     }
     const Wire wire{segments_for(probe.length_mm, k, settings.segments),
@@ -415,6 +443,37 @@ ModalSolution modal_probe_impedance(const ModalGuide& guide, const ModalProbe& p
     out.modes = modes;
     out.segments = n;
     out.solved = true;
+    return out;
+}
+
+}  // namespace
+
+ModalSolution modal_probe_impedance(const ModalGuide& guide, const ModalProbe& probe,
+                                    double frequency_mhz, const OpenEndReflection& reflection,
+                                    const ModalSettings& settings) {
+    const double b = settings.offset_mm;
+    const double a = probe.diameter_mm / 2.0;
+    if (!finite_positive(b) || !(b > (settings.extrapolate ? 2.0 * a : a))) {
+        ModalSolution out{};
+        out.impedance_ohm = {NOT_A_NUMBER, NOT_A_NUMBER};
+        return out;
+    }
+    ModalSolution out = solve_at_offset(guide, probe, frequency_mhz, reflection, settings, b);
+    if (!settings.extrapolate || !out.solved) {
+        return out;
+    }
+    // The impedance at offset b falls about linearly as b shrinks (the
+    // flat-wall image misses the wall's curvature within about b of the
+    // base): the line through b and b / 2 taken to b = a, where the series
+    // alone is the answer.
+    const ModalSolution half =
+        solve_at_offset(guide, probe, frequency_mhz, reflection, settings, b / 2.0);
+    if (!half.solved) {
+        return half;
+    }
+    const double to_radius = (b / 2.0 - a) / (b / 2.0);
+    out.impedance_ohm = half.impedance_ohm + to_radius * (half.impedance_ohm - out.impedance_ohm);
+    out.modes += half.modes;
     return out;
 }
 

@@ -64,12 +64,17 @@ inline constexpr double MODAL_DECAY = 12.0;
 inline constexpr int MODAL_MAX_SEGMENTS = 16;
 
 // How the route is set: the offset radius, the decay at which the series
-// stops, and the wire's segments (0: as the can's probe is cut, 60 a
-// wavelength, at least 4, at most MODAL_MAX_SEGMENTS).
+// stops, the wire's segments (0: as the can's probe is cut, 60 a
+// wavelength, at least 4, at most MODAL_MAX_SEGMENTS), and whether the
+// impedance is taken from the offset b and b / 2 to the wire's own radius
+// along the straight line through the two (the impedance at one offset
+// moves about 1 ohm per mm of it in R and in X; through 4 and 2 mm it is
+// within 0.2 ohm of the line through 3 and 1.5 mm on the cans tested).
 struct ModalSettings {
     double offset_mm = MODAL_OFFSET_MM;
     double decay = MODAL_DECAY;
     int segments = 0;
+    bool extrapolate = true;
 };
 
 // The highest azimuthal order whose share the solution reports apart.
@@ -79,8 +84,9 @@ inline constexpr int MODAL_SPLIT_ORDERS = 2;
 struct ModalSolution {
     bool solved;            // false: the probe does not fit the guide, see modal_probe_impedance
     Complex impedance_ohm;  // at the probe's base, 1 V over the base current
-    int modes;              // modes summed
+    int modes;              // modes summed (at both offsets where extrapolated)
     int segments;           // on the wire
+    // The rest at the offset settings.offset_mm alone.
     // The solved current at nodes 0 .. segments - 1 for 1 A at the base.
     std::array<Complex, MODAL_MAX_SEGMENTS> current;
     // The reaction of that current (its base current 1 A, so each is in
@@ -97,7 +103,9 @@ struct ModalSolution {
 // reflection. Not solved (solved false, NaN impedance) where a dimension is
 // not positive and finite, the probe's tip reaches the axis, the wire is
 // less than the offset radius from the back or the open end, its length is
-// 0.45 wavelength or more, or its diameter a quarter of its length or more.
+// 0.45 wavelength or more, its diameter a quarter of its length or more,
+// or the offset is not above the wire's radius (its diameter where
+// extrapolated).
 ModalSolution modal_probe_impedance(const ModalGuide& guide, const ModalProbe& probe,
                                     double frequency_mhz, const OpenEndReflection& reflection,
                                     const ModalSettings& settings = {});
