@@ -370,11 +370,19 @@ Complex reaction_of(const Matrix& z, int n, const std::array<Complex, MODAL_MAX_
 namespace {
 
 // The route at one offset radius b.
-ModalSolution solve_at_offset(const ModalGuide& guide, const ModalProbe& probe,
-                              double frequency_mhz, const OpenEndReflection& reflection,
-                              const ModalSettings& settings, double b) {
-    ModalSolution out{};
-    out.impedance_ohm = {NOT_A_NUMBER, NOT_A_NUMBER};
+// The guide, the wire and the line of every mode for the probe; false
+// where the probe does not fit (see modal_probe_impedance).
+struct Setup {
+    Wire wire;
+    Line line;
+    double radius;
+    double wire_radius;
+    double k;
+};
+
+bool setup_of(const ModalGuide& guide, const ModalProbe& probe, double frequency_mhz,
+              const OpenEndReflection& reflection, const ModalSettings& settings, double b,
+              Setup& out) {
     const double radius = guide.inner_diameter_mm / 2.0;
     const double k = wavenumber_per_mm(frequency_mhz);
     if (!finite_positive(radius) || !finite_positive(guide.length_mm) ||
@@ -383,18 +391,28 @@ ModalSolution solve_at_offset(const ModalGuide& guide, const ModalProbe& probe,
         !(probe.length_mm < radius) || !(probe.to_back_mm >= b) ||
         !(probe.to_back_mm <= guide.length_mm - b) || !(k * probe.length_mm < 0.9 * PI) ||
         !(probe.diameter_mm < probe.length_mm / 4.0)) {
-        return out;
+        return false;
     }
-    const Wire wire{segments_for(probe.length_mm, k, settings.segments),
-                    probe.length_mm / segments_for(probe.length_mm, k, settings.segments)};
-    const int n = wire.n;
-    const Line line{radius, probe.to_back_mm, guide.length_mm, k, b, reflection};
+    const int n = segments_for(probe.length_mm, k, settings.segments);
+    out.wire = {n, probe.length_mm / n};
+    out.line = {radius, probe.to_back_mm, guide.length_mm, k, b, reflection};
+    out.radius = radius;
+    out.wire_radius = probe.diameter_mm / 2.0;
+    out.k = k;
+    return true;
+}
+
+// The modal series at the setup's offset into series[m] for the orders
+// m below MODAL_SPLIT_ORDERS and series[MODAL_SPLIT_ORDERS] for the rest,
+// orders up to top; the modes summed.
+int add_series(const Setup& g, double decay, int top,
+               std::array<Matrix, MODAL_SPLIT_ORDERS + 1>& series) {
+    const int n = g.wire.n;
     const Rule rule = rule_of();
     // Roots up to x_max: kc b up to the decay, and at least 3 k R.
-    const double x_max = std::fmax(settings.decay / b * radius, 3.0 * k * radius);
-    std::array<Matrix, MODAL_SPLIT_ORDERS + 1> series{};
+    const double x_max = std::fmax(decay / g.line.offset * g.radius, 3.0 * g.k * g.radius);
     int modes = 0;
-    for (int m = 0; m <= static_cast<int>(x_max); ++m) {
+    for (int m = 0; m <= static_cast<int>(x_max) && m <= top; ++m) {
         Matrix& z = at(series, m < MODAL_SPLIT_ORDERS ? m : MODAL_SPLIT_ORDERS);
         for (int kind = 0; kind < 2; ++kind) {
             const bool te = kind == 1;
@@ -403,8 +421,8 @@ ModalSolution solve_at_offset(const ModalGuide& guide, const ModalProbe& probe,
             }
             for_each_zero(m, te, x_max, [&](double p) {
                 Couplings c{};
-                couplings_of(wire, rule, radius, m, p, te, c);
-                const Complex zd = line_impedance(line, m, p, te);
+                couplings_of(g.wire, rule, g.radius, m, p, te, c);
+                const Complex zd = line_impedance(g.line, m, p, te);
                 for (int i = 0; i < n; ++i) {
                     for (int j = 0; j < n; ++j) {
                         at(z, i * n + j) += (at(c, i) * at(c, j)) * zd;
@@ -415,18 +433,44 @@ ModalSolution solve_at_offset(const ModalGuide& guide, const ModalProbe& probe,
             });
         }
     }
-    Matrix local_true{};
+    return modes;
+}
+
+// The whole moment matrix at the setup's offset: the series and the local
+// correction; its parts into series and local.
+int total_matrix(const Setup& g, double decay, Matrix& total,
+                 std::array<Matrix, MODAL_SPLIT_ORDERS + 1>& series, Matrix& local) {
+    const int n = g.wire.n;
+    const int modes = add_series(g, decay, std::numeric_limits<int>::max(), series);
     Matrix local_offset{};
-    local_matrix(wire, probe.diameter_mm / 2.0, k, local_true);
-    local_matrix(wire, b, k, local_offset);
-    Matrix total{};
+    local_matrix(g.wire, g.wire_radius, g.k, local);
+    local_matrix(g.wire, g.line.offset, g.k, local_offset);
     for (int i = 0; i < n * n; ++i) {
-        Complex sum = at(local_true, i) - at(local_offset, i);
+        at(local, i) -= at(local_offset, i);
+        Complex sum = at(local, i);
         for (const Matrix& z : series) {
             sum += at(z, i);
         }
         at(total, i) = sum;
     }
+    return modes;
+}
+
+// The route at one offset radius b.
+ModalSolution solve_at_offset(const ModalGuide& guide, const ModalProbe& probe,
+                              double frequency_mhz, const OpenEndReflection& reflection,
+                              const ModalSettings& settings, double b) {
+    ModalSolution out{};
+    out.impedance_ohm = {NOT_A_NUMBER, NOT_A_NUMBER};
+    Setup g{};
+    if (!setup_of(guide, probe, frequency_mhz, reflection, settings, b, g)) {
+        return out;
+    }
+    const int n = g.wire.n;
+    std::array<Matrix, MODAL_SPLIT_ORDERS + 1> series{};
+    Matrix local{};
+    Matrix total{};
+    out.modes = total_matrix(g, settings.decay, total, series, local);
     if (!solve_wire(total, n, out.current, out.impedance_ohm)) {
         out.impedance_ohm = {NOT_A_NUMBER, NOT_A_NUMBER};
         return out;
@@ -435,12 +479,7 @@ ModalSolution solve_at_offset(const ModalGuide& guide, const ModalProbe& probe,
         at(out.order_ohm, m) = reaction_of(at(series, m), n, out.current);
     }
     out.higher_orders_ohm = reaction_of(at(series, MODAL_SPLIT_ORDERS), n, out.current);
-    Matrix difference{};
-    for (int i = 0; i < n * n; ++i) {
-        at(difference, i) = at(local_true, i) - at(local_offset, i);
-    }
-    out.local_correction_ohm = reaction_of(difference, n, out.current);
-    out.modes = modes;
+    out.local_correction_ohm = reaction_of(local, n, out.current);
     out.segments = n;
     out.solved = true;
     return out;
@@ -474,6 +513,48 @@ ModalSolution modal_probe_impedance(const ModalGuide& guide, const ModalProbe& p
     const double to_radius = (b / 2.0 - a) / (b / 2.0);
     out.impedance_ohm = half.impedance_ohm + to_radius * (half.impedance_ohm - out.impedance_ohm);
     out.modes += half.modes;
+    return out;
+}
+
+ModalOrders modal_orders_ohm(const ModalGuide& guide, const ModalProbe& probe, double frequency_mhz,
+                             const OpenEndReflection& reflection,
+                             const std::array<Complex, MODAL_MAX_SEGMENTS>& current, int count,
+                             const ModalSettings& settings) {
+    ModalOrders out{};
+    const Complex none{NOT_A_NUMBER, NOT_A_NUMBER};
+    out.order0_ohm = none;
+    out.order1_ohm = none;
+    out.rest_ohm = none;
+    out.total_ohm = none;
+    const double b = settings.offset_mm;
+    const double a = probe.diameter_mm / 2.0;
+    Setup at_b{};
+    Setup at_half{};
+    Setup at_radius{};
+    if (!finite_positive(b) || !(b > 2.0 * a) ||
+        !setup_of(guide, probe, frequency_mhz, reflection, settings, b, at_b) ||
+        !setup_of(guide, probe, frequency_mhz, reflection, settings, b / 2.0, at_half) ||
+        !setup_of(guide, probe, frequency_mhz, reflection, settings, a, at_radius) ||
+        count != at_b.wire.n) {
+        return out;
+    }
+    const int n = count;
+    std::array<Matrix, MODAL_SPLIT_ORDERS + 1> series{};
+    Matrix local{};
+    Matrix total{};
+    total_matrix(at_b, settings.decay, total, series, local);
+    const Complex whole_b = reaction_of(total, n, current);
+    series = {};
+    total_matrix(at_half, settings.decay, total, series, local);
+    const Complex whole_half = reaction_of(total, n, current);
+    out.total_ohm = whole_half + ((b / 2.0 - a) / (b / 2.0)) * (whole_half - whole_b);
+    // Orders 0 and 1 each converge at the wire's own radius.
+    series = {};
+    add_series(at_radius, settings.decay, MODAL_SPLIT_ORDERS - 1, series);
+    out.order0_ohm = reaction_of(at(series, 0), n, current);
+    out.order1_ohm = reaction_of(at(series, 1), n, current);
+    out.rest_ohm = out.total_ohm - out.order0_ohm - out.order1_ohm;
+    out.solved = true;
     return out;
 }
 

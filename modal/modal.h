@@ -110,6 +110,26 @@ ModalSolution modal_probe_impedance(const ModalGuide& guide, const ModalProbe& p
                                     double frequency_mhz, const OpenEndReflection& reflection,
                                     const ModalSettings& settings = {});
 
+// The reaction of a given wire current, split by azimuthal order, for
+// comparing with another route term by term.
+struct ModalOrders {
+    bool solved;
+    Complex order0_ohm;  // order m = 0, its series summed at the wire's own radius
+    Complex order1_ohm;  // order 1 (the cos phi modes) likewise
+    Complex rest_ohm;    // the other orders and the local correction
+    Complex total_ohm;   // all of it, taken to the wire's radius from b and b / 2
+};
+
+// The reaction I^T Z I in ohm of the current at the wire's nodes 0 ..
+// count - 1 (count the route's segments for the probe; base 1 A, so that
+// for the solved current it is the input impedance) in the guide, split by
+// order. Not solved (NaN parts) where modal_probe_impedance would not
+// solve or count is not the route's segments.
+ModalOrders modal_orders_ohm(const ModalGuide& guide, const ModalProbe& probe, double frequency_mhz,
+                             const OpenEndReflection& reflection,
+                             const std::array<Complex, MODAL_MAX_SEGMENTS>& current, int count,
+                             const ModalSettings& settings = {});
+
 // The input impedance in ohm of a monopole of length_mm and diameter_mm on
 // an infinite ground plane at frequency_mhz, by the local reaction the
 // route corrects with (the thin-wire kernel, the wire and its image), cut

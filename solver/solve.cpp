@@ -8,6 +8,8 @@
 #include <cstddef>
 
 #include "numeric/linear.h"
+#include "numeric/maths.h"
+#include "numeric/phasor.h"
 #include "numeric/reflection.h"
 #include "solver/stages.h"
 
@@ -61,7 +63,8 @@ Complex induced_reaction(SolverWorkspace& ws, int l, int k, int m) {
 // alike); the higher harmonics' near field from the ground-plane monopole
 // less its own solved harmonics, as a reactance (they carry no power out
 // of the can).
-void wire_matrix(SolverWorkspace& ws, const Driven& d, WireMatrix& zw) {
+void wire_matrix(SolverWorkspace& ws, const Driven& d, WireMatrix& zw,
+                 std::array<WireMatrix, SOLVED_HARMONICS + 1>& parts) {
     const int nw = d.probe.nodes;
     DipoleMatrix dipole{};
     dipole_matrix(nw, d.probe.h, d.probe.wire_radius, d.k, dipole);
@@ -76,10 +79,13 @@ void wire_matrix(SolverWorkspace& ws, const Driven& d, WireMatrix& zw) {
             Complex image_low{0.0, 0.0};
             for (int m = 0; m < ws.harmonics; ++m) {
                 const double both = m == 0 ? 1.0 : 2.0;
-                low += both * (at(direct, m) + induced_reaction(ws, l, kk, m));
+                const Complex harmonic = both * (at(direct, m) + induced_reaction(ws, l, kk, m));
+                at(at(parts, m), l * nw + kk) = harmonic;
+                low += harmonic;
                 image_low += (0.5 * both) * at(image, m);
             }
             const Complex full = ground_plane_reaction(dipole, nw, l, kk);
+            at(at(parts, SOLVED_HARMONICS), l * nw + kk) = Complex{0.0, full.im - image_low.im};
             at(zw, l * nw + kk) = low + Complex{0.0, full.im - image_low.im};
         }
     }
@@ -123,7 +129,8 @@ bool drive(SolverWorkspace& ws, const ProbePlace& place, Driven& out, double wir
     respond(ws, out);
     const int nw = out.probe.nodes;
     WireMatrix zw{};
-    wire_matrix(ws, out, zw);
+    std::array<WireMatrix, SOLVED_HARMONICS + 1> parts{};
+    wire_matrix(ws, out, zw, parts);
     std::array<int, MAX_WIRE> pivots{};
     std::array<Complex, MAX_WIRE> current{};
     current[0] = {1.0, 0.0};  // 1 V across the gap at the base
@@ -136,8 +143,106 @@ bool drive(SolverWorkspace& ws, const ProbePlace& place, Driven& out, double wir
     for (int w = 0; w < nw; ++w) {
         at(out.wire_current, w) = at(current, w) * out.impedance_ohm;
     }
+    for (int part = 0; part <= SOLVED_HARMONICS; ++part) {
+        Complex sum{0.0, 0.0};
+        for (int l = 0; l < nw; ++l) {
+            for (int kk = 0; kk < nw; ++kk) {
+                sum += at(out.wire_current, l) * at(at(parts, part), l * nw + kk) *
+                       at(out.wire_current, kk);
+            }
+        }
+        if (part < SOLVED_HARMONICS) {
+            at(out.harmonic_ohm, part) = sum;
+        } else {
+            out.higher_harmonics_ohm = sum;
+        }
+    }
     total_currents(ws, out);
     return true;
+}
+
+OpenEndFit fit_open_end(const SolverWorkspace& ws, const Driven& d) {
+    OpenEndFit out{{0.0, 0.0}, {0.0, 0.0}, NOT_A_NUMBER, NOT_A_NUMBER};
+    const double a = ws.shape.inner_diameter_mm / 2.0;
+    const double length = ws.shape.length_mm;
+    const double z_low = d.probe.zp + 0.3 * (length - d.probe.zp);
+    const double z_high = length - 0.3 * (length - d.probe.zp);
+    const int n = ws.unknowns;
+    const Mesh& mesh = d.mesh;
+    for (int mode = 0; mode < 2; ++mode) {
+        const bool te = mode == 0;
+        const int m = te ? 1 : 0;
+        const double kc = bessel_zero(m == 1 ? 1 : 0, 1, te) / a;
+        if (!(kc < d.k) || m >= ws.harmonics) {
+            continue;
+        }
+        const double beta = std::sqrt((d.k - kc) * (d.k + kc));
+        const Complex* c =
+            ws.currents.data() + static_cast<std::size_t>(m) * SolverWorkspace::VECTOR_BLOCK;
+        // The normal equations of the least-squares fit y = A u + B v, u =
+        // e^{-j beta z}, v = e^{j beta z}, over the inner wall's nodes.
+        Complex uu{0.0, 0.0};
+        Complex uv{0.0, 0.0};
+        Complex vv{0.0, 0.0};
+        Complex uy{0.0, 0.0};
+        Complex vy{0.0, 0.0};
+        double yy = 0.0;
+        int used = 0;
+        for (int i = 1; i < mesh.count; ++i) {
+            const Segment& before = at(mesh.segments, i - 1);
+            const Segment& after = at(mesh.segments, i);
+            const double z = after.a.z;
+            const bool on_wall = std::fabs(before.a.rho - a) < 1e-9 &&
+                                 std::fabs(after.a.rho - a) < 1e-9 &&
+                                 std::fabs(after.b.rho - a) < 1e-9;
+            if (!on_wall || z < z_low || z > z_high) {
+                continue;
+            }
+            const Complex y = c[(te ? n : 0) + i - 1];
+            const Complex u = unit_phasor(-beta * z);
+            const Complex v = conjugate(u);
+            uu += conjugate(u) * u;
+            uv += conjugate(u) * v;
+            vv += conjugate(v) * v;
+            uy += conjugate(u) * y;
+            vy += conjugate(v) * y;
+            yy += norm_squared(y);
+            ++used;
+        }
+        if (used < 4) {
+            continue;
+        }
+        // [uu uv; conj(uv) vv] [A; B] = [uy; vy].
+        const Complex det = uu * vv - uv * conjugate(uv);
+        const Complex big_a = (vv * uy - uv * vy) / det;
+        const Complex big_b = (uu * vy - conjugate(uv) * uy) / det;
+        double misfit = 0.0;
+        for (int i = 1; i < mesh.count; ++i) {
+            const Segment& before = at(mesh.segments, i - 1);
+            const Segment& after = at(mesh.segments, i);
+            const double z = after.a.z;
+            const bool on_wall = std::fabs(before.a.rho - a) < 1e-9 &&
+                                 std::fabs(after.a.rho - a) < 1e-9 &&
+                                 std::fabs(after.b.rho - a) < 1e-9;
+            if (!on_wall || z < z_low || z > z_high) {
+                continue;
+            }
+            const Complex u = unit_phasor(-beta * z);
+            const Complex fitted = big_a * u + big_b * conjugate(u);
+            misfit += norm_squared(c[(te ? n : 0) + i - 1] - fitted);
+        }
+        // Referred to the open end; TM01's J_z goes as its current, whose
+        // reflection is the voltage's with the sign changed.
+        const Complex reflection = (big_b / big_a) * unit_phasor(2.0 * beta * length);
+        if (te) {
+            out.te11 = reflection;
+            out.te11_residual = std::sqrt(misfit / yy);
+        } else {
+            out.tm01 = -reflection;
+            out.tm01_residual = std::sqrt(misfit / yy);
+        }
+    }
+    return out;
 }
 
 }  // namespace bor

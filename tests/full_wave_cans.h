@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 namespace reference {
 
@@ -180,5 +181,10 @@ inline constexpr std::array<ReferenceCan, 5> CANS{{
      84.29896309616028,
      -20.110749955311075},
 }};
+
+// How a test names the can.
+inline void PrintTo(const ReferenceCan& c, std::ostream* os) {
+    *os << c.diameter_mm << " mm at " << c.mhz << " MHz";
+}
 
 }  // namespace reference
