@@ -275,31 +275,33 @@ std::array<std::array<Complex, 2>, 2> segment_pair(double p0, double q0, double 
     return sums;
 }
 
-// The monopole's reaction matrix on the flat wall (half the dipole's with
-// the image's even current), triangles at nodes 0 .. n - 1, kernel radius r.
-void local_matrix(const Wire& wire, double r, double k, Matrix& out) {
+// The dipole's nodes -(n - 1) .. n - 1 at n - 1 + node.
+constexpr int MAX_DIPOLE = 2 * MODAL_MAX_SEGMENTS - 1;
+using Dipole = std::array<std::array<Complex, MAX_DIPOLE>, MAX_DIPOLE>;
+
+// The moment matrix of the triangles of the straight dipole from -h to h
+// (the wire and its image) in free space, kernel radius r.
+void dipole_matrix(const Wire& wire, double r, double k, Dipole& dipole) {
     const int n = wire.n;
     const double l = wire.l;
     const Rule rule = rule_of();
-    // The dipole's nodes -(n - 1) .. n - 1 at n - 1 + node.
-    constexpr int MAX_SIZE = 2 * MODAL_MAX_SEGMENTS - 1;
-    std::array<std::array<Complex, MAX_SIZE>, MAX_SIZE> dipole{};
-    std::array<std::array<std::array<Complex, 2>, 2>, 2 * MAX_SIZE + 1> by_offset{};
+    std::array<std::array<std::array<Complex, 2>, 2>, 2 * MAX_DIPOLE + 1> by_offset{};
     for (int offset = -(2 * n - 1); offset <= 2 * n - 1; ++offset) {
         at(by_offset, offset + 2 * n - 1) = segment_pair(0.0, l * offset, l, r, k, rule);
     }
     const Complex scale{0.0, ETA_0_OHM / k};
     const std::array<double, 2> d{-1.0 / l, 1.0 / l};
+    const auto inside = [n](int node) { return node > -n && node < n; };
     // Segment p spans nodes p .. p + 1, p from -n to n - 1.
     for (int p = -n; p < n; ++p) {
         for (int q = -n; q < n; ++q) {
             const auto& sums = at(by_offset, q - p + 2 * n - 1);
             const Complex total = sums[0][0] + sums[0][1] + sums[1][0] + sums[1][1];
             for (std::size_t a = 0; a < 2; ++a) {
-                const int i = p + static_cast<int>(a);
                 for (std::size_t b = 0; b < 2; ++b) {
+                    const int i = p + static_cast<int>(a);
                     const int j = q + static_cast<int>(b);
-                    if (i > -n && i < n && j > -n && j < n) {
+                    if (inside(i) && inside(j)) {
                         at(at(dipole, n - 1 + i), n - 1 + j) +=
                             scale * (k * k * sums[a][b] - (d[a] * d[b]) * total);
                     }
@@ -307,17 +309,23 @@ void local_matrix(const Wire& wire, double r, double k, Matrix& out) {
             }
         }
     }
+}
+
+// The monopole's reaction matrix on the flat wall (half the dipole's with
+// the image's even current), triangles at nodes 0 .. n - 1, kernel radius r.
+void local_matrix(const Wire& wire, double r, double k, Matrix& out) {
+    const int n = wire.n;
+    Dipole dipole{};
+    dipole_matrix(wire, r, k, dipole);
+    // Triangle i > 0 is the pair at nodes +-i; triangle 0 the one at 0.
+    const auto term = [&](int i, int j, int si, int sj) {
+        const bool doubled = (i == 0 && si < 0) || (j == 0 && sj < 0);
+        return doubled ? Complex{0.0, 0.0} : at(at(dipole, n - 1 + si * i), n - 1 + sj * j);
+    };
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
-            Complex sum{0.0, 0.0};
-            for (int si = -1; si <= 1; si += 2) {
-                for (int sj = -1; sj <= 1; sj += 2) {
-                    if ((i == 0 && si < 0) || (j == 0 && sj < 0)) {
-                        continue;
-                    }
-                    sum += at(at(dipole, n - 1 + si * i), n - 1 + sj * j);
-                }
-            }
+            const Complex sum =
+                term(i, j, 1, 1) + term(i, j, 1, -1) + term(i, j, -1, 1) + term(i, j, -1, -1);
             at(out, i * n + j) = 0.5 * sum;
         }
     }

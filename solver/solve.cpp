@@ -161,85 +161,99 @@ bool drive(SolverWorkspace& ws, const ProbePlace& place, Driven& out, double wir
     return true;
 }
 
+namespace {
+
+// The inner wall's nodes (both segments at a node on the tube of radius a)
+// from z_low to z_high: calls use(node's unknown, z) for each.
+template <typename F>
+void for_each_wall_node(const Mesh& mesh, double a, double z_low, double z_high, F use) {
+    const auto on_tube = [a](const Segment& s) {
+        return std::fabs(s.a.rho - a) < 1e-9 && std::fabs(s.b.rho - a) < 1e-9;
+    };
+    for (int i = 1; i < mesh.count; ++i) {
+        const double z = at(mesh.segments, i).a.z;
+        if (on_tube(at(mesh.segments, i - 1)) && on_tube(at(mesh.segments, i)) && z >= z_low &&
+            z <= z_high) {
+            use(i - 1, z);
+        }
+    }
+}
+
+// The waves A e^{-j beta z} + B e^{j beta z} fitted to the currents c at
+// the wall's nodes by least squares: B / A referred to z = length, and the
+// residual; false on fewer than 4 nodes.
+bool fit_waves(const Mesh& mesh, double a, double z_low, double z_high, const Complex* c,
+               double beta, double length, Complex& ratio, double& residual) {
+    // The normal equations [uu uv; conj(uv) vv] [A; B] = [uy; vy], u =
+    // e^{-j beta z}, v = conj(u).
+    Complex uu{0.0, 0.0};
+    Complex uv{0.0, 0.0};
+    Complex vv{0.0, 0.0};
+    Complex uy{0.0, 0.0};
+    Complex vy{0.0, 0.0};
+    double yy = 0.0;
+    int used = 0;
+    for_each_wall_node(mesh, a, z_low, z_high, [&](int unknown, double z) {
+        const Complex u = unit_phasor(-beta * z);
+        const Complex v = conjugate(u);
+        const Complex y = c[unknown];
+        uu += conjugate(u) * u;
+        uv += conjugate(u) * v;
+        vv += conjugate(v) * v;
+        uy += conjugate(u) * y;
+        vy += conjugate(v) * y;
+        yy += norm_squared(y);
+        ++used;
+    });
+    if (used < 4) {
+        return false;
+    }
+    const Complex det = uu * vv - uv * conjugate(uv);
+    const Complex big_a = (vv * uy - uv * vy) / det;
+    const Complex big_b = (uu * vy - conjugate(uv) * uy) / det;
+    double misfit = 0.0;
+    for_each_wall_node(mesh, a, z_low, z_high, [&](int unknown, double z) {
+        const Complex u = unit_phasor(-beta * z);
+        misfit += norm_squared(c[unknown] - (big_a * u + big_b * conjugate(u)));
+    });
+    ratio = (big_b / big_a) * unit_phasor(2.0 * beta * length);
+    residual = std::sqrt(misfit / yy);
+    return true;
+}
+
+}  // namespace
+
 OpenEndFit fit_open_end(const SolverWorkspace& ws, const Driven& d) {
     OpenEndFit out{{0.0, 0.0}, {0.0, 0.0}, NOT_A_NUMBER, NOT_A_NUMBER};
     const double a = ws.shape.inner_diameter_mm / 2.0;
     const double length = ws.shape.length_mm;
     const double z_low = d.probe.zp + 0.3 * (length - d.probe.zp);
     const double z_high = length - 0.3 * (length - d.probe.zp);
-    const int n = ws.unknowns;
-    const Mesh& mesh = d.mesh;
-    for (int mode = 0; mode < 2; ++mode) {
-        const bool te = mode == 0;
-        const int m = te ? 1 : 0;
-        const double kc = bessel_zero(m == 1 ? 1 : 0, 1, te) / a;
-        if (!(kc < d.k) || m >= ws.harmonics) {
+    for (int m = 0; m < 2 && m < ws.harmonics; ++m) {
+        // Harmonic 1: TE11 by J_phi (the phi unknowns, after the t ones);
+        // harmonic 0: TM01 by J_z.
+        const bool te = m == 1;
+        const double kc = bessel_zero(m, 1, te) / a;
+        if (!(kc < d.k)) {
             continue;
         }
         const double beta = std::sqrt((d.k - kc) * (d.k + kc));
-        const Complex* c =
-            ws.currents.data() + static_cast<std::size_t>(m) * SolverWorkspace::VECTOR_BLOCK;
-        // The normal equations of the least-squares fit y = A u + B v, u =
-        // e^{-j beta z}, v = e^{j beta z}, over the inner wall's nodes.
-        Complex uu{0.0, 0.0};
-        Complex uv{0.0, 0.0};
-        Complex vv{0.0, 0.0};
-        Complex uy{0.0, 0.0};
-        Complex vy{0.0, 0.0};
-        double yy = 0.0;
-        int used = 0;
-        for (int i = 1; i < mesh.count; ++i) {
-            const Segment& before = at(mesh.segments, i - 1);
-            const Segment& after = at(mesh.segments, i);
-            const double z = after.a.z;
-            const bool on_wall = std::fabs(before.a.rho - a) < 1e-9 &&
-                                 std::fabs(after.a.rho - a) < 1e-9 &&
-                                 std::fabs(after.b.rho - a) < 1e-9;
-            if (!on_wall || z < z_low || z > z_high) {
-                continue;
-            }
-            const Complex y = c[(te ? n : 0) + i - 1];
-            const Complex u = unit_phasor(-beta * z);
-            const Complex v = conjugate(u);
-            uu += conjugate(u) * u;
-            uv += conjugate(u) * v;
-            vv += conjugate(v) * v;
-            uy += conjugate(u) * y;
-            vy += conjugate(v) * y;
-            yy += norm_squared(y);
-            ++used;
-        }
-        if (used < 4) {
+        const Complex* c = ws.currents.data() +
+                           static_cast<std::size_t>(m) * SolverWorkspace::VECTOR_BLOCK +
+                           (te ? ws.unknowns : 0);
+        Complex ratio{0.0, 0.0};
+        double residual = NOT_A_NUMBER;
+        if (!fit_waves(d.mesh, a, z_low, z_high, c, beta, length, ratio, residual)) {
             continue;
         }
-        // [uu uv; conj(uv) vv] [A; B] = [uy; vy].
-        const Complex det = uu * vv - uv * conjugate(uv);
-        const Complex big_a = (vv * uy - uv * vy) / det;
-        const Complex big_b = (uu * vy - conjugate(uv) * uy) / det;
-        double misfit = 0.0;
-        for (int i = 1; i < mesh.count; ++i) {
-            const Segment& before = at(mesh.segments, i - 1);
-            const Segment& after = at(mesh.segments, i);
-            const double z = after.a.z;
-            const bool on_wall = std::fabs(before.a.rho - a) < 1e-9 &&
-                                 std::fabs(after.a.rho - a) < 1e-9 &&
-                                 std::fabs(after.b.rho - a) < 1e-9;
-            if (!on_wall || z < z_low || z > z_high) {
-                continue;
-            }
-            const Complex u = unit_phasor(-beta * z);
-            const Complex fitted = big_a * u + big_b * conjugate(u);
-            misfit += norm_squared(c[(te ? n : 0) + i - 1] - fitted);
-        }
-        // Referred to the open end; TM01's J_z goes as its current, whose
-        // reflection is the voltage's with the sign changed.
-        const Complex reflection = (big_b / big_a) * unit_phasor(2.0 * beta * length);
+        // TM01's J_z goes as its current, whose reflection is the
+        // voltage's with the sign changed.
         if (te) {
-            out.te11 = reflection;
-            out.te11_residual = std::sqrt(misfit / yy);
+            out.te11 = ratio;
+            out.te11_residual = residual;
         } else {
-            out.tm01 = -reflection;
-            out.tm01_residual = std::sqrt(misfit / yy);
+            out.tm01 = -ratio;
+            out.tm01_residual = residual;
         }
     }
     return out;
