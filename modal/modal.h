@@ -86,8 +86,9 @@ struct ModalSolution {
     Complex impedance_ohm;  // at the probe's base, 1 V over the base current
     int modes;              // modes summed (at both offsets where extrapolated)
     int segments;           // on the wire
-    // The rest at the offset settings.offset_mm alone.
-    // The solved current at nodes 0 .. segments - 1 for 1 A at the base.
+    // The rest is the solution at the offset settings.offset_mm alone (not
+    // taken to the wire's radius): the solved current at nodes 0 ..
+    // segments - 1 for 1 A at the base.
     std::array<Complex, MODAL_MAX_SEGMENTS> current;
     // The reaction of that current (its base current 1 A, so each is in
     // ohm) in each azimuthal order m = 0 and m = 1 (both signs: the cos

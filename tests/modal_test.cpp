@@ -192,6 +192,24 @@ TEST_P(ReferenceCans, NearTheFullWaveImpedance) {
 
 INSTANTIATE_TEST_SUITE_P(Cans, ReferenceCans, ::testing::ValuesIn(reference::CANS));
 
+TEST(ModalMonopole, TheTextbookLimits) {
+    // The local reaction the route corrects with is the monopole on a
+    // ground plane. Short (h = lambda / 20): R near the triangular
+    // current's 40 pi^2 (h / lambda)^2 = 0.99 ohm (0.93: the current is
+    // not quite triangular), and capacitive. A quarter wave of a
+    // very thin wire (1e-5 wavelength across) nears the sinusoidal
+    // current's 36.5 + j21.3 ohm (its resistance a little above).
+    const double mhz = 2437.0;
+    const double lambda = reference::wavelength_mm(mhz);
+    const Complex shorter = cwcalc::modal_monopole_ohm(lambda / 20.0, 1e-4 * lambda, mhz);
+    EXPECT_NEAR(shorter.re, 40.0 * M_PI * M_PI / 400.0, 0.1);
+    EXPECT_LT(shorter.im, -300.0);
+    const Complex quarter = cwcalc::modal_monopole_ohm(lambda / 4.0, 1e-5 * lambda, mhz);
+    EXPECT_NEAR(quarter.re, 36.5, 3.0);
+    EXPECT_NEAR(quarter.im, 21.3, 3.0);
+    EXPECT_TRUE(std::isnan(cwcalc::modal_monopole_ohm(lambda / 4.0, lambda / 10.0, mhz).re));
+}
+
 TEST(ModalProbe, RefusesWhatDoesNotFit) {
     const OpenEndReflection none{{0.0, 0.0}, {0.0, 0.0}};
     struct Case {
