@@ -182,6 +182,11 @@ inline constexpr std::array<ReferenceCan, 5> CANS{{
      -20.110749955311075},
 }};
 
+// A probe 1 mm longer in the full-wave runs of the 83 mm can adds about
+// this much to the impedance, ohm.
+inline constexpr double LONGER_PROBE_R_OHM_PER_MM = 8.7;
+inline constexpr double LONGER_PROBE_X_OHM_PER_MM = 8.4;
+
 // How a test names the can.
 inline void PrintTo(const ReferenceCan& c, std::ostream* os) {
     *os << c.diameter_mm << " mm at " << c.mhz << " MHz";

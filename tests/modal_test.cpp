@@ -190,6 +190,28 @@ TEST_P(ReferenceCans, NearTheFullWaveImpedance) {
     EXPECT_NEAR(z.im, c.x_ohm, c.diameter_mm == 83.0 ? 7.5 : 6.0);
 }
 
+TEST(ModalProbe, ALongerProbeAsInTheFullWaveRuns) {
+    // 1 mm more of probe in the 83 mm can: the full-wave runs add 8.7 +
+    // j8.4 ohm, the series 10.8 + j7.6 (R within 30 %, X within 15 %).
+    // A flat end, which adds about its radius (0.5 mm) to a wire's length,
+    // would then add about 5 + j4 ohm: most of the 83 mm can's reactance
+    // gap, but its resistance would overshoot the runs' by 9 %.
+    const ReferenceCan& c = reference::CANS[1];
+    const OpenEndReflection r = prototype_reflection(c);
+    const double z = reference::probe_to_back_mm(c.diameter_mm, c.mhz);
+    const double h = reference::probe_length_mm(c.mhz);
+    const Complex base =
+        cwcalc::modal_probe_impedance({c.diameter_mm, c.length_mm}, {z, h, 1.0}, c.mhz, r)
+            .impedance_ohm;
+    const Complex longer =
+        cwcalc::modal_probe_impedance({c.diameter_mm, c.length_mm}, {z, h + 1.0, 1.0}, c.mhz, r)
+            .impedance_ohm;
+    EXPECT_NEAR(longer.re - base.re, reference::LONGER_PROBE_R_OHM_PER_MM,
+                0.3 * reference::LONGER_PROBE_R_OHM_PER_MM);
+    EXPECT_NEAR(longer.im - base.im, reference::LONGER_PROBE_X_OHM_PER_MM,
+                0.15 * reference::LONGER_PROBE_X_OHM_PER_MM);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cans, ReferenceCans, ::testing::ValuesIn(reference::CANS));
 
 TEST(ModalMonopole, TheTextbookLimits) {
