@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <limits>
 
+#include "numeric/bessel_jn.h"
 #include "numeric/gauss_legendre.h"
 #include "numeric/linear.h"
 #include "numeric/maths.h"

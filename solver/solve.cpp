@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "numeric/bessel_jn.h"
 #include "numeric/linear.h"
-#include "numeric/maths.h"
 #include "numeric/phasor.h"
 #include "numeric/reflection.h"
 #include "solver/stages.h"
