@@ -343,20 +343,45 @@ int segments_for(double length_mm, double k, int asked) {
 
 bool finite_positive(double x) { return x > 0.0 && x < std::numeric_limits<double>::infinity(); }
 
-// Solves Z I = (1, 0, ..., 0) (1 V at the base); false where Z is singular.
-bool solve_wire(const Matrix& z, int n, std::array<Complex, MODAL_MAX_SEGMENTS>& current,
-                Complex& impedance) {
+// The drive of 1 V across a gap from the wall to gap_mm up the wire,
+// spread evenly (V_i = the mean of triangle i over the gap); where gap_mm
+// is 0, a delta gap at the base (V = (1, 0, ..., 0)).
+void gap_drive(const Wire& wire, double gap_mm, std::array<Complex, MODAL_MAX_SEGMENTS>& v) {
+    v = {};
+    if (!(gap_mm > 0.0)) {
+        v[0] = {1.0, 0.0};
+        return;
+    }
+    for (int j = 0; j < wire.n && j * wire.l < gap_mm; ++j) {
+        const double end = std::fmin((j + 1) * wire.l, gap_mm);
+        const double t = (end - j * wire.l) / wire.l;
+        at(v, j).re += wire.l * (t - t * t / 2.0) / gap_mm;
+        if (j + 1 < wire.n) {
+            at(v, j + 1).re += wire.l * t * t / 2.0 / gap_mm;
+        }
+    }
+}
+
+// Solves Z I = V for the gap's drive V; the impedance 1 / (V^T I) (1 V
+// over the gap's mean current) and the current for 1 A of it; false where
+// Z is singular.
+bool solve_wire(const Matrix& z, const Wire& wire, double gap_mm,
+                std::array<Complex, MODAL_MAX_SEGMENTS>& current, Complex& impedance) {
+    const int n = wire.n;
     Matrix a = z;
     std::array<int, MODAL_MAX_SEGMENTS> pivots{};
-    for (int i = 0; i < n; ++i) {
-        at(current, i) = {0.0, 0.0};
-    }
-    current[0] = {1.0, 0.0};
+    std::array<Complex, MODAL_MAX_SEGMENTS> v{};
+    gap_drive(wire, gap_mm, v);
+    current = v;
     if (!lu_factor(a.data(), n, n, pivots.data())) {
         return false;
     }
     lu_solve(a.data(), n, n, pivots.data(), current.data());
-    impedance = Complex{1.0, 0.0} / current[0];
+    Complex mean{0.0, 0.0};
+    for (int i = 0; i < n; ++i) {
+        mean += at(v, i) * at(current, i);
+    }
+    impedance = Complex{1.0, 0.0} / mean;
     for (int i = 0; i < n; ++i) {
         at(current, i) = at(current, i) * impedance;
     }
@@ -480,7 +505,7 @@ ModalSolution solve_at_offset(const ModalGuide& guide, const ModalProbe& probe,
     Matrix local{};
     Matrix total{};
     out.modes = total_matrix(g, settings.decay, total, series, local);
-    if (!solve_wire(total, n, out.current, out.impedance_ohm)) {
+    if (!solve_wire(total, g.wire, settings.gap_mm, out.current, out.impedance_ohm)) {
         out.impedance_ohm = {NOT_A_NUMBER, NOT_A_NUMBER};
         return out;
     }
@@ -581,7 +606,7 @@ Complex modal_monopole_ohm(double length_mm, double diameter_mm, double frequenc
     local_matrix(wire, diameter_mm / 2.0, k, z);
     std::array<Complex, MODAL_MAX_SEGMENTS> current{};
     Complex impedance{NOT_A_NUMBER, NOT_A_NUMBER};
-    if (!solve_wire(z, n, current, impedance)) {
+    if (!solve_wire(z, wire, 0.0, current, impedance)) {
         return {NOT_A_NUMBER, NOT_A_NUMBER};
     }
     return impedance;

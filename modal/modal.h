@@ -69,12 +69,16 @@ inline constexpr int MODAL_MAX_SEGMENTS = 16;
 // impedance is taken from the offset b and b / 2 to the wire's own radius
 // along the straight line through the two (the impedance at one offset
 // moves about 1 ohm per mm of it in R and in X; through 4 and 2 mm it is
-// within 0.2 ohm of the line through 3 and 1.5 mm on the cans tested).
+// within 0.2 ohm of the line through 3 and 1.5 mm on the cans tested),
+// and the drive: 1 V across a gap from the wall gap_mm up the wire, spread
+// evenly (the impedance 1 V over the gap's mean current), or where gap_mm
+// is 0 a delta gap at the base, as the can's probe is driven.
 struct ModalSettings {
     double offset_mm = MODAL_OFFSET_MM;
     double decay = MODAL_DECAY;
     int segments = 0;
     bool extrapolate = true;
+    double gap_mm = 0.0;
 };
 
 // The highest azimuthal order whose share the solution reports apart.
@@ -83,12 +87,12 @@ inline constexpr int MODAL_SPLIT_ORDERS = 2;
 // What the route gives for one probe.
 struct ModalSolution {
     bool solved;            // false: the probe does not fit the guide, see modal_probe_impedance
-    Complex impedance_ohm;  // at the probe's base, 1 V over the base current
+    Complex impedance_ohm;  // at the probe's base, 1 V over the base current (the gap's mean)
     int modes;              // modes summed (at both offsets where extrapolated)
     int segments;           // on the wire
     // The rest is the solution at the offset settings.offset_mm alone (not
     // taken to the wire's radius): the solved current at nodes 0 ..
-    // segments - 1 for 1 A at the base.
+    // segments - 1 for 1 A at the base (across the gap, on the mean).
     std::array<Complex, MODAL_MAX_SEGMENTS> current;
     // The reaction of that current (its base current 1 A, so each is in
     // ohm) in each azimuthal order m = 0 and m = 1 (both signs: the cos

@@ -190,6 +190,35 @@ TEST_P(ReferenceCans, NearTheFullWaveImpedance) {
     EXPECT_NEAR(z.im, c.x_ohm, c.diameter_mm == 83.0 ? 7.5 : 6.0);
 }
 
+TEST(ModalProbe, AGapAsWideAsTheFullWaveRunsRaisesTheReactance) {
+    // The full-wave runs drive the probe across a 1 mm gap at the wall (a
+    // coax feed through the wall gives the same within 1 ohm). The same
+    // 1 V spread over the wire's first millimetre in place of a delta gap
+    // at its base: 3.4 to 4.1 ohm more reactance on the 90 and 83 mm cans,
+    // which brings the series within 3.6 ohm of the runs' reactance (83
+    // mm: 66.7 + j15.5 against 67 + j19), and settles in the segments
+    // (12 and 16 within 0.6 ohm).
+    for (const int i : {0, 1}) {
+        const ReferenceCan& c = reference::CANS[static_cast<std::size_t>(i)];
+        ModalSettings gap;
+        gap.gap_mm = 1.0;
+        const Complex delta = solve(c).impedance_ohm;
+        const Complex wide = solve(c, gap).impedance_ohm;
+        EXPECT_GT(wide.im - delta.im, 3.0) << c.diameter_mm;
+        EXPECT_LT(wide.im - delta.im, 4.5) << c.diameter_mm;
+        EXPECT_NEAR(wide.re, c.r_ohm, 0.1 * c.r_ohm) << c.diameter_mm;
+        EXPECT_NEAR(wide.im, c.x_ohm, 4.0) << c.diameter_mm;
+        if (i == 1) {
+            gap.segments = 12;
+            const Complex twelve = solve(c, gap).impedance_ohm;
+            gap.segments = 16;
+            const Complex sixteen = solve(c, gap).impedance_ohm;
+            EXPECT_NEAR(twelve.re, sixteen.re, 0.6);
+            EXPECT_NEAR(twelve.im, sixteen.im, 0.6);
+        }
+    }
+}
+
 TEST(ModalProbe, ALongerProbeAsInTheFullWaveRuns) {
     // 1 mm more of probe in the 83 mm can: the full-wave runs add 8.7 +
     // j8.4 ohm, the series 10.8 + j7.6 (R within 30 %, X within 15 %).
