@@ -72,7 +72,8 @@ inline constexpr int MODAL_MAX_SEGMENTS = 16;
 // within 0.2 ohm of the line through 3 and 1.5 mm on the cans tested),
 // and the drive: 1 V across a gap from the wall gap_mm up the wire, spread
 // evenly (the impedance 1 V over the gap's mean current), or where gap_mm
-// is 0 a delta gap at the base, as the can's probe is driven.
+// is 0 a delta gap at the base (the can's probe is driven across a gap as
+// long as its wire is wide).
 struct ModalSettings {
     double offset_mm = MODAL_OFFSET_MM;
     double decay = MODAL_DECAY;

@@ -1,7 +1,7 @@
 // The solve: the can's moment matrices factored (L D L^T, or LU where a
 // pivot is too small), the can's response to each of the probe's basis
-// functions, the wire's moment matrix with the can and the 1 V gap at its
-// base solved for the wire's current, the input impedance and the can's
+// functions, the wire's moment matrix with the can and 1 V across the gap
+// at its base solved for the wire's current, the input impedance and the can's
 // currents; from the assembled matrices and the probe's basis. The fifth
 // stage of the solver.
 #include <cmath>
@@ -91,6 +91,23 @@ void wire_matrix(SolverWorkspace& ws, const Driven& d, WireMatrix& zw,
     }
 }
 
+// The drive of 1 V across a gap from the wall gap_mm up the wire of n
+// segments and length h, spread evenly: V_i the mean of triangle i over
+// the gap. The input current is then V^T I, the wire's mean current across
+// the gap.
+void gap_drive(int n, double h, double gap_mm, std::array<Complex, MAX_WIRE>& v) {
+    const double l = h / n;
+    v = {};
+    for (int j = 0; j < n && j * l < gap_mm; ++j) {
+        const double end = (j + 1) * l < gap_mm ? (j + 1) * l : gap_mm;
+        const double t = (end - j * l) / l;
+        at(v, j).re += l * (t - t * t / 2.0) / gap_mm;
+        if (j + 1 < n) {
+            at(v, j + 1).re += l * t * t / 2.0 / gap_mm;
+        }
+    }
+}
+
 // The can's currents for the wire's solved current.
 void total_currents(SolverWorkspace& ws, const Driven& d) {
     const int n = ws.unknowns;
@@ -132,14 +149,19 @@ bool drive(SolverWorkspace& ws, const ProbePlace& place, Driven& out, double wir
     std::array<WireMatrix, SOLVED_HARMONICS + 1> parts{};
     wire_matrix(ws, out, zw, parts);
     std::array<int, MAX_WIRE> pivots{};
-    std::array<Complex, MAX_WIRE> current{};
-    current[0] = {1.0, 0.0};  // 1 V across the gap at the base
+    std::array<Complex, MAX_WIRE> gap{};
+    gap_drive(nw, out.probe.h, 2.0 * out.probe.wire_radius, gap);
+    std::array<Complex, MAX_WIRE> current = gap;
     if (!lu_factor(zw.data(), nw, nw, pivots.data())) {
         return false;
     }
     lu_solve(zw.data(), nw, nw, pivots.data(), current.data());
-    out.impedance_ohm = Complex{1.0, 0.0} / current[0];
-    // Currents for a base current of 1 A.
+    Complex mean{0.0, 0.0};
+    for (int w = 0; w < nw; ++w) {
+        mean += at(gap, w) * at(current, w);
+    }
+    out.impedance_ohm = Complex{1.0, 0.0} / mean;
+    // Currents for 1 A across the gap.
     for (int w = 0; w < nw; ++w) {
         at(out.wire_current, w) = at(current, w) * out.impedance_ohm;
     }

@@ -222,7 +222,7 @@ void reactions(const SolverWorkspace& ws, const Basis& x, const Basis& y, Comple
 
 // --- The solve (solve.cpp) --------------------------------------------------------
 
-// The probe in the prepared can: its solved current (base 1 A), the can's
+// The probe in the prepared can: its solved current (1 A across the gap), the can's
 // induced currents, the impedance.
 struct Driven {
     Mesh mesh;

@@ -42,17 +42,16 @@ std::unique_ptr<SolverWorkspace> workspace() { return std::make_unique<SolverWor
 
 // Where the model misses the targets against the converged runs (X within
 // 6 ohm, S11 within 2 dB), its measured miss rounded up, so that it is
-// stated and cannot grow unseen: the reactance is low on every can (90 mm
-// -1.6 against +5, 83 mm 6.7 against 19, 100 mm 14.3 against 28 ohm). The
-// second route puts most of it in the higher harmonics' near field (see
-// TheRoutesTermByTerm).
+// stated and cannot grow unseen: the reactance is low (83 mm 9.8 against
+// 19, 100 mm 15.5 against 28 ohm). The second route puts most of it in the
+// higher harmonics' near field (see TheRoutesTermByTerm).
 struct Miss {
     double diameter_mm;
     double x_ohm;
     double s11_db;
 };
 
-constexpr Miss MISSES[] = {{90.0, 7.0, 2.0}, {83.0, 12.5, 4.5}, {100.0, 14.0, 4.5}};
+constexpr Miss MISSES[] = {{83.0, 9.5, 4.0}, {100.0, 13.0, 4.0}};
 
 Miss miss_of(double diameter_mm) {
     for (const Miss& m : MISSES) {
@@ -207,10 +206,10 @@ TEST_P(Routes, TheOpenEndFitIsThePrototypes) {
 
 // The measured differences of the two routes, the can's solver's parts
 // less the modal series' for the solver's current, ohm, rounded up: the
-// harmonics 0 and +-1 with the can agree within 0.6 and 1.6 ohm; the
+// harmonics 0 and +-1 with the can agree within 0.85 and 2.3 ohm; the
 // higher harmonics' near field, the flat wall's image in the solver and
-// the guide's own modes in the series, is 2.6 to 3.9 ohm lower in R and
-// 1.9 to 8.6 ohm lower in X (the most on the 100 mm can, whose TE21 is
+// the guide's own modes in the series, is 2.2 to 3.5 ohm lower in R and
+// 2.6 to 8.6 ohm lower in X (the most on the 100 mm can, whose TE21 is
 // near its cutoff: a mode the flat wall cannot hold).
 struct RouteGap {
     double diameter_mm;
@@ -219,7 +218,7 @@ struct RouteGap {
 };
 
 constexpr RouteGap GAPS[] = {
-    {90.0, 3.2, 4.1}, {83.0, 2.7, 3.5}, {100.0, 3.0, 8.6}, {76.2, 4.0, 3.1}, {41.0, 3.6, 2.0},
+    {90.0, 2.8, 4.4}, {83.0, 2.4, 3.7}, {100.0, 2.5, 8.6}, {76.2, 3.6, 3.5}, {41.0, 2.4, 2.7},
 };
 
 TEST_P(Routes, TheRoutesTermByTerm) {
@@ -244,7 +243,7 @@ TEST_P(Routes, TheRoutesTermByTerm) {
     const Complex m1 = p.harmonic_ohm[1] - o.order1_ohm;
     const Complex rest = p.higher_harmonics_ohm - o.rest_ohm;
     EXPECT_LT(std::hypot(m0.re, m0.im), 0.85) << c.diameter_mm;
-    EXPECT_LT(std::hypot(m1.re, m1.im), 2.2) << c.diameter_mm;
+    EXPECT_LT(std::hypot(m1.re, m1.im), 2.3) << c.diameter_mm;
     RouteGap gap{};
     for (const RouteGap& g : GAPS) {
         gap = g.diameter_mm == c.diameter_mm ? g : gap;
