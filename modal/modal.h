@@ -99,7 +99,8 @@ struct ModalSolution {
     // ohm) in each azimuthal order m = 0 and m = 1 (both signs: the cos
     // m phi modes) of the modal series at the offset, the rest of the
     // series (m >= 2), and the local correction: the four add up to the
-    // impedance.
+    // impedance at that offset (the impedance itself where not
+    // extrapolated).
     std::array<Complex, MODAL_SPLIT_ORDERS> order_ohm;
     Complex higher_orders_ohm;
     Complex local_correction_ohm;
