@@ -12,7 +12,8 @@ namespace cwcalc {
 void bessel_j0_j1(double x, double& j0, double& j1);
 
 // Jn x for integer order n = order (any sign) and real x: within 4e-15 absolute
-// for |n| <= 10 and |x| <= 500 (the most near x = 20, as J0 and J1).
+// for |n| <= 10 and |x| <= 500 (the most near x = 20, as J0 and J1), 1e-13
+// for |n| and |x| up to 260 (a guide's modal series: 7e-14 measured).
 double bessel_jn(int order, double x);
 
 // Jn' x = (J(n-1) x - J(n+1) x) / 2, within 4e-15 absolute where bessel_jn

@@ -1,13 +1,15 @@
 // The solve: the can's moment matrices factored (L D L^T, or LU where a
 // pivot is too small), the can's response to each of the probe's basis
-// functions, the wire's moment matrix with the can and the 1 V gap at its
-// base solved for the wire's current, the input impedance and the can's
+// functions, the wire's moment matrix with the can and 1 V across the gap
+// at its base solved for the wire's current, the input impedance and the can's
 // currents; from the assembled matrices and the probe's basis. The fifth
 // stage of the solver.
 #include <cmath>
 #include <cstddef>
 
+#include "numeric/bessel_jn.h"
 #include "numeric/linear.h"
+#include "numeric/phasor.h"
 #include "numeric/reflection.h"
 #include "solver/stages.h"
 
@@ -61,7 +63,8 @@ Complex induced_reaction(SolverWorkspace& ws, int l, int k, int m) {
 // alike); the higher harmonics' near field from the ground-plane monopole
 // less its own solved harmonics, as a reactance (they carry no power out
 // of the can).
-void wire_matrix(SolverWorkspace& ws, const Driven& d, WireMatrix& zw) {
+void wire_matrix(SolverWorkspace& ws, const Driven& d, WireMatrix& zw,
+                 std::array<WireMatrix, SOLVED_HARMONICS + 1>& parts) {
     const int nw = d.probe.nodes;
     DipoleMatrix dipole{};
     dipole_matrix(nw, d.probe.h, d.probe.wire_radius, d.k, dipole);
@@ -76,11 +79,31 @@ void wire_matrix(SolverWorkspace& ws, const Driven& d, WireMatrix& zw) {
             Complex image_low{0.0, 0.0};
             for (int m = 0; m < ws.harmonics; ++m) {
                 const double both = m == 0 ? 1.0 : 2.0;
-                low += both * (at(direct, m) + induced_reaction(ws, l, kk, m));
+                const Complex harmonic = both * (at(direct, m) + induced_reaction(ws, l, kk, m));
+                at(at(parts, m), l * nw + kk) = harmonic;
+                low += harmonic;
                 image_low += (0.5 * both) * at(image, m);
             }
             const Complex full = ground_plane_reaction(dipole, nw, l, kk);
+            at(at(parts, SOLVED_HARMONICS), l * nw + kk) = Complex{0.0, full.im - image_low.im};
             at(zw, l * nw + kk) = low + Complex{0.0, full.im - image_low.im};
+        }
+    }
+}
+
+// The drive of 1 V across a gap from the wall gap_mm up the wire of n
+// segments and length h, spread evenly: V_i the mean of triangle i over
+// the gap. The input current is then V^T I, the wire's mean current across
+// the gap.
+void gap_drive(int n, double h, double gap_mm, std::array<Complex, MAX_WIRE>& v) {
+    const double l = h / n;
+    v = {};
+    for (int j = 0; j < n && j * l < gap_mm; ++j) {
+        const double end = (j + 1) * l < gap_mm ? (j + 1) * l : gap_mm;
+        const double t = (end - j * l) / l;
+        at(v, j).re += l * (t - t * t / 2.0) / gap_mm;
+        if (j + 1 < n) {
+            at(v, j + 1).re += l * t * t / 2.0 / gap_mm;
         }
     }
 }
@@ -123,21 +146,139 @@ bool drive(SolverWorkspace& ws, const ProbePlace& place, Driven& out, double wir
     respond(ws, out);
     const int nw = out.probe.nodes;
     WireMatrix zw{};
-    wire_matrix(ws, out, zw);
+    std::array<WireMatrix, SOLVED_HARMONICS + 1> parts{};
+    wire_matrix(ws, out, zw, parts);
     std::array<int, MAX_WIRE> pivots{};
-    std::array<Complex, MAX_WIRE> current{};
-    current[0] = {1.0, 0.0};  // 1 V across the gap at the base
+    std::array<Complex, MAX_WIRE> gap{};
+    gap_drive(nw, out.probe.h, 2.0 * out.probe.wire_radius, gap);
+    std::array<Complex, MAX_WIRE> current = gap;
     if (!lu_factor(zw.data(), nw, nw, pivots.data())) {
         return false;
     }
     lu_solve(zw.data(), nw, nw, pivots.data(), current.data());
-    out.impedance_ohm = Complex{1.0, 0.0} / current[0];
-    // Currents for a base current of 1 A.
+    Complex mean{0.0, 0.0};
+    for (int w = 0; w < nw; ++w) {
+        mean += at(gap, w) * at(current, w);
+    }
+    out.impedance_ohm = Complex{1.0, 0.0} / mean;
+    // Currents for 1 A across the gap.
     for (int w = 0; w < nw; ++w) {
         at(out.wire_current, w) = at(current, w) * out.impedance_ohm;
     }
+    for (int part = 0; part <= SOLVED_HARMONICS; ++part) {
+        Complex sum{0.0, 0.0};
+        for (int l = 0; l < nw; ++l) {
+            for (int kk = 0; kk < nw; ++kk) {
+                sum += at(out.wire_current, l) * at(at(parts, part), l * nw + kk) *
+                       at(out.wire_current, kk);
+            }
+        }
+        if (part < SOLVED_HARMONICS) {
+            at(out.harmonic_ohm, part) = sum;
+        } else {
+            out.higher_harmonics_ohm = sum;
+        }
+    }
     total_currents(ws, out);
     return true;
+}
+
+namespace {
+
+// The inner wall's nodes (both segments at a node on the tube of radius a)
+// from z_low to z_high: calls use(node's unknown, z) for each.
+template <typename F>
+void for_each_wall_node(const Mesh& mesh, double a, double z_low, double z_high, F use) {
+    const auto on_tube = [a](const Segment& s) {
+        return std::fabs(s.a.rho - a) < 1e-9 && std::fabs(s.b.rho - a) < 1e-9;
+    };
+    for (int i = 1; i < mesh.count; ++i) {
+        const double z = at(mesh.segments, i).a.z;
+        if (on_tube(at(mesh.segments, i - 1)) && on_tube(at(mesh.segments, i)) && z >= z_low &&
+            z <= z_high) {
+            use(i - 1, z);
+        }
+    }
+}
+
+// The waves A e^{-j beta z} + B e^{j beta z} fitted to the currents c at
+// the wall's nodes by least squares: B / A referred to z = length, and the
+// residual; false on fewer than 4 nodes.
+bool fit_waves(const Mesh& mesh, double a, double z_low, double z_high, const Complex* c,
+               double beta, double length, Complex& ratio, double& residual) {
+    // The normal equations [uu uv; conj(uv) vv] [A; B] = [uy; vy], u =
+    // e^{-j beta z}, v = conj(u).
+    Complex uu{0.0, 0.0};
+    Complex uv{0.0, 0.0};
+    Complex vv{0.0, 0.0};
+    Complex uy{0.0, 0.0};
+    Complex vy{0.0, 0.0};
+    double yy = 0.0;
+    int used = 0;
+    for_each_wall_node(mesh, a, z_low, z_high, [&](int unknown, double z) {
+        const Complex u = unit_phasor(-beta * z);
+        const Complex v = conjugate(u);
+        const Complex y = c[unknown];
+        uu += conjugate(u) * u;
+        uv += conjugate(u) * v;
+        vv += conjugate(v) * v;
+        uy += conjugate(u) * y;
+        vy += conjugate(v) * y;
+        yy += norm_squared(y);
+        ++used;
+    });
+    if (used < 4) {
+        return false;
+    }
+    const Complex det = uu * vv - uv * conjugate(uv);
+    const Complex big_a = (vv * uy - uv * vy) / det;
+    const Complex big_b = (uu * vy - conjugate(uv) * uy) / det;
+    double misfit = 0.0;
+    for_each_wall_node(mesh, a, z_low, z_high, [&](int unknown, double z) {
+        const Complex u = unit_phasor(-beta * z);
+        misfit += norm_squared(c[unknown] - (big_a * u + big_b * conjugate(u)));
+    });
+    ratio = (big_b / big_a) * unit_phasor(2.0 * beta * length);
+    residual = std::sqrt(misfit / yy);
+    return true;
+}
+
+}  // namespace
+
+OpenEndFit fit_open_end(const SolverWorkspace& ws, const Driven& d) {
+    OpenEndFit out{{0.0, 0.0}, {0.0, 0.0}, NOT_A_NUMBER, NOT_A_NUMBER};
+    const double a = ws.shape.inner_diameter_mm / 2.0;
+    const double length = ws.shape.length_mm;
+    const double z_low = d.probe.zp + 0.3 * (length - d.probe.zp);
+    const double z_high = length - 0.3 * (length - d.probe.zp);
+    for (int m = 0; m < 2 && m < ws.harmonics; ++m) {
+        // Harmonic 1: TE11 by J_phi (the phi unknowns, after the t ones);
+        // harmonic 0: TM01 by J_z.
+        const bool te = m == 1;
+        const double kc = bessel_zero(m, 1, te) / a;
+        if (!(kc < d.k)) {
+            continue;
+        }
+        const double beta = std::sqrt((d.k - kc) * (d.k + kc));
+        const Complex* c = ws.currents.data() +
+                           static_cast<std::size_t>(m) * SolverWorkspace::VECTOR_BLOCK +
+                           (te ? ws.unknowns : 0);
+        Complex ratio{0.0, 0.0};
+        double residual = NOT_A_NUMBER;
+        if (!fit_waves(d.mesh, a, z_low, z_high, c, beta, length, ratio, residual)) {
+            continue;
+        }
+        // TM01's J_z goes as its current, whose reflection is the
+        // voltage's with the sign changed.
+        if (te) {
+            out.te11 = ratio;
+            out.te11_residual = residual;
+        } else {
+            out.tm01 = -ratio;
+            out.tm01_residual = residual;
+        }
+    }
+    return out;
 }
 
 }  // namespace bor

@@ -20,12 +20,14 @@
 // The probe is a radial thin wire at phi = 0, its current unknown in
 // triangle functions along it (three times the can's density), joined to
 // the wall by an attachment current that carries it away over one segment
-// on either side, and driven by a 1 V gap at its base: the input impedance
-// is 1 V over the base current. The wire's harmonics m = 0 and m = +-1 are
-// solved with the can (m = -1 from m = 1 by the mirror symmetry
-// phi -> -phi); the higher harmonics, cut off inside the can, radiate
-// nothing, and their near field, which stays at the wall, is taken as that
-// of the wire and its image in the wall (a monopole on a ground plane) less
+// on either side, and driven by 1 V across a gap from the wall as long as
+// the wire is wide, spread evenly over it: the input impedance is 1 V over
+// the wire's mean current across the gap (as a feed through the wall
+// drives it: against a delta gap at the base, 1 to 5 ohm more reactance on
+// the 2.4 GHz cans tested, 15 ohm on a 41 mm can at 5.2 GHz). The wire's harmonics m = 0 and m =
+// +-1 are solved with the can (m = -1 from m = 1 by the mirror symmetry phi -> -phi); the higher
+// harmonics, cut off inside the can, radiate nothing, and their near field, which stays at the
+// wall, is taken as that of the wire and its image in the wall (a monopole on a ground plane) less
 // that image's own harmonics 0 and +-1. The resistance this gives agrees
 // with 2 P_rad / |I|^2 from the far field; both are returned. The image is
 // a flat wall's: harmonics 2 to 13 solved with the can instead lower the

@@ -222,7 +222,7 @@ void reactions(const SolverWorkspace& ws, const Basis& x, const Basis& y, Comple
 
 // --- The solve (solve.cpp) --------------------------------------------------------
 
-// The probe in the prepared can: its solved current (base 1 A), the can's
+// The probe in the prepared can: its solved current (1 A across the gap), the can's
 // induced currents, the impedance.
 struct Driven {
     Mesh mesh;
@@ -230,6 +230,12 @@ struct Driven {
     std::array<Complex, MAX_WIRE> wire_current;
     double k;
     Complex impedance_ohm;
+    // The impedance split for the solved current: its reaction in harmonic
+    // 0 and in harmonics +-1 with the can, and the higher harmonics' near
+    // field (the flat-wall image less its harmonics 0 and +-1); they add
+    // up to impedance_ohm.
+    std::array<Complex, SOLVED_HARMONICS> harmonic_ohm;
+    Complex higher_harmonics_ohm;
 };
 
 // The probe placed in the can prepared in ws, its wire wire_factor times
@@ -237,6 +243,23 @@ struct Driven {
 // ready or the probe does not fit.
 bool drive(SolverWorkspace& ws, const ProbePlace& place, Driven& out,
            double wire_factor = WIRE_FACTOR);
+
+// The open end's reflection of TE11 and TM01 (the transverse electric
+// field's, referred to the open end's plane), fitted as A e^{-j beta z} +
+// B e^{j beta z} to the driven can's inner-wall current (harmonic 1's
+// J_phi, which goes as TE11's voltage; harmonic 0's J_z, as TM01's
+// current) on the middle two fifths between the probe and the open end,
+// where the modes cut off have died away; each fit's residual relative to
+// the current's size. A mode cut off, or a fit on fewer than 4 nodes,
+// gives 0 with residual NaN.
+struct OpenEndFit {
+    Complex te11;
+    Complex tm01;
+    double te11_residual;
+    double tm01_residual;
+};
+
+OpenEndFit fit_open_end(const SolverWorkspace& ws, const Driven& d);
 
 // --- The far field (far_field.cpp) ------------------------------------------------
 

@@ -2033,8 +2033,8 @@ TEST(Solved, AScanOfCansGivesOnlyFiguresACanHas) {
 // from the back misses by 1.6 %, 1.8 mm by 0.7 %), and a probe radiating
 // at most 20 dB less than a quarter-wave one (1.7 mm from the back: 20.1 dB
 // less, 1.8 mm: 19.5 dB), and, in a can too short for a quarter-wave probe,
-// a resistance of at least 0.1 ohm (a 5 mm probe has 0.095 ohm, 5.1 mm
-// 0.101 ohm).
+// a resistance of at least 0.1 ohm (a 5 mm probe 13.9 mm from the back has
+// 0.101 ohm, 13.7 mm 0.098 ohm).
 TEST(Solved, TheMomentMethodServesUpToEachOfItsBounds) {
     struct Case {
         std::vector<std::string> can;
@@ -2046,8 +2046,8 @@ TEST(Solved, TheMomentMethodServesUpToEachOfItsBounds) {
         {{"--probe-position=1.8", "90", "6"}, nullptr},
         {{"--probe-position=1.6", "90", "6"}, "energy check misses by 1.6 %"},
         {{"--probe-position=1.7", "90", "6"}, "this probe hardly couples to the can"},
-        {{"--length=45", "--probe-position=20", "--probe-length=5.1", "90", "6"}, nullptr},
-        {{"--length=45", "--probe-position=20", "--probe-length=5", "90", "6"},
+        {{"--length=45", "--probe-position=13.9", "--probe-length=5", "90", "6"}, nullptr},
+        {{"--length=45", "--probe-position=13.7", "--probe-length=5", "90", "6"},
          "this probe hardly couples to the can"},
     };
     for (const Case& c : cases) {

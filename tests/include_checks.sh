@@ -28,6 +28,9 @@ cases=(
   '0|numeric/quadrature.cpp|#include <numeric>|the standard <numeric> is not the numeric library'
   '0|cli/driver.cpp|#include "../files/files.h"|a relative path that points down'
   '0|completions/generate.cpp|#include "cli/options.h"|a tool on the options table'
+  '0|modal/modal.cpp|#include "waveguide/waveguide.h"|the modal series including the physics below it'
+  '0|solver/solve.cpp|#include "modal/modal.h"|the solver including the modal series below it'
+  '1|waveguide/waveguide.cpp|#include "modal/modal.h"|the physics including the modal series above it'
   '1|numeric/complex.h|#include "waveguide/waveguide.h"|the ground floor including the physics'
   '1|waveguide/modes.h|#include "channels/channels.h"|siblings on one layer'
   '1|solver/solve.cpp|#include "match/match.h"|the solver including the probe search above it'
@@ -43,7 +46,7 @@ for row in "${cases[@]}"; do
   rm -rf "$tree"
   mkdir -p "$tree/scripts" "$tree/${file%/*}"
   cp "$check" "$tree/scripts/"
-  for folder in numeric waveguide channels radiation solver match design report files cli completions; do
+  for folder in numeric waveguide channels modal radiation solver match design report files cli completions; do
     mkdir -p "$tree/$folder"
     echo "# $folder" >"$tree/$folder/CMakeLists.txt"
   done

@@ -184,6 +184,13 @@ TEST(Maths, BesselOfHigherOrderMatchesMpmath) {
             ASSERT_NEAR(cwcalc::bessel_jn(n, x), ::jn(n, x), 4e-15) << n << " " << x;
         });
     }
+    // The high orders of a guide's modal series: orders and arguments up to
+    // 260, above and below the turning point x = n.
+    for (int n = 11; n <= 260; n += 7) {
+        sweep(0.0, 260.0, 2000, [n](double x) {
+            ASSERT_NEAR(cwcalc::bessel_jn(n, x), std::cyl_bessel_j(n, x), 1e-13) << n << " " << x;
+        });
+    }
     // Jn' against the recurrence's neighbours: J1' = J0 - J1 / x.
     double j0 = 0.0;
     double j1 = 0.0;

@@ -1,18 +1,21 @@
-// The moment-method solver of the whole can against independent figures:
-// full-wave FDTD simulations of five cans (PEC tube with a 3 mm wall and
-// back plate, a 1 mm probe lambda0/4 long at lambda_g/4 from the back, a
-// 50 ohm port at the wall; mesh refinement moved them by about 0.05 dB and
-// 0.6 degrees), textbook limits (the monopole on a ground plane, a guide
-// below cutoff, reciprocity), and the solution's own convergence.
+// The moment method solver of the whole can against independent figures:
+// the converged full-wave runs of the reference cans (tests/full_wave_cans.h),
+// the probe's second route through the guide's modal series (modal/), term
+// by term, textbook limits (the monopole on a ground plane, a guide below
+// cutoff, reciprocity), and the solution's own convergence.
 #include "solver/solver.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
+#include "full_wave_cans.h"
 #include "match/match.h"
+#include "modal/modal.h"
 #include "numeric/linear.h"
 #include "solver/stages.h"
 
@@ -24,68 +27,55 @@ using cwcalc::Complex;
 using cwcalc::ProbePlace;
 using cwcalc::SolverWorkspace;
 
-constexpr double C_MM_MHZ = 299792.458;
-constexpr double CHI_11 = 1.8411837813406593;
+using reference::CHI_11;
+using reference::guide_wavelength_mm;
+using reference::ReferenceCan;
+using reference::wavelength_mm;
 
-double wavelength_mm(double mhz) { return C_MM_MHZ / mhz; }
-
-double guide_wavelength_mm(double diameter_mm, double mhz) {
-    const double cutoff = CHI_11 * C_MM_MHZ / (M_PI * diameter_mm);
-    return wavelength_mm(mhz) / std::sqrt(1.0 - (cutoff / mhz) * (cutoff / mhz));
-}
-
-// The probe as the FDTD runs placed it.
+// The probe as the full-wave runs placed it.
 ProbePlace quarter_wave_probe(double diameter_mm, double mhz) {
-    return {guide_wavelength_mm(diameter_mm, mhz) / 4.0, wavelength_mm(mhz) / 4.0, 1.0};
+    return {reference::probe_to_back_mm(diameter_mm, mhz), reference::probe_length_mm(mhz), 1.0};
 }
 
 // The workspace is megabytes: on the heap of the test, never its stack.
 std::unique_ptr<SolverWorkspace> workspace() { return std::make_unique<SolverWorkspace>(); }
 
-struct FullWaveCan {
+// Where the model misses the targets against the converged runs (X within
+// 6 ohm, S11 within 2 dB), its measured miss rounded up, so that it is
+// stated and cannot grow unseen: the reactance is low (83 mm 9.8 against
+// 19, 100 mm 15.5 against 28 ohm). The second route puts most of it in the
+// higher harmonics' near field (see TheRoutesTermByTerm).
+struct Miss {
     double diameter_mm;
-    double mhz;
-    double length_mm;
-    // FDTD: D0, HPBW in the E and H planes, Zin and S11.
-    double d0_dbi;
-    double hpbw_e_deg;
-    double hpbw_h_deg;
-    double r_ohm;
     double x_ohm;
     double s11_db;
-    // How far the model is allowed from them: the targets (0.3 dB, R 20 %,
-    // S11 3 dB), or where the model misses a target, its measured error
-    // rounded up, so that the miss is stated and cannot grow unseen.
-    double d0_bound_db;
-    double r_bound;
-    double s11_bound_db;
 };
 
-constexpr FullWaveCan FULL_WAVE[] = {
-    {90.0, 2437.0, 200.0, 7.97, 77.0, 75.4, 71.0, 5.0, -15.0, 0.3, 0.2, 3.0},
-    // Model: R 22 % low, S11 5.9 dB low (63.6 + j6.7 ohm).
-    {83.0, 2437.0, 200.0, 7.48, 81.0, 79.5, 82.0, 14.0, -11.6, 0.3, 0.25, 6.5},
-    // A poor match (S11 above -6 dB) near the TE11 cutoff: the model's
-    // 82 + j3 ohm (S11 -12 dB) misses it, so the report does not predict
-    // the match within the near-cutoff verdict; only the pattern is held.
-    {76.2, 2412.0, 330.0, 6.92, 82.3, 81.0, 135.0, -98.0, -4.2, 0.3, 0.0, 0.0},
-    // Model: D0 0.35 dB high (TM01 propagates: the m = 0 current's share),
-    // S11 6.3 dB low (42.0 + j14.3 ohm against 51 + j39).
-    {100.0, 2437.0, 200.0, 8.26, 69.2, 71.9, 51.0, 39.0, -8.8, 0.4, 0.2, 7.0},
-    {41.0, 5200.0, 100.0, 8.13, 76.7, 70.7, 73.0, -14.0, -13.1, 0.3, 0.2, 3.0},
-};
+constexpr Miss MISSES[] = {{83.0, 9.5, 4.0}, {100.0, 13.0, 4.0}};
 
-class FullWave : public ::testing::TestWithParam<FullWaveCan> {};
+Miss miss_of(double diameter_mm) {
+    for (const Miss& m : MISSES) {
+        if (m.diameter_mm == diameter_mm) {
+            return m;
+        }
+    }
+    return {diameter_mm, 6.0, 2.0};
+}
+
+class FullWave : public ::testing::TestWithParam<ReferenceCan> {};
 
 TEST_P(FullWave, PatternAgrees) {
-    const FullWaveCan& c = GetParam();
+    const ReferenceCan& c = GetParam();
     auto ws = workspace();
     const CanSolution s = cwcalc::solve_can(*ws, {c.diameter_mm, 3.0, c.length_mm},
                                             quarter_wave_probe(c.diameter_mm, c.mhz), c.mhz);
     ASSERT_TRUE(s.solved);
-    EXPECT_NEAR(s.directivity_dbi, c.d0_dbi, c.d0_bound_db);
-    EXPECT_NEAR(s.hpbw_e_deg, c.hpbw_e_deg, 3.0);
-    EXPECT_NEAR(s.hpbw_h_deg, c.hpbw_h_deg, 3.0);
+    // Within 0.3 dB and 3 degrees of the converged runs.
+    if (!std::isnan(c.d0_dbi)) {
+        EXPECT_NEAR(s.directivity_dbi, c.d0_dbi, 0.3);
+        EXPECT_NEAR(s.hpbw_e_deg, c.hpbw_e_deg, 3.0);
+        EXPECT_NEAR(s.hpbw_h_deg, c.hpbw_h_deg, 3.0);
+    }
     // Realized gain is the directivity less the mismatch.
     const double g = std::pow(10.0, s.s11_db / 10.0);
     EXPECT_NEAR(s.realized_gain_dbi, s.directivity_dbi + 10.0 * std::log10(1.0 - g), 1e-9);
@@ -96,14 +86,21 @@ TEST_P(FullWave, PatternAgrees) {
 }
 
 TEST_P(FullWave, ImpedanceAgrees) {
-    const FullWaveCan& c = GetParam();
+    // R within 10 %, X within 6 ohm and S11 within 2 dB of the converged
+    // runs (or the miss stated above); near the TE11 cutoff (76.2 mm, the
+    // runs' impedance known to 10 ohm) S11 within 3 dB of theirs.
+    const ReferenceCan& c = GetParam();
     auto ws = workspace();
     const CanSolution s = cwcalc::solve_can(*ws, {c.diameter_mm, 3.0, c.length_mm},
                                             quarter_wave_probe(c.diameter_mm, c.mhz), c.mhz);
     ASSERT_TRUE(s.solved);
-    if (c.s11_db < -6.0) {
-        EXPECT_NEAR(s.impedance_ohm.re, c.r_ohm, c.r_bound * c.r_ohm);
-        EXPECT_NEAR(s.s11_db, c.s11_db, c.s11_bound_db);
+    if (!std::isnan(c.s11_db)) {
+        EXPECT_NEAR(s.s11_db, c.s11_db, 3.0);
+    } else if (!std::isnan(c.r_ohm)) {
+        const Miss miss = miss_of(c.diameter_mm);
+        EXPECT_NEAR(s.impedance_ohm.re, c.r_ohm, 0.1 * c.r_ohm);
+        EXPECT_NEAR(s.impedance_ohm.im, c.x_ohm, miss.x_ohm);
+        EXPECT_NEAR(s.s11_db, cwcalc::s11_db_of({c.r_ohm, c.x_ohm}), miss.s11_db);
     }
     // The resistance from the far field's power and from the reaction at
     // the probe agree: the power into the probe leaves through the open end.
@@ -115,7 +112,7 @@ TEST_P(FullWave, MatchedProbeIsTheBestInItsRange) {
     // range it searches (7 x 7 probes): none beats it by more than 0.3
     // dB. Where a place matches exactly (four of the five cans) the match
     // is deep; the 100 mm can has none, its best near -16.4 dB.
-    const FullWaveCan& c = GetParam();
+    const ReferenceCan& c = GetParam();
     auto ws = workspace();
     const CanShape can{c.diameter_mm, 3.0, c.length_mm};
     const cwcalc::ProbeMatch match = cwcalc::match_probe(*ws, can, 1.0, c.mhz);
@@ -165,7 +162,103 @@ TEST_P(FullWave, MatchedProbeIsTheBestInItsRange) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cans, FullWave, ::testing::ValuesIn(FULL_WAVE));
+INSTANTIATE_TEST_SUITE_P(Cans, FullWave, ::testing::ValuesIn(reference::CANS));
+
+// --- The second route: the probe in the guide's modal series -----------------------
+
+// The can with its 3 mm wall driven by the reference probe, and the open
+// end's reflection fitted to its inner-wall current.
+struct Driven {
+    std::unique_ptr<SolverWorkspace> ws = workspace();
+    std::unique_ptr<cwcalc::bor::Driven> d = std::make_unique<cwcalc::bor::Driven>();
+    cwcalc::bor::OpenEndFit fit{};
+};
+
+void drive_reference(const ReferenceCan& c, Driven& out) {
+    ASSERT_TRUE(cwcalc::prepare_can(*out.ws, {c.diameter_mm, 3.0, c.length_mm}, c.mhz));
+    ASSERT_TRUE(cwcalc::bor::drive(*out.ws, quarter_wave_probe(c.diameter_mm, c.mhz), *out.d));
+    out.fit = cwcalc::bor::fit_open_end(*out.ws, *out.d);
+}
+
+double degrees_of(Complex z) { return std::atan2(z.im, z.re) * 180.0 / M_PI; }
+
+class Routes : public ::testing::TestWithParam<ReferenceCan> {};
+
+TEST_P(Routes, TheOpenEndFitIsThePrototypes) {
+    // The reflection fitted to the inner-wall current against the
+    // prototype's, fitted to its own solution of the can (3 mm wall):
+    // TE11 within 0.002 and 1.5 degrees, TM01 (100 mm) within 0.01 and 1.5
+    // degrees; the two waves fit the current to a residual below 1e-3.
+    const ReferenceCan& c = GetParam();
+    Driven d;
+    drive_reference(c, d);
+    EXPECT_NEAR(std::hypot(d.fit.te11.re, d.fit.te11.im), c.proto_te11_magnitude, 0.002);
+    EXPECT_NEAR(std::remainder(degrees_of(d.fit.te11) - c.proto_te11_deg, 360.0), 0.0, 1.5);
+    EXPECT_LT(d.fit.te11_residual, 1e-3);
+    if (c.proto_tm01_magnitude > 0.0) {
+        EXPECT_NEAR(std::hypot(d.fit.tm01.re, d.fit.tm01.im), c.proto_tm01_magnitude, 0.01);
+        EXPECT_NEAR(std::remainder(degrees_of(d.fit.tm01) - c.proto_tm01_deg, 360.0), 0.0, 1.5);
+        EXPECT_LT(d.fit.tm01_residual, 3e-3);
+    } else {
+        EXPECT_TRUE(std::isnan(d.fit.tm01_residual));
+    }
+}
+
+// The measured differences of the two routes, the can's solver's parts
+// less the modal series' for the solver's current, ohm, rounded up: the
+// harmonics 0 and +-1 with the can agree within 0.85 and 2.3 ohm; the
+// higher harmonics' near field, the flat wall's image in the solver and
+// the guide's own modes in the series, is 2.2 to 3.5 ohm lower in R and
+// 2.6 to 8.6 ohm lower in X (the most on the 100 mm can, whose TE21 is
+// near its cutoff: a mode the flat wall cannot hold).
+struct RouteGap {
+    double diameter_mm;
+    double rest_r_ohm;
+    double rest_x_ohm;
+};
+
+constexpr RouteGap GAPS[] = {
+    {90.0, 2.8, 4.4}, {83.0, 2.4, 3.7}, {100.0, 2.5, 8.6}, {76.2, 3.6, 3.5}, {41.0, 2.4, 2.7},
+};
+
+TEST_P(Routes, TheRoutesTermByTerm) {
+    const ReferenceCan& c = GetParam();
+    Driven d;
+    drive_reference(c, d);
+    const cwcalc::bor::Driven& p = *d.d;
+    std::array<Complex, cwcalc::MODAL_MAX_SEGMENTS> current{};
+    for (int i = 0; i < p.probe.nodes; ++i) {
+        current[static_cast<std::size_t>(i)] = p.wire_current[static_cast<std::size_t>(i)];
+    }
+    const ProbePlace place = quarter_wave_probe(c.diameter_mm, c.mhz);
+    const cwcalc::ModalOrders o = cwcalc::modal_orders_ohm(
+        {c.diameter_mm, c.length_mm}, {place.to_back_mm, place.length_mm, place.diameter_mm}, c.mhz,
+        {d.fit.te11, d.fit.tm01}, current, p.probe.nodes);
+    ASSERT_TRUE(o.solved);
+    // The solver's parts add up to its impedance.
+    const Complex parts = p.harmonic_ohm[0] + p.harmonic_ohm[1] + p.higher_harmonics_ohm;
+    EXPECT_NEAR(parts.re, p.impedance_ohm.re, 1e-9);
+    EXPECT_NEAR(parts.im, p.impedance_ohm.im, 1e-9);
+    const Complex m0 = p.harmonic_ohm[0] - o.order0_ohm;
+    const Complex m1 = p.harmonic_ohm[1] - o.order1_ohm;
+    const Complex rest = p.higher_harmonics_ohm - o.rest_ohm;
+    EXPECT_LT(std::hypot(m0.re, m0.im), 0.85) << c.diameter_mm;
+    EXPECT_LT(std::hypot(m1.re, m1.im), 2.3) << c.diameter_mm;
+    RouteGap gap{};
+    for (const RouteGap& g : GAPS) {
+        gap = g.diameter_mm == c.diameter_mm ? g : gap;
+    }
+    ASSERT_GT(gap.diameter_mm, 0.0);
+    // The higher harmonics are the term that sets the routes apart: lower
+    // in R and in X in the solver, more than the other two together.
+    EXPECT_LT(rest.re, 0.0);
+    EXPECT_GT(rest.re, -gap.rest_r_ohm);
+    EXPECT_LT(rest.im, 0.0);
+    EXPECT_GT(rest.im, -gap.rest_x_ohm);
+    EXPECT_GT(std::hypot(rest.re, rest.im), std::hypot(m0.re, m0.im) + std::hypot(m1.re, m1.im));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cans, Routes, ::testing::ValuesIn(reference::CANS));
 
 // The 2.4 GHz channels 1 to 11.
 struct ChannelSet {
