@@ -151,7 +151,14 @@ bool solve_design(Design& d, const SolverRequest& request) {
         const ProbeMatch match =
             match_probe(workspace, shape, s.probe.diameter_mm, d.can.frequency_mhz);
         if (match.found) {
-            s.matched = {true, match.to_back_mm, match.length_mm, match.s11_db};
+            s.matched = {true,
+                         match.to_back_mm,
+                         match.length_mm,
+                         match.s11_db,
+                         match.other_found,
+                         match.other_to_back_mm,
+                         match.other_length_mm,
+                         match.other_s11_db};
         }
     }
     if (request.channels != nullptr && request.channels->count > 0) {

@@ -255,12 +255,18 @@ enum class SolverUse {
     probe_does_not_fit,  // the probe as placed is outside what the solver takes
 };
 
-// The probe that matches 50 ohm best.
+// The probe that matches 50 ohm: the match nearest the classic position
+// among those as good as the best (solver.h, match_probe), and the next
+// distinct one where the search met two.
 struct MatchedProbe {
     bool found;
     double to_back_mm;
     double length_mm;
     double s11_db;
+    bool other_found = false;
+    double other_to_back_mm = 0.0;
+    double other_length_mm = 0.0;
+    double other_s11_db = 0.0;
 };
 
 // One probe for a set of channels: the position and length with the lowest

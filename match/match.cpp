@@ -28,6 +28,8 @@ struct SearchBox {
     double z_start;
     double h_start;
     double lambda_mm;
+    double guide_mm;   // TE11's guide wavelength (the free-space one at or below cutoff)
+    double z_quarter;  // a quarter of it from the back: the classic position
 };
 
 bool search_box(const CanShape& shape, double frequency_mhz, SearchBox& box) {
@@ -46,6 +48,8 @@ bool search_box(const CanShape& shape, double frequency_mhz, SearchBox& box) {
     box.z_start = clamp(guide / 4.0, box.z_low, box.z_high);
     box.h_start = clamp(lambda / 4.0, box.h_low, box.h_high);
     box.lambda_mm = lambda;
+    box.guide_mm = guide;
+    box.z_quarter = guide / 4.0;
     return box.z_high > box.z_low && box.h_high > box.h_low;
 }
 
@@ -217,26 +221,82 @@ Trial levenberg(Search& s, Trial t, Jacobian& j, bool known, const Stop& stop, d
     return t;
 }
 
-// The best probe in the prepared can within the box, from the classic
-// placement (a guide quarter-wavelength from the back, a quarter
-// wavelength long): Levenberg-Marquardt with the coarse wire, then with
-// the full wire from there, its Jacobian carried over and updated.
-ProbeMatch best_probe(SolverWorkspace& ws, const SearchBox& box, double diameter_mm) {
+// Where the search starts along the guide, in guide wavelengths from the
+// classic placement: the classic one, then either side of it, so that
+// every match within about a fifth of a guide wavelength is met from a
+// start near it.
+constexpr std::array<double, 5> START_OFFSETS_GUIDE{0.0, -0.08, 0.08, -0.16, 0.16};
+
+// Two places the search reached are one match when both their position
+// and their length are nearer than this.
+constexpr double SAME_MATCH_MM = 1.0;
+
+// The match nearest the classic place within the box from one start:
+// Levenberg-Marquardt with the coarse wire, then with the full wire from
+// there, its Jacobian carried over and updated.
+ProbeMatch probe_from(SolverWorkspace& ws, const SearchBox& box, double diameter_mm, double z,
+                      double h) {
+    const ProbeMatch none{false, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
     const double reach = box.lambda_mm / 20.0;
     Search coarse{ws, box, diameter_mm, COARSE_WIRE_FACTOR, 0};
-    Trial t = trial_at(coarse, box.z_start, box.h_start);
+    Trial t = trial_at(coarse, z, h);
     if (t.r > 1.5) {
-        return {false, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+        return none;
     }
     Jacobian j{};
     t = levenberg(coarse, t, j, false, {40, COARSE_ENOUGH, 10.0 * MATCH_TOLERANCE_MM}, reach);
     Search full{ws, box, diameter_mm, WIRE_FACTOR, 0};
     Trial f = trial_at(full, t.z, t.h);
     if (f.r > 1.5) {
-        return {false, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+        return none;
     }
     f = levenberg(full, f, j, true, {10, 0.0, MATCH_TOLERANCE_MM}, reach);
     return {true, f.z, f.h, db_of_power(f.r)};
+}
+
+// Whether a match is as good as a builder needs beside the best one.
+bool good_enough(const ProbeMatch& m, double best_db) {
+    return m.found && (m.s11_db <= best_db + MATCH_MARGIN_DB || m.s11_db <= GOOD_MATCH_DB);
+}
+
+// The matches in the prepared can within the box: from each start, the
+// match it reaches; of those within MATCH_MARGIN_DB of the best or below
+// GOOD_MATCH_DB, the one whose position is nearest the classic one, and
+// the next nearest distinct one as the other.
+ProbeMatch best_probe(SolverWorkspace& ws, const SearchBox& box, double diameter_mm) {
+    std::array<ProbeMatch, START_OFFSETS_GUIDE.size()> found{};
+    double best_db = 1e300;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const double z = box.z_start + START_OFFSETS_GUIDE[i] * box.guide_mm;
+        found[i] = {false, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+        if (z >= box.z_low && z <= box.z_high) {
+            found[i] = probe_from(ws, box, diameter_mm, z, box.h_start);
+        }
+        best_db = found[i].found && found[i].s11_db < best_db ? found[i].s11_db : best_db;
+    }
+    const auto away = [&](const ProbeMatch& m) { return std::fabs(m.to_back_mm - box.z_quarter); };
+    const auto same = [](const ProbeMatch& a, const ProbeMatch& b) {
+        return std::fabs(a.to_back_mm - b.to_back_mm) < SAME_MATCH_MM &&
+               std::fabs(a.length_mm - b.length_mm) < SAME_MATCH_MM;
+    };
+    ProbeMatch nearest{false, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+    for (const ProbeMatch& m : found) {
+        if (good_enough(m, best_db) && (!nearest.found || away(m) < away(nearest))) {
+            nearest = m;
+        }
+    }
+    ProbeMatch other{false, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+    for (const ProbeMatch& m : found) {
+        if (good_enough(m, best_db) && !same(m, nearest) &&
+            (!other.found || away(m) < away(other))) {
+            other = m;
+        }
+    }
+    nearest.other_found = other.found;
+    nearest.other_to_back_mm = other.to_back_mm;
+    nearest.other_length_mm = other.length_mm;
+    nearest.other_s11_db = other.s11_db;
+    return nearest;
 }
 
 // The impedance at f from its values at three frequencies (Lagrange's

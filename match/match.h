@@ -9,13 +9,23 @@
 
 namespace cwcalc {
 
-// The probe that matches best.
+// The probe that matches: of the matches the search meets, the one a
+// builder drills (see match_probe), and the next distinct one, if any.
 struct ProbeMatch {
     bool found;
     double to_back_mm;
     double length_mm;
     double s11_db;  // at the frequency (worst over the set for match_probe_over)
+    bool other_found = false;
+    double other_to_back_mm = 0.0;
+    double other_length_mm = 0.0;
+    double other_s11_db = 0.0;
 };
+
+// A match counts beside the best one where its S11 is within this of the
+// best's, or below GOOD_MATCH_DB.
+inline constexpr double MATCH_MARGIN_DB = 1.0;
+inline constexpr double GOOD_MATCH_DB = -20.0;
 
 // Where the searches look: the probe's axis from 0.12 to 0.42 guide
 // wavelengths from the back (TE11's; 0.12 to 0.42 free-space wavelengths in
@@ -24,14 +34,17 @@ struct ProbeMatch {
 // the can's radius. Found to 0.05 mm.
 inline constexpr double MATCH_TOLERANCE_MM = 0.05;
 
-// The probe position and length (diameter_mm given) with the lowest S11 at
-// frequency_mhz: Levenberg-Marquardt on the reflection coefficient from the
-// classic placement (a guide quarter-wavelength from the back, a quarter
-// wavelength long), first with a wire cut a third as finely, then with the
-// full model; its S11 is the full model's there. Where a place matches
-// exactly the match is deep (below -40 dB on the cans tested); where none
-// does, within 0.3 dB of the best on a scan of the ranges above. Not found
-// outside the size limit.
+// The probe position and length (diameter_mm given) that matches at
+// frequency_mhz, found as a builder would choose it: Levenberg-Marquardt on
+// the reflection coefficient from the classic placement (a guide
+// quarter-wavelength from the back, a quarter wavelength long) and from
+// starts 0.08 and 0.16 guide wavelengths either side of it, each first with
+// a wire cut a third as finely, then with the full model; of the places
+// reached within MATCH_MARGIN_DB of the best or below GOOD_MATCH_DB, the one
+// nearest the classic position (so it moves smoothly with the can), the
+// next nearest distinct one as the other. Each is a local optimum: no probe
+// within 0.5 mm is better by more than 0.1 dB. Its S11 is the full
+// model's. Not found outside the size limit.
 ProbeMatch match_probe(SolverWorkspace& workspace, const CanShape& shape, double diameter_mm,
                        double frequency_mhz);
 

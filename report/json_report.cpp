@@ -140,6 +140,15 @@ void print_probe(JsonWriter& json, const Design& design) {
         json_model_number(json, "probe_to_back_mm", s.matched.to_back_mm);
         json_model_number(json, "probe_length_mm", s.matched.length_mm);
         json_model_number(json, "s11_db", s.matched.s11_db);
+        if (s.matched.other_found) {
+            json_begin_object(json, "other", Layout::one_line);
+            json_model_number(json, "probe_to_back_mm", s.matched.other_to_back_mm);
+            json_model_number(json, "probe_length_mm", s.matched.other_length_mm);
+            json_model_number(json, "s11_db", s.matched.other_s11_db);
+            json_end(json);
+        } else {
+            json_null(json, "other");
+        }
         json_end(json);
     } else {
         json_null(json, "matched");
