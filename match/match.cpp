@@ -231,26 +231,39 @@ constexpr std::array<double, 5> START_OFFSETS_GUIDE{0.0, -0.08, 0.08, -0.16, 0.1
 // and their length are nearer than this.
 constexpr double SAME_MATCH_MM = 1.0;
 
-// The match nearest the classic place within the box from one start:
-// Levenberg-Marquardt with the coarse wire, then with the full wire from
-// there, its Jacobian carried over and updated.
-ProbeMatch probe_from(SolverWorkspace& ws, const SearchBox& box, double diameter_mm, double z,
-                      double h) {
-    const ProbeMatch none{false, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
-    const double reach = box.lambda_mm / 20.0;
+// The most probes each stage of the search tries from one start (a few
+// more where the last step needs its differences taken).
+constexpr int COARSE_TRIALS = 40;
+constexpr int FULL_TRIALS = 10;
+
+// The most starts the full wire refines, and how much worse than the full
+// wire's a coarse S11 may be (its impedance is within about 6 %).
+constexpr int FULL_STAGES = 3;
+constexpr double COARSE_SLACK_DB = 6.0;
+
+// The place Levenberg-Marquardt reaches from (z, h) with the coarse wire;
+// r above 1.5 where the start does not solve.
+Trial coarse_from(SolverWorkspace& ws, const SearchBox& box, double diameter_mm, double z, double h,
+                  Jacobian& j) {
     Search coarse{ws, box, diameter_mm, COARSE_WIRE_FACTOR, 0};
-    Trial t = trial_at(coarse, z, h);
+    const Trial t = trial_at(coarse, z, h);
     if (t.r > 1.5) {
-        return none;
+        return t;
     }
-    Jacobian j{};
-    t = levenberg(coarse, t, j, false, {40, COARSE_ENOUGH, 10.0 * MATCH_TOLERANCE_MM}, reach);
+    return levenberg(coarse, t, j, false, {COARSE_TRIALS, COARSE_ENOUGH, 10.0 * MATCH_TOLERANCE_MM},
+                     box.lambda_mm / 20.0);
+}
+
+// The full wire's match from the coarse stage's place t, its Jacobian j
+// carried over and updated.
+ProbeMatch full_from(SolverWorkspace& ws, const SearchBox& box, double diameter_mm, const Trial& t,
+                     Jacobian& j) {
     Search full{ws, box, diameter_mm, WIRE_FACTOR, 0};
     Trial f = trial_at(full, t.z, t.h);
     if (f.r > 1.5) {
-        return none;
+        return {false, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
     }
-    f = levenberg(full, f, j, true, {10, 0.0, MATCH_TOLERANCE_MM}, reach);
+    f = levenberg(full, f, j, true, {FULL_TRIALS, 0.0, MATCH_TOLERANCE_MM}, box.lambda_mm / 20.0);
     return {true, f.z, f.h, db_of_power(f.r)};
 }
 
@@ -264,21 +277,66 @@ bool good_enough(const ProbeMatch& m, double best_db) {
 // GOOD_MATCH_DB, the one whose position is nearest the classic one, and
 // the next nearest distinct one as the other.
 ProbeMatch best_probe(SolverWorkspace& ws, const SearchBox& box, double diameter_mm) {
-    std::array<ProbeMatch, START_OFFSETS_GUIDE.size()> found{};
-    double best_db = 1e300;
-    for (std::size_t i = 0; i < found.size(); ++i) {
+    const auto same = [](double za, double ha, double zb, double hb) {
+        return std::fabs(za - zb) < SAME_MATCH_MM && std::fabs(ha - hb) < SAME_MATCH_MM;
+    };
+    // Each start's coarse place; one an earlier start reached is dropped.
+    constexpr std::size_t STARTS = START_OFFSETS_GUIDE.size();
+    std::array<Trial, STARTS> coarse{};
+    std::array<Jacobian, STARTS> jacobians{};
+    double best_coarse_db = 1e300;
+    for (std::size_t i = 0; i < STARTS; ++i) {
         const double z = box.z_start + START_OFFSETS_GUIDE[i] * box.guide_mm;
-        found[i] = {false, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
-        if (z >= box.z_low && z <= box.z_high) {
-            found[i] = probe_from(ws, box, diameter_mm, z, box.h_start);
+        coarse[i] = {z, box.h_start, {NOT_A_NUMBER, NOT_A_NUMBER}, 2.0};
+        if (z < box.z_low || z > box.z_high) {
+            continue;
         }
-        best_db = found[i].found && found[i].s11_db < best_db ? found[i].s11_db : best_db;
+        coarse[i] = coarse_from(ws, box, diameter_mm, z, box.h_start, jacobians[i]);
+        for (std::size_t k = 0; k < i && coarse[i].r <= 1.5; ++k) {
+            if (coarse[k].r <= 1.5 && same(coarse[k].z, coarse[k].h, coarse[i].z, coarse[i].h)) {
+                coarse[i].r = 2.0;
+            }
+        }
+        if (coarse[i].r <= 1.5 && db_of_power(coarse[i].r) < best_coarse_db) {
+            best_coarse_db = db_of_power(coarse[i].r);
+        }
+    }
+    // The full wire from the coarse places that may be good enough, nearest
+    // the classic position first, until two distinct good ones are known.
+    std::array<ProbeMatch, STARTS> found{};
+    std::array<bool, STARTS> tried{};
+    double best_db = 1e300;
+    int good = 0;
+    for (int stage = 0; stage < FULL_STAGES && good < 2; ++stage) {
+        std::size_t next = STARTS;
+        for (std::size_t i = 0; i < STARTS; ++i) {
+            const double db = coarse[i].r <= 1.5 ? db_of_power(coarse[i].r) : 1e300;
+            const bool may = db <= best_coarse_db + MATCH_MARGIN_DB + COARSE_SLACK_DB ||
+                             db <= GOOD_MATCH_DB + COARSE_SLACK_DB;
+            if (may && !tried[i] &&
+                (next == STARTS || std::fabs(coarse[i].z - box.z_quarter) <
+                                       std::fabs(coarse[next].z - box.z_quarter))) {
+                next = i;
+            }
+        }
+        if (next == STARTS) {
+            break;
+        }
+        tried[next] = true;
+        found[next] = full_from(ws, box, diameter_mm, coarse[next], jacobians[next]);
+        best_db = found[next].found && found[next].s11_db < best_db ? found[next].s11_db : best_db;
+        good = 0;
+        for (std::size_t i = 0; i < STARTS; ++i) {
+            bool distinct = tried[i] && good_enough(found[i], best_db);
+            for (std::size_t k = 0; k < i && distinct; ++k) {
+                distinct = !(tried[k] && good_enough(found[k], best_db) &&
+                             same(found[k].to_back_mm, found[k].length_mm, found[i].to_back_mm,
+                                  found[i].length_mm));
+            }
+            good += distinct ? 1 : 0;
+        }
     }
     const auto away = [&](const ProbeMatch& m) { return std::fabs(m.to_back_mm - box.z_quarter); };
-    const auto same = [](const ProbeMatch& a, const ProbeMatch& b) {
-        return std::fabs(a.to_back_mm - b.to_back_mm) < SAME_MATCH_MM &&
-               std::fabs(a.length_mm - b.length_mm) < SAME_MATCH_MM;
-    };
     ProbeMatch nearest{false, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
     for (const ProbeMatch& m : found) {
         if (good_enough(m, best_db) && (!nearest.found || away(m) < away(nearest))) {
@@ -287,7 +345,8 @@ ProbeMatch best_probe(SolverWorkspace& ws, const SearchBox& box, double diameter
     }
     ProbeMatch other{false, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
     for (const ProbeMatch& m : found) {
-        if (good_enough(m, best_db) && !same(m, nearest) &&
+        if (good_enough(m, best_db) &&
+            !same(m.to_back_mm, m.length_mm, nearest.to_back_mm, nearest.length_mm) &&
             (!other.found || away(m) < away(other))) {
             other = m;
         }
