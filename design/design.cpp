@@ -73,25 +73,66 @@ ProbeShape probe_of(const Design& d, const ProbeShape& given) {
     return probe;
 }
 
-// One probe for the channels: the lowest worst S11 over them.
+// The work of the sweep's fewest points (each solved with the mesh of its
+// highest frequency), in millions of instructions.
+double sweep_reserve_mi(const Design& d, const CanShape& shape) {
+    double low_mhz = 0.0;
+    double high_mhz = 0.0;
+    sweep_range_mhz(d, low_mhz, high_mhz);
+    const int n = unknowns_of(shape, high_mhz);
+    if (n < 1 || n > MAX_UNKNOWNS) {
+        return 0.0;
+    }
+    return static_cast<double>(MIN_SWEEP_POINTS) *
+           (prepare_work_mi(n) + drive_work_mi(n, MAX_PROBE_SEGMENTS));
+}
+
+// One probe for the channels: the lowest worst S11 over them, within the
+// work budget_mi allows; where there is none, why.
 ChannelPlan plan_for(SolverWorkspace& workspace, const CanShape& shape, double diameter_mm,
-                     const ChannelSet& channels) {
+                     const ChannelSet& channels, double budget_mi) {
     ChannelPlan plan{};
     plan.channels = channels;
+    plan.found = false;
+    plan.to_back_mm = NOT_A_NUMBER;
+    plan.length_mm = NOT_A_NUMBER;
+    plan.worst_s11_db = NOT_A_NUMBER;
+    plan.s11_db.fill(NOT_A_NUMBER);
     std::array<double, MAX_FREQUENCIES> frequencies{};
     std::array<double, MAX_FREQUENCIES> s11{};
     const std::size_t count = std::min(channels.count, frequencies.size());
     for (std::size_t i = 0; i < count; ++i) {
         frequencies[i] = channels.channels[i].mhz;
+        const int n = unknowns_of(shape, frequencies[i]);
+        if (n > MAX_UNKNOWNS && plan.miss == PlanMiss::none) {
+            plan.miss = PlanMiss::beyond_limit;
+            plan.miss_channel = channels.channels[i].number;
+        }
+    }
+    if (plan.miss != PlanMiss::none) {
+        return plan;
+    }
+    // How many of the channels, first ones first, the budget serves.
+    for (std::size_t k = 1; k <= count; ++k) {
+        if (match_over_work_mi(shape, frequencies.data(), static_cast<int>(k)) <= budget_mi) {
+            plan.channels_that_fit = static_cast<int>(k);
+        }
+    }
+    if (plan.channels_that_fit < static_cast<int>(count)) {
+        plan.miss = PlanMiss::over_budget;
+        return plan;
     }
     const ProbeMatch match = match_probe_over(workspace, shape, diameter_mm, frequencies.data(),
-                                              static_cast<int>(count), s11.data());
-    plan.found = match.found;
-    plan.to_back_mm = match.found ? match.to_back_mm : NOT_A_NUMBER;
-    plan.length_mm = match.found ? match.length_mm : NOT_A_NUMBER;
-    plan.worst_s11_db = match.found ? match.s11_db : NOT_A_NUMBER;
-    plan.s11_db.fill(NOT_A_NUMBER);
-    for (std::size_t i = 0; i < count && match.found; ++i) {
+                                              static_cast<int>(count), s11.data(), budget_mi);
+    if (!match.found) {
+        plan.miss = match.over_budget ? PlanMiss::over_budget : PlanMiss::no_match;
+        return plan;
+    }
+    plan.found = true;
+    plan.to_back_mm = match.to_back_mm;
+    plan.length_mm = match.length_mm;
+    plan.worst_s11_db = match.s11_db;
+    for (std::size_t i = 0; i < count; ++i) {
         plan.s11_db[i] = s11[i];
     }
     return plan;
@@ -109,6 +150,7 @@ bool solve_design(Design& d, const SolverRequest& request) {
     s.probe = probe_of(d, request.probe);
     s.unknowns = unknowns_of(shape, d.can.frequency_mhz);
     SolverWorkspace& workspace = *request.workspace;
+    const double start_mi = workspace.work_mi;
     if (!prepare_can(workspace, shape, d.can.frequency_mhz)) {
         s.use = SolverUse::beyond_limit;
         return false;
@@ -162,8 +204,11 @@ bool solve_design(Design& d, const SolverRequest& request) {
         }
     }
     if (request.channels != nullptr && request.channels->count > 0) {
-        s.plan = plan_for(workspace, shape, s.probe.diameter_mm, *request.channels);
+        const double reserve_mi = request.sweep ? sweep_reserve_mi(d, shape) : 0.0;
+        const double left_mi = RUN_WORK_MI - (workspace.work_mi - start_mi) - reserve_mi;
+        s.plan = plan_for(workspace, shape, s.probe.diameter_mm, *request.channels, left_mi);
     }
+    s.work_mi = workspace.work_mi - start_mi;
     return true;
 }
 
@@ -448,16 +493,46 @@ bool s11_sweep_of(const Design& design, SolverWorkspace& workspace, S11Sweep& sw
     double low_mhz = 0.0;
     double high_mhz = 0.0;
     sweep_range_mhz(design, low_mhz, high_mhz);
-    for (std::size_t i = 0; i < SWEEP_POINTS; ++i) {
-        sweep.frequency_mhz[i] =
-            low_mhz + (high_mhz - low_mhz) * static_cast<double>(i) / (SWEEP_POINTS - 1);
-    }
     const CanShape shape = shape_of(design);
+    const double f_mhz = design.can.frequency_mhz;
+    // As many points as the run's budget leaves, each solved with the mesh
+    // of the design frequency, at least the fewest; one more than the steps
+    // across the range, as the grid may overhang it.
+    const double point_mi =
+        prepare_work_mi(s.unknowns) + drive_work_mi(s.unknowns, MAX_PROBE_SEGMENTS);
+    const double fit = (RUN_WORK_MI - s.work_mi) / point_mi - 1.0;
+    double points = static_cast<double>(SWEEP_POINTS);
+    points = fit < points ? fit : points;
+    points = points > static_cast<double>(MIN_SWEEP_POINTS) ? points
+                                                            : static_cast<double>(MIN_SWEEP_POINTS);
+    // A round step (1, 2 or 5 times a power of ten MHz, 2.5 too) at least
+    // the range over the points, and the grid through the design frequency
+    // covering the range.
+    const double least_mhz = (high_mhz - low_mhz) / (floor_of(points) - 1.0);
+    double decade = 1e-3;
+    while (decade * 10.0 <= least_mhz) {
+        decade *= 10.0;
+    }
+    double step_mhz = decade * 10.0;
+    for (const double nice : {1.0, 2.0, 2.5, 5.0}) {
+        if (decade * nice >= least_mhz && decade * nice < step_mhz) {
+            step_mhz = decade * nice;
+        }
+    }
+    const double below = -floor_of((low_mhz - f_mhz) / step_mhz + 1e-9);
+    const double above = -floor_of((f_mhz - high_mhz) / step_mhz + 1e-9);
+    const auto count = static_cast<std::size_t>(below + above) + 1;
+    if (count > MAX_SWEEP_POINTS) {
+        return false;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        sweep.frequency_mhz[i] = f_mhz + (static_cast<double>(i) - below) * step_mhz;
+    }
     const bool swept =
         s11_sweep(workspace, shape, {s.probe.to_back_mm, s.probe.length_mm, s.probe.diameter_mm},
-                  sweep.frequency_mhz.data(), static_cast<int>(SWEEP_POINTS), sweep.s11_db.data(),
-                  sweep.impedance_ohm.data());
-    sweep.count = swept ? SWEEP_POINTS : 0;
+                  sweep.frequency_mhz.data(), static_cast<int>(count), sweep.s11_db.data(),
+                  sweep.impedance_ohm.data(), f_mhz);
+    sweep.count = swept ? count : 0;
     return swept;
 }
 

@@ -241,6 +241,10 @@ constexpr int FULL_TRIALS = 10;
 constexpr int FULL_STAGES = 3;
 constexpr double COARSE_SLACK_DB = 6.0;
 
+// The full-wire solves a search at one frequency costs, typically (the
+// coarse wire's counted at its share): for the estimates of work.
+constexpr double TYPICAL_SEARCH_DRIVES = 30.0;
+
 // The place Levenberg-Marquardt reaches from (z, h) with the coarse wire;
 // r above 1.5 where the start does not solve.
 Trial coarse_from(SolverWorkspace& ws, const SearchBox& box, double diameter_mm, double z, double h,
@@ -477,20 +481,48 @@ void model_minimum(const BandModel& m, const std::array<double, 3>& band, const 
 
 namespace {
 
+// The full wire's most nodes, for the estimates of work.
+constexpr int WIRE_NODES = MAX_PROBE_SEGMENTS;
+
+// The work of one solve at frequency_mhz (the can prepared, one probe in
+// it), millions of instructions; 0 beyond the size limit.
+double solve_work_mi(const CanShape& shape, double frequency_mhz) {
+    const int n = unknowns_of(shape, frequency_mhz);
+    return n > MAX_UNKNOWNS ? 0.0 : prepare_work_mi(n) + drive_work_mi(n, WIRE_NODES);
+}
+
+// The work of one model of the band: each of its frequencies prepared and
+// three probes solved there.
+double band_work_mi(const CanShape& shape, const std::array<double, 3>& band) {
+    double work = 0.0;
+    for (const double f : band) {
+        const int n = unknowns_of(shape, f);
+        work += n > MAX_UNKNOWNS ? 0.0 : prepare_work_mi(n) + 3.0 * drive_work_mi(n, WIRE_NODES);
+    }
+    return work;
+}
+
 // From the match at the middle of the set, steps to the least worst S11 of
 // the set's model, each taken where the model made anew there agrees it is
 // better, else tried again half as far; false where a band frequency does
 // not solve.
+// A model made anew is paid for only while the workspace's work stays
+// below limit_mi.
 bool improve_over(SolverWorkspace& ws, const CanShape& shape, const SearchBox& box,
                   const std::array<double, 3>& band, const double* frequencies_mhz, int count,
-                  double diameter_mm, double& z, double& h) {
+                  double diameter_mm, double limit_mi, double& z, double& h) {
+    const double model_mi = band_work_mi(shape, band);
+    if (ws.work_mi + model_mi > limit_mi) {
+        return true;
+    }
     BandModel best{};
     if (!band_model(ws, shape, box, band, z, h, diameter_mm, best)) {
         return false;
     }
     double best_worst = model_worst(best, band, frequencies_mhz, count, z, h);
     double radius = box.lambda_mm / 40.0;
-    for (int round = 0; round < 6 && radius > MATCH_TOLERANCE_MM; ++round) {
+    for (int round = 0;
+         round < 6 && radius > MATCH_TOLERANCE_MM && ws.work_mi + model_mi <= limit_mi; ++round) {
         double nz = z;
         double nh = h;
         model_minimum(best, band, box, frequencies_mhz, count, radius, nz, nh);
@@ -513,28 +545,65 @@ bool improve_over(SolverWorkspace& ws, const CanShape& shape, const SearchBox& b
 
 }  // namespace
 
+double match_work_mi(const CanShape& shape, double frequency_mhz) {
+    const int n = unknowns_of(shape, frequency_mhz);
+    return n > MAX_UNKNOWNS
+               ? 0.0
+               : prepare_work_mi(n) + TYPICAL_SEARCH_DRIVES * drive_work_mi(n, WIRE_NODES);
+}
+
+double match_over_work_mi(const CanShape& shape, const double* frequencies_mhz, int count) {
+    double low = frequencies_mhz[0];
+    double high = frequencies_mhz[0];
+    double work = 0.0;
+    for (int f = 0; f < count; ++f) {
+        low = frequencies_mhz[f] < low ? frequencies_mhz[f] : low;
+        high = frequencies_mhz[f] > high ? frequencies_mhz[f] : high;
+        work += solve_work_mi(shape, frequencies_mhz[f]);
+    }
+    const double middle = (low + high) / 2.0;
+    return work + match_work_mi(shape, middle) + band_work_mi(shape, {low, middle, high});
+}
+
 ProbeMatch match_probe_over(SolverWorkspace& workspace, const CanShape& shape, double diameter_mm,
-                            const double* frequencies_mhz, int count, double* s11_db) {
+                            const double* frequencies_mhz, int count, double* s11_db,
+                            double work_budget_mi) {
     const ProbeMatch none{false, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
     if (count < 1 || count > MAX_FREQUENCIES) {
         return none;
     }
     double low = frequencies_mhz[0];
     double high = frequencies_mhz[0];
-    for (int f = 1; f < count; ++f) {
+    double final_mi = 0.0;
+    for (int f = 0; f < count; ++f) {
         low = frequencies_mhz[f] < low ? frequencies_mhz[f] : low;
         high = frequencies_mhz[f] > high ? frequencies_mhz[f] : high;
+        final_mi += solve_work_mi(shape, frequencies_mhz[f]);
     }
     const double middle = (low + high) / 2.0;
+    // The search at the middle and each frequency's solve must fit; the
+    // band's models are made while what is left allows.
+    const double limit_mi = workspace.work_mi + work_budget_mi;
+    if (workspace.work_mi + match_work_mi(shape, middle) + final_mi > limit_mi) {
+        ProbeMatch over = none;
+        over.over_budget = true;
+        return over;
+    }
     SearchBox box{};
     const ProbeMatch centre = match_probe(workspace, shape, diameter_mm, middle);
     if (!centre.found || !search_box(shape, middle, box)) {
         return none;
     }
+    if (workspace.work_mi + final_mi > limit_mi) {
+        ProbeMatch over = none;
+        over.over_budget = true;
+        return over;
+    }
     double z = centre.to_back_mm;
     double h = centre.length_mm;
-    if (high - low > 1e-6 * middle && !improve_over(workspace, shape, box, {low, middle, high},
-                                                    frequencies_mhz, count, diameter_mm, z, h)) {
+    if (high - low > 1e-6 * middle &&
+        !improve_over(workspace, shape, box, {low, middle, high}, frequencies_mhz, count,
+                      diameter_mm, limit_mi - final_mi, z, h)) {
         return none;
     }
     // Each frequency solved for the chosen probe.
@@ -554,14 +623,18 @@ ProbeMatch match_probe_over(SolverWorkspace& workspace, const CanShape& shape, d
 }
 
 bool s11_sweep(SolverWorkspace& workspace, const CanShape& shape, const ProbePlace& probe,
-               const double* frequencies_mhz, int count, double* s11_db, Complex* impedance_ohm) {
-    if (count < 0 || count > MAX_FREQUENCIES) {
+               const double* frequencies_mhz, int count, double* s11_db, Complex* impedance_ohm,
+               double mesh_mhz) {
+    if (count < 0 || count > MAX_FREQUENCIES || !(mesh_mhz > 0.0)) {
         return false;
     }
     bool all = true;
     for (int f = 0; f < count; ++f) {
+        // mesh_mhz's mesh and wire: its density in wavelengths scaled.
+        const double density = SEGMENTS_PER_WAVELENGTH * mesh_mhz / frequencies_mhz[f];
         Complex z{NOT_A_NUMBER, NOT_A_NUMBER};
-        if (prepare_can(workspace, shape, frequencies_mhz[f])) {
+        if (within_solver_limit(shape, frequencies_mhz[f]) &&
+            prepare_can(workspace, shape, frequencies_mhz[f], density)) {
             z = probe_impedance_ohm(workspace, probe);
         }
         all = all && z.re == z.re;

@@ -20,6 +20,7 @@ struct ProbeMatch {
     double other_to_back_mm = 0.0;
     double other_length_mm = 0.0;
     double other_s11_db = 0.0;
+    bool over_budget = false;  // not searched: it would need more work than allowed
 };
 
 // A match counts beside the best one where its S11 is within this of the
@@ -57,16 +58,30 @@ inline constexpr int MAX_FREQUENCIES = 64;
 // the least worst S11 of a model of the set (the impedance solved at the
 // lowest, middle and highest frequency, to first order in the move, and by
 // the quadratic through the three between them), each kept where the model
-// made anew there agrees; the middle's match where no step helps. Not
-// found where a frequency is outside the limit.
+// made anew there agrees; the middle's match where no step helps. The
+// search spends at most work_budget_mi (millions of instructions by
+// solver.h's estimates): its models are made anew only while the budget
+// allows, and where the search at the middle and each frequency's solve
+// would not fit, nothing is searched (over_budget set). Not found where a
+// frequency is outside the limit.
 ProbeMatch match_probe_over(SolverWorkspace& workspace, const CanShape& shape, double diameter_mm,
-                            const double* frequencies_mhz, int count, double* s11_db);
+                            const double* frequencies_mhz, int count, double* s11_db,
+                            double work_budget_mi = 1e300);
+
+// The work, in millions of instructions (solver.h's estimates), that
+// match_probe typically takes at frequency_mhz, and match_probe_over over
+// the frequencies given; 0 for a frequency beyond the size limit.
+double match_work_mi(const CanShape& shape, double frequency_mhz);
+double match_over_work_mi(const CanShape& shape, const double* frequencies_mhz, int count);
 
 // S11 in dB of the probe at each of the count frequencies (at most
-// MAX_FREQUENCIES; each solved) into s11_db, the impedance into
-// impedance_ohm where it is not null; false where a frequency is outside the
-// limit (its entries NaN).
+// MAX_FREQUENCIES) into s11_db, the impedance into impedance_ohm where it
+// is not null: each solved there, all with the mesh and wire mesh_mhz has
+// (the design frequency's, so that the figures change smoothly from point
+// to point and agree with the report's there). False where a frequency is
+// outside the limit (its entries NaN).
 bool s11_sweep(SolverWorkspace& workspace, const CanShape& shape, const ProbePlace& probe,
-               const double* frequencies_mhz, int count, double* s11_db, Complex* impedance_ohm);
+               const double* frequencies_mhz, int count, double* s11_db, Complex* impedance_ohm,
+               double mesh_mhz);
 
 }  // namespace cwcalc

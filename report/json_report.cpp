@@ -159,7 +159,7 @@ void print_probe(JsonWriter& json, const Design& design) {
 // One probe for the channels asked for; null without them.
 void print_plan(JsonWriter& json, const Design& design) {
     const std::optional<ChannelPlan>& plan = design.solution.plan;
-    if (!plan || !plan->found) {
+    if (!plan) {
         json_null(json, "plan");
         return;
     }
@@ -169,6 +169,15 @@ void print_plan(JsonWriter& json, const Design& design) {
         json_integer(json, nullptr, plan->channels.channels[i].number);
     }
     json_end(json);
+    if (plan->found) {
+        json_null(json, "reason");
+    } else {
+        // Why there is none, as the text says it; the figures null.
+        std::array<char, 512> reason{};
+        Sink words = buffer_sink(reason.data(), reason.size());
+        put_plan_miss(words, *plan, " ");
+        json_string(json, "reason", reason.data(), words.length);
+    }
     json_model_number(json, "probe_to_back_mm", plan->to_back_mm);
     json_model_number(json, "probe_length_mm", plan->length_mm);
     json_model_number(json, "worst_s11_db", plan->worst_s11_db);

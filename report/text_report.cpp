@@ -174,7 +174,12 @@ void print_solved_warnings(Sink& out, const Design& design) {
 // One probe for the channel set, with each channel's S11 where the match is
 // predicted.
 void print_plan(Sink& out, const Solution& s, bool predicted) {
-    if (!s.plan || !s.plan->found) {
+    if (!s.plan) {
+        return;
+    }
+    if (!s.plan->found) {
+        put_plan_miss(out, *s.plan, "\n  ");
+        put(out, "\n");
         return;
     }
     const ChannelPlan& plan = *s.plan;

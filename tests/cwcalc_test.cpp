@@ -1711,12 +1711,14 @@ TEST(Solved, TheS11FileSpansTheBandInTouchstoneForm) {
     std::string option_line;
     const std::vector<S11Line> lines = s11_lines(file_text(path), option_line);
     EXPECT_EQ(option_line, "# MHz S DB R 50");
-    ASSERT_EQ(lines.size(), 51U);
-    // Channel 1's lower edge to channel 14's upper: 2402 to 2494 MHz.
-    EXPECT_EQ(lines.front().mhz, 2402.0);
-    EXPECT_EQ(lines.back().mhz, 2494.0);
+    // Channel 1's lower edge to channel 14's upper, 2402 to 2494 MHz, in
+    // 2 MHz steps through channel 6's 2437 MHz: 2401 to 2495.
+    ASSERT_EQ(lines.size(), 48U);
+    EXPECT_EQ(lines.front().mhz, 2401.0);
+    EXPECT_EQ(lines.back().mhz, 2495.0);
+    EXPECT_EQ(lines[18].mhz, 2437.0);
     for (std::size_t i = 1; i < lines.size(); ++i) {
-        EXPECT_NEAR(lines[i].mhz - lines[i - 1].mhz, 92.0 / 50.0, 1e-3);
+        EXPECT_NEAR(lines[i].mhz - lines[i - 1].mhz, 2.0, 1e-9);
         EXPECT_LT(lines[i].db, 0.0);
         EXPECT_GE(lines[i].degrees, -180.0);
         EXPECT_LE(lines[i].degrees, 180.0);
@@ -1724,10 +1726,11 @@ TEST(Solved, TheS11FileSpansTheBandInTouchstoneForm) {
     // One line on standard error says what the file holds, as the file
     // itself has it; standard output is the report's alone.
     EXPECT_EQ(outcome.err, "cwcalc: wrote " + path + ": S11 at " + std::to_string(lines.size()) +
-                               " frequencies from 2402 to 2494 MHz\n");
+                               " frequencies from 2401 to 2495 MHz\n");
     EXPECT_EQ(outcome.out.find("wrote"), std::string::npos);
-    // To standard output alone with -, 10 % either side of a bare frequency;
-    // what it holds is there to see, and standard error stays quiet.
+    // To standard output alone with -, 10 % either side of a bare frequency
+    // (2193.3 to 2680.7 MHz) in 10 MHz steps through it; what it holds is
+    // there to see, and standard error stays quiet.
     const Outcome dash = run({"--s1p=-", "--mhz=2437", "90"});
     EXPECT_EQ(dash.status, 0);
     EXPECT_EQ(dash.err, "");
@@ -1735,8 +1738,8 @@ TEST(Solved, TheS11FileSpansTheBandInTouchstoneForm) {
     option_line.clear();
     const std::vector<S11Line> bare = s11_lines(dash.out, option_line);
     ASSERT_EQ(bare.size(), 51U);
-    EXPECT_NEAR(bare.front().mhz, 2193.3, 1e-4);
-    EXPECT_NEAR(bare.back().mhz, 2680.7, 1e-4);
+    EXPECT_NEAR(bare.front().mhz, 2187.0, 1e-9);
+    EXPECT_NEAR(bare.back().mhz, 2687.0, 1e-9);
 }
 
 #ifdef CWCALC_HAVE_JSON_READER
