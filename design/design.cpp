@@ -73,13 +73,10 @@ ProbeShape probe_of(const Design& d, const ProbeShape& given) {
     return probe;
 }
 
-// The work of the sweep's fewest points (each solved with the mesh of its
-// highest frequency), in millions of instructions.
+// The work of the sweep's fewest points (each solved on the design
+// frequency's mesh), in millions of instructions.
 double sweep_reserve_mi(const Design& d, const CanShape& shape) {
-    double low_mhz = 0.0;
-    double high_mhz = 0.0;
-    sweep_range_mhz(d, low_mhz, high_mhz);
-    const int n = unknowns_of(shape, high_mhz);
+    const int n = unknowns_of(shape, d.can.frequency_mhz);
     if (n < 1 || n > MAX_UNKNOWNS) {
         return 0.0;
     }
@@ -190,8 +187,12 @@ bool solve_design(Design& d, const SolverRequest& request) {
     d.radiation = r;
     s.matched = {false, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
     if (request.match) {
+        // The search within what the run has left beside the sweep's
+        // fewest points.
+        const double reserve_mi = request.sweep ? sweep_reserve_mi(d, shape) : 0.0;
         const ProbeMatch match =
-            match_probe(workspace, shape, s.probe.diameter_mm, d.can.frequency_mhz);
+            match_probe(workspace, shape, s.probe.diameter_mm, d.can.frequency_mhz,
+                        RUN_WORK_MI - (workspace.work_mi - start_mi) - reserve_mi);
         if (match.found) {
             s.matched = {true,
                          match.to_back_mm,
@@ -519,6 +520,11 @@ bool s11_sweep_of(const Design& design, SolverWorkspace& workspace, S11Sweep& sw
             step_mhz = decade * nice;
         }
     }
+    // Where the round step leaves fewer than the fewest points, the exact
+    // one.
+    step_mhz = (high_mhz - low_mhz) / step_mhz + 1.0 < static_cast<double>(MIN_SWEEP_POINTS)
+                   ? least_mhz
+                   : step_mhz;
     const double below = -floor_of((low_mhz - f_mhz) / step_mhz + 1e-9);
     const double above = -floor_of((f_mhz - high_mhz) / step_mhz + 1e-9);
     const auto count = static_cast<std::size_t>(below + above) + 1;

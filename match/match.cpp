@@ -245,6 +245,9 @@ constexpr double COARSE_SLACK_DB = 6.0;
 // coarse wire's counted at its share): for the estimates of work.
 constexpr double TYPICAL_SEARCH_DRIVES = 30.0;
 
+// A typical stage from one start, in full-wire solves.
+constexpr double STAGE_DRIVES = 8.0;
+
 // The place Levenberg-Marquardt reaches from (z, h) with the coarse wire;
 // r above 1.5 where the start does not solve.
 Trial coarse_from(SolverWorkspace& ws, const SearchBox& box, double diameter_mm, double z, double h,
@@ -280,7 +283,12 @@ bool good_enough(const ProbeMatch& m, double best_db) {
 // match it reaches; of those within MATCH_MARGIN_DB of the best or below
 // GOOD_MATCH_DB, the one whose position is nearest the classic one, and
 // the next nearest distinct one as the other.
-ProbeMatch best_probe(SolverWorkspace& ws, const SearchBox& box, double diameter_mm) {
+ProbeMatch best_probe(SolverWorkspace& ws, const SearchBox& box, double diameter_mm,
+                      double limit_mi) {
+    // A stage starts only while a typical one fits below limit_mi (the
+    // first start's always runs).
+    const double stage_mi = STAGE_DRIVES * drive_work_mi(ws.unknowns, MAX_PROBE_SEGMENTS);
+    const auto affordable = [&]() { return ws.work_mi + stage_mi <= limit_mi; };
     const auto same = [](double za, double ha, double zb, double hb) {
         return std::fabs(za - zb) < SAME_MATCH_MM && std::fabs(ha - hb) < SAME_MATCH_MM;
     };
@@ -292,7 +300,7 @@ ProbeMatch best_probe(SolverWorkspace& ws, const SearchBox& box, double diameter
     for (std::size_t i = 0; i < STARTS; ++i) {
         const double z = box.z_start + START_OFFSETS_GUIDE[i] * box.guide_mm;
         coarse[i] = {z, box.h_start, {NOT_A_NUMBER, NOT_A_NUMBER}, 2.0};
-        if (z < box.z_low || z > box.z_high) {
+        if (z < box.z_low || z > box.z_high || (i > 0 && !affordable())) {
             continue;
         }
         coarse[i] = coarse_from(ws, box, diameter_mm, z, box.h_start, jacobians[i]);
@@ -323,7 +331,7 @@ ProbeMatch best_probe(SolverWorkspace& ws, const SearchBox& box, double diameter
                 next = i;
             }
         }
-        if (next == STARTS) {
+        if (next == STARTS || (stage > 0 && !affordable())) {
             break;
         }
         tried[next] = true;
@@ -381,12 +389,13 @@ Complex quadratic(const std::array<double, 3>& f, const std::array<Complex, 3>& 
 }  // namespace
 
 ProbeMatch match_probe(SolverWorkspace& workspace, const CanShape& shape, double diameter_mm,
-                       double frequency_mhz) {
+                       double frequency_mhz, double work_budget_mi) {
+    const double limit_mi = workspace.work_mi + work_budget_mi;
     SearchBox box{};
     if (!search_box(shape, frequency_mhz, box) || !prepare_can(workspace, shape, frequency_mhz)) {
         return {false, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
     }
-    return best_probe(workspace, box, diameter_mm);
+    return best_probe(workspace, box, diameter_mm, limit_mi);
 }
 
 namespace {
@@ -590,7 +599,8 @@ ProbeMatch match_probe_over(SolverWorkspace& workspace, const CanShape& shape, d
         return over;
     }
     SearchBox box{};
-    const ProbeMatch centre = match_probe(workspace, shape, diameter_mm, middle);
+    const ProbeMatch centre =
+        match_probe(workspace, shape, diameter_mm, middle, limit_mi - final_mi - workspace.work_mi);
     if (!centre.found || !search_box(shape, middle, box)) {
         return none;
     }
@@ -622,6 +632,10 @@ ProbeMatch match_probe_over(SolverWorkspace& workspace, const CanShape& shape, d
     return {true, z, h, worst_db};
 }
 
+// The coarsest mesh a sweep's point is solved on, segments per wavelength
+// (mesh_mhz's mesh a third above mesh_mhz).
+constexpr double MIN_SWEEP_DENSITY = 0.75 * SEGMENTS_PER_WAVELENGTH;
+
 bool s11_sweep(SolverWorkspace& workspace, const CanShape& shape, const ProbePlace& probe,
                const double* frequencies_mhz, int count, double* s11_db, Complex* impedance_ohm,
                double mesh_mhz) {
@@ -633,7 +647,7 @@ bool s11_sweep(SolverWorkspace& workspace, const CanShape& shape, const ProbePla
         // mesh_mhz's mesh and wire: its density in wavelengths scaled.
         const double density = SEGMENTS_PER_WAVELENGTH * mesh_mhz / frequencies_mhz[f];
         Complex z{NOT_A_NUMBER, NOT_A_NUMBER};
-        if (within_solver_limit(shape, frequencies_mhz[f]) &&
+        if (density >= MIN_SWEEP_DENSITY &&
             prepare_can(workspace, shape, frequencies_mhz[f], density)) {
             z = probe_impedance_ohm(workspace, probe);
         }

@@ -45,9 +45,12 @@ inline constexpr double MATCH_TOLERANCE_MM = 0.05;
 // nearest the classic position (so it moves smoothly with the can), the
 // next nearest distinct one as the other. Each is a local optimum: no probe
 // within 0.5 mm is better by more than 0.1 dB. Its S11 is the full
-// model's. Not found outside the size limit.
+// model's. The starts after the first are searched only while the work
+// spent stays within work_budget_mi (millions of instructions by
+// solver.h's estimates; a stage in progress finishes). Not found outside
+// the size limit.
 ProbeMatch match_probe(SolverWorkspace& workspace, const CanShape& shape, double diameter_mm,
-                       double frequency_mhz);
+                       double frequency_mhz, double work_budget_mi = 1e300);
 
 // The most frequencies match_probe_over and s11_sweep take.
 inline constexpr int MAX_FREQUENCIES = 64;
@@ -78,8 +81,9 @@ double match_over_work_mi(const CanShape& shape, const double* frequencies_mhz, 
 // MAX_FREQUENCIES) into s11_db, the impedance into impedance_ohm where it
 // is not null: each solved there, all with the mesh and wire mesh_mhz has
 // (the design frequency's, so that the figures change smoothly from point
-// to point and agree with the report's there). False where a frequency is
-// outside the limit (its entries NaN).
+// to point and agree with the report's there). False where mesh_mhz is
+// outside the size limit or a frequency is more than a third above it (its
+// mesh then coarser than 15 segments per wavelength): those entries NaN.
 bool s11_sweep(SolverWorkspace& workspace, const CanShape& shape, const ProbePlace& probe,
                const double* frequencies_mhz, int count, double* s11_db, Complex* impedance_ohm,
                double mesh_mhz);

@@ -286,13 +286,13 @@ void put_plan_miss(Sink& out, const ChannelPlan& plan, const char* line_break) {
             return;
         case PlanMiss::over_budget:
             put(out,
-                "No one probe for the %d channels: solving the can at each of them is more%swork "
-                "than one run allows (%.0f million instructions); ",
+                "No one probe for the %d channels: solving the can at each of them needs%smore "
+                "work than the run has left of its %.0f million instructions; ",
                 count, line_break, RUN_WORK_MI);
             if (plan.channels_that_fit > 0) {
                 put(out, "%d of them at most.", plan.channels_that_fit);
             } else {
-                put(out, "not even one more.");
+                put(out, "none of them fits.");
             }
             return;
         case PlanMiss::no_match:
