@@ -502,7 +502,7 @@ bool s11_sweep_of(const Design& design, SolverWorkspace& workspace, S11Sweep& sw
     const double point_mi =
         prepare_work_mi(s.unknowns) + drive_work_mi(s.unknowns, MAX_PROBE_SEGMENTS);
     const double fit = (RUN_WORK_MI - s.work_mi) / point_mi - 1.0;
-    double points = static_cast<double>(SWEEP_POINTS);
+    auto points = static_cast<double>(SWEEP_POINTS);
     points = fit < points ? fit : points;
     points = points > static_cast<double>(MIN_SWEEP_POINTS) ? points
                                                             : static_cast<double>(MIN_SWEEP_POINTS);

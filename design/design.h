@@ -269,10 +269,10 @@ enum class SolverUse {
 // among those as good as the best (solver.h, match_probe), and the next
 // distinct one where the search met two.
 struct MatchedProbe {
-    bool found;
-    double to_back_mm;
-    double length_mm;
-    double s11_db;
+    bool found = false;
+    double to_back_mm = 0.0;
+    double length_mm = 0.0;
+    double s11_db = 0.0;
     bool other_found = false;
     double other_to_back_mm = 0.0;
     double other_length_mm = 0.0;

@@ -279,86 +279,94 @@ bool good_enough(const ProbeMatch& m, double best_db) {
     return m.found && (m.s11_db <= best_db + MATCH_MARGIN_DB || m.s11_db <= GOOD_MATCH_DB);
 }
 
-// The matches in the prepared can within the box: from each start, the
-// match it reaches; of those within MATCH_MARGIN_DB of the best or below
-// GOOD_MATCH_DB, the one whose position is nearest the classic one, and
-// the next nearest distinct one as the other.
-ProbeMatch best_probe(SolverWorkspace& ws, const SearchBox& box, double diameter_mm,
-                      double limit_mi) {
-    // A stage starts only while a typical one fits below limit_mi (the
-    // first start's always runs).
-    const double stage_mi = STAGE_DRIVES * drive_work_mi(ws.unknowns, MAX_PROBE_SEGMENTS);
-    const auto affordable = [&]() { return ws.work_mi + stage_mi <= limit_mi; };
-    const auto same = [](double za, double ha, double zb, double hb) {
-        return std::fabs(za - zb) < SAME_MATCH_MM && std::fabs(ha - hb) < SAME_MATCH_MM;
-    };
-    // Each start's coarse place; one an earlier start reached is dropped.
-    constexpr std::size_t STARTS = START_OFFSETS_GUIDE.size();
+// Two places the search reached that are one match.
+bool same_place(double za, double ha, double zb, double hb) {
+    return std::fabs(za - zb) < SAME_MATCH_MM && std::fabs(ha - hb) < SAME_MATCH_MM;
+}
+
+constexpr std::size_t STARTS = START_OFFSETS_GUIDE.size();
+
+// What the search knows of each start: the coarse stage's place and
+// Jacobian, and where the full wire refined it, its match.
+struct Places {
     std::array<Trial, STARTS> coarse{};
     std::array<Jacobian, STARTS> jacobians{};
+    std::array<ProbeMatch, STARTS> found{};
+    std::array<bool, STARTS> tried{};
     double best_coarse_db = 1e300;
+    double best_db = 1e300;
+};
+
+// The coarse stage from each start within the box, while affordable (the
+// first always); a place an earlier start reached is dropped (r = 2).
+template <typename Affordable>
+void coarse_places(SolverWorkspace& ws, const SearchBox& box, double diameter_mm,
+                   const Affordable& affordable, Places& p) {
     for (std::size_t i = 0; i < STARTS; ++i) {
         const double z = box.z_start + START_OFFSETS_GUIDE[i] * box.guide_mm;
-        coarse[i] = {z, box.h_start, {NOT_A_NUMBER, NOT_A_NUMBER}, 2.0};
+        p.coarse[i] = {z, box.h_start, {NOT_A_NUMBER, NOT_A_NUMBER}, 2.0};
         if (z < box.z_low || z > box.z_high || (i > 0 && !affordable())) {
             continue;
         }
-        coarse[i] = coarse_from(ws, box, diameter_mm, z, box.h_start, jacobians[i]);
-        for (std::size_t k = 0; k < i && coarse[i].r <= 1.5; ++k) {
-            if (coarse[k].r <= 1.5 && same(coarse[k].z, coarse[k].h, coarse[i].z, coarse[i].h)) {
-                coarse[i].r = 2.0;
+        p.coarse[i] = coarse_from(ws, box, diameter_mm, z, box.h_start, p.jacobians[i]);
+        for (std::size_t k = 0; k < i && p.coarse[i].r <= 1.5; ++k) {
+            const Trial& a = p.coarse[k];
+            if (a.r <= 1.5 && same_place(a.z, a.h, p.coarse[i].z, p.coarse[i].h)) {
+                p.coarse[i].r = 2.0;
             }
         }
-        if (coarse[i].r <= 1.5 && db_of_power(coarse[i].r) < best_coarse_db) {
-            best_coarse_db = db_of_power(coarse[i].r);
+        if (p.coarse[i].r <= 1.5 && db_of_power(p.coarse[i].r) < p.best_coarse_db) {
+            p.best_coarse_db = db_of_power(p.coarse[i].r);
         }
     }
-    // The full wire from the coarse places that may be good enough, nearest
-    // the classic position first, until two distinct good ones are known.
-    std::array<ProbeMatch, STARTS> found{};
-    std::array<bool, STARTS> tried{};
-    double best_db = 1e300;
+}
+
+// The coarse place not yet refined that may be good enough, nearest the
+// classic position; STARTS for none.
+std::size_t next_to_refine(const Places& p, const SearchBox& box) {
+    std::size_t next = STARTS;
+    const auto away = [&](std::size_t i) { return std::fabs(p.coarse[i].z - box.z_quarter); };
+    for (std::size_t i = 0; i < STARTS; ++i) {
+        const double db = p.coarse[i].r <= 1.5 ? db_of_power(p.coarse[i].r) : 1e300;
+        const bool may = db <= p.best_coarse_db + MATCH_MARGIN_DB + COARSE_SLACK_DB ||
+                         db <= GOOD_MATCH_DB + COARSE_SLACK_DB;
+        if (may && !p.tried[i] && (next == STARTS || away(i) < away(next))) {
+            next = i;
+        }
+    }
+    return next;
+}
+
+// The distinct good matches refined so far.
+int good_matches(const Places& p) {
     int good = 0;
-    for (int stage = 0; stage < FULL_STAGES && good < 2; ++stage) {
-        std::size_t next = STARTS;
-        for (std::size_t i = 0; i < STARTS; ++i) {
-            const double db = coarse[i].r <= 1.5 ? db_of_power(coarse[i].r) : 1e300;
-            const bool may = db <= best_coarse_db + MATCH_MARGIN_DB + COARSE_SLACK_DB ||
-                             db <= GOOD_MATCH_DB + COARSE_SLACK_DB;
-            if (may && !tried[i] &&
-                (next == STARTS || std::fabs(coarse[i].z - box.z_quarter) <
-                                       std::fabs(coarse[next].z - box.z_quarter))) {
-                next = i;
-            }
+    for (std::size_t i = 0; i < STARTS; ++i) {
+        bool distinct = p.tried[i] && good_enough(p.found[i], p.best_db);
+        for (std::size_t k = 0; k < i && distinct; ++k) {
+            const ProbeMatch& a = p.found[k];
+            distinct = !(
+                p.tried[k] && good_enough(a, p.best_db) &&
+                same_place(a.to_back_mm, a.length_mm, p.found[i].to_back_mm, p.found[i].length_mm));
         }
-        if (next == STARTS || (stage > 0 && !affordable())) {
-            break;
-        }
-        tried[next] = true;
-        found[next] = full_from(ws, box, diameter_mm, coarse[next], jacobians[next]);
-        best_db = found[next].found && found[next].s11_db < best_db ? found[next].s11_db : best_db;
-        good = 0;
-        for (std::size_t i = 0; i < STARTS; ++i) {
-            bool distinct = tried[i] && good_enough(found[i], best_db);
-            for (std::size_t k = 0; k < i && distinct; ++k) {
-                distinct = !(tried[k] && good_enough(found[k], best_db) &&
-                             same(found[k].to_back_mm, found[k].length_mm, found[i].to_back_mm,
-                                  found[i].length_mm));
-            }
-            good += distinct ? 1 : 0;
-        }
+        good += distinct ? 1 : 0;
     }
+    return good;
+}
+
+// Of the good matches refined, the one nearest the classic position, the
+// next nearest distinct one as its other.
+ProbeMatch chosen(const Places& p, const SearchBox& box) {
     const auto away = [&](const ProbeMatch& m) { return std::fabs(m.to_back_mm - box.z_quarter); };
     ProbeMatch nearest{false, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
-    for (const ProbeMatch& m : found) {
-        if (good_enough(m, best_db) && (!nearest.found || away(m) < away(nearest))) {
+    for (const ProbeMatch& m : p.found) {
+        if (good_enough(m, p.best_db) && (!nearest.found || away(m) < away(nearest))) {
             nearest = m;
         }
     }
     ProbeMatch other{false, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
-    for (const ProbeMatch& m : found) {
-        if (good_enough(m, best_db) &&
-            !same(m.to_back_mm, m.length_mm, nearest.to_back_mm, nearest.length_mm) &&
+    for (const ProbeMatch& m : p.found) {
+        if (good_enough(m, p.best_db) &&
+            !same_place(m.to_back_mm, m.length_mm, nearest.to_back_mm, nearest.length_mm) &&
             (!other.found || away(m) < away(other))) {
             other = m;
         }
@@ -368,6 +376,33 @@ ProbeMatch best_probe(SolverWorkspace& ws, const SearchBox& box, double diameter
     nearest.other_length_mm = other.length_mm;
     nearest.other_s11_db = other.s11_db;
     return nearest;
+}
+
+// The matches in the prepared can within the box: from each start, the
+// coarse wire's place; the full wire from those that may be good enough,
+// nearest the classic position first, until two distinct good ones are
+// known; of those within MATCH_MARGIN_DB of the best or below
+// GOOD_MATCH_DB, the one whose position is nearest the classic one, and
+// the next nearest distinct one as the other. A stage starts only while a
+// typical one fits below limit_mi (the first start's always runs).
+ProbeMatch best_probe(SolverWorkspace& ws, const SearchBox& box, double diameter_mm,
+                      double limit_mi) {
+    const double stage_mi = STAGE_DRIVES * drive_work_mi(ws.unknowns, MAX_PROBE_SEGMENTS);
+    const auto affordable = [&]() { return ws.work_mi + stage_mi <= limit_mi; };
+    Places p{};
+    coarse_places(ws, box, diameter_mm, affordable, p);
+    for (int stage = 0; stage < FULL_STAGES && good_matches(p) < 2; ++stage) {
+        const std::size_t next = next_to_refine(p, box);
+        if (next == STARTS || (stage > 0 && !affordable())) {
+            break;
+        }
+        p.tried[next] = true;
+        p.found[next] = full_from(ws, box, diameter_mm, p.coarse[next], p.jacobians[next]);
+        if (p.found[next].found && p.found[next].s11_db < p.best_db) {
+            p.best_db = p.found[next].s11_db;
+        }
+    }
+    return chosen(p, box);
 }
 
 // The impedance at f from its values at three frequencies (Lagrange's

@@ -12,10 +12,10 @@ namespace cwcalc {
 // The probe that matches: of the matches the search meets, the one a
 // builder drills (see match_probe), and the next distinct one, if any.
 struct ProbeMatch {
-    bool found;
-    double to_back_mm;
-    double length_mm;
-    double s11_db;  // at the frequency (worst over the set for match_probe_over)
+    bool found = false;
+    double to_back_mm = 0.0;
+    double length_mm = 0.0;
+    double s11_db = 0.0;  // at the frequency (worst over the set for match_probe_over)
     bool other_found = false;
     double other_to_back_mm = 0.0;
     double other_length_mm = 0.0;
