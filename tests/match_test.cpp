@@ -171,4 +171,32 @@ TEST(Match, FollowsTheCanAsItWidens) {
     }
 }
 
+TEST(Match, OneProbeForTheChannelsIsALocalOptimum) {
+    // Channels 1 to 11 of a 200 mm can: no probe half a millimetre away has
+    // a worst S11 over the channels, each solved there, lower by more than
+    // 0.1 dB.
+    auto ws = workspace();
+    const std::vector<double> mhz{2412.0, 2417.0, 2422.0, 2427.0, 2432.0, 2437.0,
+                                  2442.0, 2447.0, 2452.0, 2457.0, 2462.0};
+    for (const double diameter : {85.0, 90.0, 100.0}) {
+        const CanShape can{diameter, 3.0, 200.0};
+        std::vector<double> s11(mhz.size());
+        const ProbeMatch plan = cwcalc::match_probe_over(*ws, can, 1.0, mhz.data(),
+                                                         static_cast<int>(mhz.size()), s11.data());
+        ASSERT_TRUE(plan.found) << diameter;
+        const auto others = neighbours(plan.to_back_mm, plan.length_mm);
+        std::vector<double> worst(others.size(), -INFINITY);
+        for (const double f : mhz) {
+            ASSERT_TRUE(cwcalc::prepare_can(*ws, can, f));
+            for (std::size_t k = 0; k < others.size(); ++k) {
+                worst[k] = std::fmax(worst[k], s11_at(*ws, others[k][0], others[k][1]));
+            }
+        }
+        for (std::size_t k = 0; k < others.size(); ++k) {
+            EXPECT_GE(worst[k], plan.s11_db - 0.1)
+                << diameter << " mm at " << others[k][0] << ", " << others[k][1];
+        }
+    }
+}
+
 }  // namespace
