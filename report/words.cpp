@@ -287,8 +287,8 @@ void put_plan_miss(Sink& out, const ChannelPlan& plan, const char* line_break) {
         case PlanMiss::over_budget:
             put(out,
                 "No one probe for the %d channels: solving the can at each of them needs%smore "
-                "work than the run has left of its %.0f million instructions; ",
-                count, line_break, RUN_WORK_MI);
+                "work than the run has left of its %.0f million instructions;%s",
+                count, line_break, RUN_WORK_MI, line_break);
             if (plan.channels_that_fit > 0) {
                 put(out, "%d of them at most.", plan.channels_that_fit);
             } else {

@@ -1785,7 +1785,7 @@ TEST(Solved, AChannelListGetsItsPlanOrTheReason) {
          "its profile than the moment method's 160.\n"},
         {{"--band=6", "--channels=1-233", "--wall=0.5", "--length=146", "31", "37"},
          "No one probe for the 60 channels: solving the can at each of them needs\n  more work "
-         "than the run has left of its 4000 million instructions; "},
+         "than the run has left of its 4000 million instructions;\n  "},
     };
     for (const Case& c : cases) {
         const Outcome outcome = run(c.args);
