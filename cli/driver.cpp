@@ -284,6 +284,7 @@ int run_report(const Request& request, std::FILE* out, std::FILE* err) {
     solver.probe = request.probe;
     solver.match = request.match;
     solver.channels = &request.channels;
+    solver.sweep = request.s1p_path != nullptr;
     const Design design = request.channel
                               ? plan_design(request.can, *request.channel, dish, &solver)
                               : frequency_design(request.can, request.frequency_mhz, dish, &solver);

@@ -55,7 +55,8 @@ inline constexpr std::array<OptionEntry, 27> OPTIONS{{
      Completion::none},
     {"channels", '\0', "LIST",
      "one probe for these channels of the band (1-11 or\n36,40,44,48): the lowest worst S11 "
-     "over them",
+     "over them;\nas many as a run's {run_work} million instructions of\nsolving serve (the "
+     "report says how many fit)",
      Completion::none},
     {"mhz", '\0', "F", "design for any frequency F in MHz instead of a channel",
      Completion::number},
@@ -85,7 +86,8 @@ inline constexpr std::array<OptionEntry, 27> OPTIONS{{
      Completion::file},
     {"s1p", '\0', "FILE",
      "also write S11 across the band (or +-10 % of F) as a\nTouchstone file; --s1p=- writes it "
-     "to standard output\ninstead of the report",
+     "to standard output\ninstead of the report; 51 points, or as many as the\nrun's "
+     "budget leaves (at least {min_sweep_points})",
      Completion::file},
     {"hole", '\0', "LEN",
      "the hole to drill for the socket, drawn on the template\n(without it, a 3 mm pilot hole)",

@@ -94,25 +94,63 @@ double power_taken(Complex impedance_ohm) {
     return 4.0 * REFERENCE_OHM * impedance_ohm.re / (re * re + im * im);
 }
 
-// One probe for the channels: the lowest worst S11 over them.
+// The work of the sweep's fewest points (each solved on the design
+// frequency's mesh), in millions of instructions.
+double sweep_reserve_mi(const Design& d, const CanShape& shape) {
+    const int n = unknowns_of(shape, d.can.frequency_mhz);
+    if (n < 1 || n > MAX_UNKNOWNS) {
+        return 0.0;
+    }
+    return static_cast<double>(MIN_SWEEP_POINTS) *
+           (prepare_work_mi(n) + drive_work_mi(n, MAX_PROBE_SEGMENTS));
+}
+
+// One probe for the channels: the lowest worst S11 over them, within the
+// work budget_mi allows; where there is none, why.
 ChannelPlan plan_for(SolverWorkspace& workspace, const CanShape& shape, double diameter_mm,
-                     const ChannelSet& channels) {
+                     const ChannelSet& channels, double budget_mi) {
     ChannelPlan plan{};
     plan.channels = channels;
+    plan.found = false;
+    plan.to_back_mm = NOT_A_NUMBER;
+    plan.length_mm = NOT_A_NUMBER;
+    plan.worst_s11_db = NOT_A_NUMBER;
+    plan.s11_db.fill(NOT_A_NUMBER);
     std::array<double, MAX_FREQUENCIES> frequencies{};
     std::array<double, MAX_FREQUENCIES> s11{};
     const std::size_t count = std::min(channels.count, frequencies.size());
     for (std::size_t i = 0; i < count; ++i) {
         frequencies[i] = channels.channels[i].mhz;
+        const int n = unknowns_of(shape, frequencies[i]);
+        if (n > MAX_UNKNOWNS && plan.miss == PlanMiss::none) {
+            plan.miss = PlanMiss::beyond_limit;
+            plan.miss_channel = channels.channels[i].number;
+        }
+    }
+    if (plan.miss != PlanMiss::none) {
+        return plan;
+    }
+    // How many of the channels, first ones first, the budget serves.
+    for (std::size_t k = 1; k <= count; ++k) {
+        if (match_over_work_mi(shape, frequencies.data(), static_cast<int>(k)) <= budget_mi) {
+            plan.channels_that_fit = static_cast<int>(k);
+        }
+    }
+    if (plan.channels_that_fit < static_cast<int>(count)) {
+        plan.miss = PlanMiss::over_budget;
+        return plan;
     }
     const ProbeMatch match = match_probe_over(workspace, shape, diameter_mm, frequencies.data(),
-                                              static_cast<int>(count), s11.data());
-    plan.found = match.found;
-    plan.to_back_mm = match.found ? match.to_back_mm : NOT_A_NUMBER;
-    plan.length_mm = match.found ? match.length_mm : NOT_A_NUMBER;
-    plan.worst_s11_db = match.found ? match.s11_db : NOT_A_NUMBER;
-    plan.s11_db.fill(NOT_A_NUMBER);
-    for (std::size_t i = 0; i < count && match.found; ++i) {
+                                              static_cast<int>(count), s11.data(), budget_mi);
+    if (!match.found) {
+        plan.miss = match.over_budget ? PlanMiss::over_budget : PlanMiss::no_match;
+        return plan;
+    }
+    plan.found = true;
+    plan.to_back_mm = match.to_back_mm;
+    plan.length_mm = match.length_mm;
+    plan.worst_s11_db = match.s11_db;
+    for (std::size_t i = 0; i < count; ++i) {
         plan.s11_db[i] = s11[i];
     }
     return plan;
@@ -137,6 +175,7 @@ bool solve_design(Design& d, const SolverRequest& request) {
         return false;
     }
     SolverWorkspace& workspace = *request.workspace;
+    const double start_mi = workspace.work_mi;
     if (!prepare_can(workspace, shape, d.can.frequency_mhz)) {
         s.use = SolverUse::beyond_limit;
         return false;
@@ -193,15 +232,29 @@ bool solve_design(Design& d, const SolverRequest& request) {
     d.radiation = r;
     s.matched = {false, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
     if (request.match) {
+        // The search within what the run has left beside the sweep's
+        // fewest points.
+        const double reserve_mi = request.sweep ? sweep_reserve_mi(d, shape) : 0.0;
         const ProbeMatch match =
-            match_probe(workspace, shape, s.probe.diameter_mm, d.can.frequency_mhz);
+            match_probe(workspace, shape, s.probe.diameter_mm, d.can.frequency_mhz,
+                        RUN_WORK_MI - (workspace.work_mi - start_mi) - reserve_mi);
         if (match.found) {
-            s.matched = {true, match.to_back_mm, match.length_mm, match.s11_db};
+            s.matched = {true,
+                         match.to_back_mm,
+                         match.length_mm,
+                         match.s11_db,
+                         match.other_found,
+                         match.other_to_back_mm,
+                         match.other_length_mm,
+                         match.other_s11_db};
         }
     }
     if (request.channels != nullptr && request.channels->count > 0) {
-        s.plan = plan_for(workspace, shape, s.probe.diameter_mm, *request.channels);
+        const double reserve_mi = request.sweep ? sweep_reserve_mi(d, shape) : 0.0;
+        const double left_mi = RUN_WORK_MI - (workspace.work_mi - start_mi) - reserve_mi;
+        s.plan = plan_for(workspace, shape, s.probe.diameter_mm, *request.channels, left_mi);
     }
+    s.work_mi = workspace.work_mi - start_mi;
     return true;
 }
 
@@ -487,26 +540,61 @@ bool s11_sweep_of(const Design& design, SolverWorkspace& workspace, S11Sweep& sw
     double low_mhz = 0.0;
     double high_mhz = 0.0;
     sweep_range_mhz(design, low_mhz, high_mhz);
-    for (std::size_t i = 0; i < SWEEP_POINTS; ++i) {
-        sweep.frequency_mhz[i] =
-            low_mhz + (high_mhz - low_mhz) * static_cast<double>(i) / (SWEEP_POINTS - 1);
+    const CanShape shape = shape_of(design);
+    const double f_mhz = design.can.frequency_mhz;
+    // As many points as the run's budget leaves, each solved with the mesh
+    // of the design frequency, at least the fewest; one more than the steps
+    // across the range, as the grid may overhang it.
+    const double point_mi =
+        prepare_work_mi(s.unknowns) + drive_work_mi(s.unknowns, MAX_PROBE_SEGMENTS);
+    const double fit = (RUN_WORK_MI - s.work_mi) / point_mi - 1.0;
+    auto points = static_cast<double>(SWEEP_POINTS);
+    points = fit < points ? fit : points;
+    points = points > static_cast<double>(MIN_SWEEP_POINTS) ? points
+                                                            : static_cast<double>(MIN_SWEEP_POINTS);
+    // A round step (1, 2 or 5 times a power of ten MHz, 2.5 too) at least
+    // the range over the points, and the grid through the design frequency
+    // covering the range.
+    const double least_mhz = (high_mhz - low_mhz) / (floor_of(points) - 1.0);
+    double decade = 1e-3;
+    while (decade * 10.0 <= least_mhz) {
+        decade *= 10.0;
+    }
+    double step_mhz = decade * 10.0;
+    for (const double nice : {1.0, 2.0, 2.5, 5.0}) {
+        if (decade * nice >= least_mhz && decade * nice < step_mhz) {
+            step_mhz = decade * nice;
+        }
+    }
+    // Where the round step leaves fewer than the fewest points, the exact
+    // one.
+    step_mhz = (high_mhz - low_mhz) / step_mhz + 1.0 < static_cast<double>(MIN_SWEEP_POINTS)
+                   ? least_mhz
+                   : step_mhz;
+    const double below = -floor_of((low_mhz - f_mhz) / step_mhz + 1e-9);
+    const double above = -floor_of((f_mhz - high_mhz) / step_mhz + 1e-9);
+    const auto count = static_cast<std::size_t>(below + above) + 1;
+    if (count > MAX_SWEEP_POINTS) {
+        return false;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        sweep.frequency_mhz[i] = f_mhz + (static_cast<double>(i) - below) * step_mhz;
     }
     // The can grows in wavelengths with the frequency: the top of the sweep
     // may pass the moment method's width.
     const double wavelengths_per_mhz =
         design.can.diameter_mm / (design.can.operating_wavelength_mm * design.can.frequency_mhz);
-    for (std::size_t i = 0; i < SWEEP_POINTS; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         if (!(sweep.frequency_mhz[i] * wavelengths_per_mhz <= MAX_SOLVED_WAVELENGTHS)) {
             sweep.unserved_mhz = sweep.frequency_mhz[i];
             return false;
         }
     }
-    const CanShape shape = shape_of(design);
     const bool swept =
         s11_sweep(workspace, shape, {s.probe.to_back_mm, s.probe.length_mm, s.probe.diameter_mm},
-                  sweep.frequency_mhz.data(), static_cast<int>(SWEEP_POINTS), sweep.s11_db.data(),
-                  sweep.impedance_ohm.data());
-    for (std::size_t i = 0; i < SWEEP_POINTS && swept; ++i) {
+                  sweep.frequency_mhz.data(), static_cast<int>(count), sweep.s11_db.data(),
+                  sweep.impedance_ohm.data(), f_mhz);
+    for (std::size_t i = 0; i < count && swept; ++i) {
         const double resistance_ohm = sweep.impedance_ohm[i].re;
         if (!(resistance_ohm > 0.0) || !std::isfinite(resistance_ohm) ||
             !std::isfinite(sweep.impedance_ohm[i].im)) {
@@ -514,7 +602,7 @@ bool s11_sweep_of(const Design& design, SolverWorkspace& workspace, S11Sweep& sw
             return false;
         }
     }
-    sweep.count = swept ? SWEEP_POINTS : 0;
+    sweep.count = swept ? count : 0;
     return swept;
 }
 

@@ -267,7 +267,17 @@ struct SolverRequest {
     ProbeShape probe;
     bool match = false;                    // search the probe that matches 50 ohm best
     const ChannelSet* channels = nullptr;  // one probe for these; nullptr or empty: none
+    bool sweep = false;                    // an S11 sweep follows (s11_sweep_of)
 };
+
+// The most solving one run of the options form does, in millions of
+// instructions by the solver's estimates (solver.h; the rest of a run, the
+// far field and the words, adds at most about a fifth): the report, the
+// match, the plan and the S11 sweep share it in that order. A plan that
+// would need more is not searched (ChannelPlan says why); a sweep takes as
+// many points as fit, at least MIN_SWEEP_POINTS, and the plan leaves room
+// for those.
+inline constexpr double RUN_WORK_MI = 4000.0;
 
 // Whether the moment method gave what the can radiates, and if not why.
 enum class SolverUse {
@@ -280,18 +290,35 @@ enum class SolverUse {
     hardly_couples,      // the probe as placed hardly couples to the can
 };
 
-// The probe that matches 50 ohm best.
+// The probe that matches 50 ohm: the match nearest the classic position
+// among those as good as the best (solver.h, match_probe), and the next
+// distinct one where the search met two.
 struct MatchedProbe {
-    bool found;
-    double to_back_mm;
-    double length_mm;
-    double s11_db;
+    bool found = false;
+    double to_back_mm = 0.0;
+    double length_mm = 0.0;
+    double s11_db = 0.0;
+    bool other_found = false;
+    double other_to_back_mm = 0.0;
+    double other_length_mm = 0.0;
+    double other_s11_db = 0.0;
+};
+
+// Why a set of channels has no one probe.
+enum class PlanMiss {
+    none,
+    beyond_limit,  // the can needs more than MAX_UNKNOWNS at channel miss_channel
+    over_budget,   // solving every channel needs more than RUN_WORK_MI leaves
+    no_match,      // the search found no probe that solves at every channel
 };
 
 // One probe for a set of channels: the position and length with the lowest
-// worst S11 over them, and each channel's S11.
+// worst S11 over them, and each channel's S11; where there is none, why.
 struct ChannelPlan {
     bool found;
+    PlanMiss miss = PlanMiss::none;
+    int miss_channel = 0;       // beyond_limit: the first channel the can is too big at
+    int channels_that_fit = 0;  // over_budget: how many of the channels, first ones first, fit
     ChannelSet channels;
     double to_back_mm;
     double length_mm;
@@ -334,6 +361,7 @@ struct Solution {
     bool match_asked = false;  // whether the matched probe was asked for
     bool plan_asked = false;   // whether one probe for a channel set was
     MatchedProbe matched{};    // not found where not searched
+    double work_mi = 0.0;      // the solving it took, millions of instructions (solver.h)
     std::optional<ChannelPlan> plan;
 };
 
@@ -408,9 +436,11 @@ Design plan_design(const Can& can, const Channel& channel, const DishShape* dish
 Design frequency_design(const Can& can, double frequency_mhz, const DishShape* dish = nullptr,
                         const SolverRequest* solver = nullptr);
 
-// The most points of an S11 sweep, and the fewest it is given.
+// The most points of an S11 sweep, as many as it is given where the run's
+// budget allows, and the fewest it is given.
 inline constexpr std::size_t MAX_SWEEP_POINTS = MAX_FREQUENCIES;
 inline constexpr std::size_t SWEEP_POINTS = 51;
+inline constexpr std::size_t MIN_SWEEP_POINTS = 11;
 
 // The probe's input impedance across a band.
 struct S11Sweep {

@@ -28,6 +28,8 @@ struct SearchBox {
     double z_start;
     double h_start;
     double lambda_mm;
+    double guide_mm;   // TE11's guide wavelength (the free-space one at or below cutoff)
+    double z_quarter;  // a quarter of it from the back: the classic position
 };
 
 bool search_box(const CanShape& shape, double frequency_mhz, SearchBox& box) {
@@ -46,6 +48,8 @@ bool search_box(const CanShape& shape, double frequency_mhz, SearchBox& box) {
     box.z_start = clamp(guide / 4.0, box.z_low, box.z_high);
     box.h_start = clamp(lambda / 4.0, box.h_low, box.h_high);
     box.lambda_mm = lambda;
+    box.guide_mm = guide;
+    box.z_quarter = guide / 4.0;
     return box.z_high > box.z_low && box.h_high > box.h_low;
 }
 
@@ -217,26 +221,188 @@ Trial levenberg(Search& s, Trial t, Jacobian& j, bool known, const Stop& stop, d
     return t;
 }
 
-// The best probe in the prepared can within the box, from the classic
-// placement (a guide quarter-wavelength from the back, a quarter
-// wavelength long): Levenberg-Marquardt with the coarse wire, then with
-// the full wire from there, its Jacobian carried over and updated.
-ProbeMatch best_probe(SolverWorkspace& ws, const SearchBox& box, double diameter_mm) {
-    const double reach = box.lambda_mm / 20.0;
+// Where the search starts along the guide, in guide wavelengths from the
+// classic placement: the classic one, then either side of it, so that
+// every match within about a fifth of a guide wavelength is met from a
+// start near it.
+constexpr std::array<double, 5> START_OFFSETS_GUIDE{0.0, -0.08, 0.08, -0.16, 0.16};
+
+// Two places the search reached are one match when both their position
+// and their length are nearer than this.
+constexpr double SAME_MATCH_MM = 1.0;
+
+// The most probes each stage of the search tries from one start (a few
+// more where the last step needs its differences taken).
+constexpr int COARSE_TRIALS = 40;
+constexpr int FULL_TRIALS = 10;
+
+// The most starts the full wire refines, and how much worse than the full
+// wire's a coarse S11 may be (its impedance is within about 6 %).
+constexpr int FULL_STAGES = 3;
+constexpr double COARSE_SLACK_DB = 6.0;
+
+// The full-wire solves a search at one frequency costs, typically (the
+// coarse wire's counted at its share): for the estimates of work.
+constexpr double TYPICAL_SEARCH_DRIVES = 30.0;
+
+// A typical stage from one start, in full-wire solves.
+constexpr double STAGE_DRIVES = 8.0;
+
+// The place Levenberg-Marquardt reaches from (z, h) with the coarse wire;
+// r above 1.5 where the start does not solve.
+Trial coarse_from(SolverWorkspace& ws, const SearchBox& box, double diameter_mm, double z, double h,
+                  Jacobian& j) {
     Search coarse{ws, box, diameter_mm, COARSE_WIRE_FACTOR, 0};
-    Trial t = trial_at(coarse, box.z_start, box.h_start);
+    const Trial t = trial_at(coarse, z, h);
     if (t.r > 1.5) {
-        return {false, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+        return t;
     }
-    Jacobian j{};
-    t = levenberg(coarse, t, j, false, {40, COARSE_ENOUGH, 10.0 * MATCH_TOLERANCE_MM}, reach);
+    return levenberg(coarse, t, j, false, {COARSE_TRIALS, COARSE_ENOUGH, 10.0 * MATCH_TOLERANCE_MM},
+                     box.lambda_mm / 20.0);
+}
+
+// The full wire's match from the coarse stage's place t, its Jacobian j
+// carried over and updated.
+ProbeMatch full_from(SolverWorkspace& ws, const SearchBox& box, double diameter_mm, const Trial& t,
+                     Jacobian& j) {
     Search full{ws, box, diameter_mm, WIRE_FACTOR, 0};
     Trial f = trial_at(full, t.z, t.h);
     if (f.r > 1.5) {
         return {false, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
     }
-    f = levenberg(full, f, j, true, {10, 0.0, MATCH_TOLERANCE_MM}, reach);
+    f = levenberg(full, f, j, true, {FULL_TRIALS, 0.0, MATCH_TOLERANCE_MM}, box.lambda_mm / 20.0);
     return {true, f.z, f.h, db_of_power(f.r)};
+}
+
+// Whether a match is as good as a builder needs beside the best one.
+bool good_enough(const ProbeMatch& m, double best_db) {
+    return m.found && (m.s11_db <= best_db + MATCH_MARGIN_DB || m.s11_db <= GOOD_MATCH_DB);
+}
+
+// Two places the search reached that are one match.
+bool same_place(double za, double ha, double zb, double hb) {
+    return std::fabs(za - zb) < SAME_MATCH_MM && std::fabs(ha - hb) < SAME_MATCH_MM;
+}
+
+constexpr std::size_t STARTS = START_OFFSETS_GUIDE.size();
+
+// What the search knows of each start: the coarse stage's place and
+// Jacobian, and where the full wire refined it, its match.
+struct Places {
+    std::array<Trial, STARTS> coarse{};
+    std::array<Jacobian, STARTS> jacobians{};
+    std::array<ProbeMatch, STARTS> found{};
+    std::array<bool, STARTS> tried{};
+    double best_coarse_db = 1e300;
+    double best_db = 1e300;
+};
+
+// The coarse stage from each start within the box, while affordable (the
+// first always); a place an earlier start reached is dropped (r = 2).
+template <typename Affordable>
+void coarse_places(SolverWorkspace& ws, const SearchBox& box, double diameter_mm,
+                   const Affordable& affordable, Places& p) {
+    for (std::size_t i = 0; i < STARTS; ++i) {
+        const double z = box.z_start + START_OFFSETS_GUIDE[i] * box.guide_mm;
+        p.coarse[i] = {z, box.h_start, {NOT_A_NUMBER, NOT_A_NUMBER}, 2.0};
+        if (z < box.z_low || z > box.z_high || (i > 0 && !affordable())) {
+            continue;
+        }
+        p.coarse[i] = coarse_from(ws, box, diameter_mm, z, box.h_start, p.jacobians[i]);
+        for (std::size_t k = 0; k < i && p.coarse[i].r <= 1.5; ++k) {
+            const Trial& a = p.coarse[k];
+            if (a.r <= 1.5 && same_place(a.z, a.h, p.coarse[i].z, p.coarse[i].h)) {
+                p.coarse[i].r = 2.0;
+            }
+        }
+        if (p.coarse[i].r <= 1.5 && db_of_power(p.coarse[i].r) < p.best_coarse_db) {
+            p.best_coarse_db = db_of_power(p.coarse[i].r);
+        }
+    }
+}
+
+// The coarse place not yet refined that may be good enough, nearest the
+// classic position; STARTS for none.
+std::size_t next_to_refine(const Places& p, const SearchBox& box) {
+    std::size_t next = STARTS;
+    const auto away = [&](std::size_t i) { return std::fabs(p.coarse[i].z - box.z_quarter); };
+    for (std::size_t i = 0; i < STARTS; ++i) {
+        const double db = p.coarse[i].r <= 1.5 ? db_of_power(p.coarse[i].r) : 1e300;
+        const bool may = db <= p.best_coarse_db + MATCH_MARGIN_DB + COARSE_SLACK_DB ||
+                         db <= GOOD_MATCH_DB + COARSE_SLACK_DB;
+        if (may && !p.tried[i] && (next == STARTS || away(i) < away(next))) {
+            next = i;
+        }
+    }
+    return next;
+}
+
+// The distinct good matches refined so far.
+int good_matches(const Places& p) {
+    int good = 0;
+    for (std::size_t i = 0; i < STARTS; ++i) {
+        bool distinct = p.tried[i] && good_enough(p.found[i], p.best_db);
+        for (std::size_t k = 0; k < i && distinct; ++k) {
+            const ProbeMatch& a = p.found[k];
+            distinct = !(
+                p.tried[k] && good_enough(a, p.best_db) &&
+                same_place(a.to_back_mm, a.length_mm, p.found[i].to_back_mm, p.found[i].length_mm));
+        }
+        good += distinct ? 1 : 0;
+    }
+    return good;
+}
+
+// Of the good matches refined, the one nearest the classic position, the
+// next nearest distinct one as its other.
+ProbeMatch chosen(const Places& p, const SearchBox& box) {
+    const auto away = [&](const ProbeMatch& m) { return std::fabs(m.to_back_mm - box.z_quarter); };
+    ProbeMatch nearest{false, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+    for (const ProbeMatch& m : p.found) {
+        if (good_enough(m, p.best_db) && (!nearest.found || away(m) < away(nearest))) {
+            nearest = m;
+        }
+    }
+    ProbeMatch other{false, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+    for (const ProbeMatch& m : p.found) {
+        if (good_enough(m, p.best_db) &&
+            !same_place(m.to_back_mm, m.length_mm, nearest.to_back_mm, nearest.length_mm) &&
+            (!other.found || away(m) < away(other))) {
+            other = m;
+        }
+    }
+    nearest.other_found = other.found;
+    nearest.other_to_back_mm = other.to_back_mm;
+    nearest.other_length_mm = other.length_mm;
+    nearest.other_s11_db = other.s11_db;
+    return nearest;
+}
+
+// The matches in the prepared can within the box: from each start, the
+// coarse wire's place; the full wire from those that may be good enough,
+// nearest the classic position first, until two distinct good ones are
+// known; of those within MATCH_MARGIN_DB of the best or below
+// GOOD_MATCH_DB, the one whose position is nearest the classic one, and
+// the next nearest distinct one as the other. A stage starts only while a
+// typical one fits below limit_mi (the first start's always runs).
+ProbeMatch best_probe(SolverWorkspace& ws, const SearchBox& box, double diameter_mm,
+                      double limit_mi) {
+    const double stage_mi = STAGE_DRIVES * drive_work_mi(ws.unknowns, MAX_PROBE_SEGMENTS);
+    const auto affordable = [&]() { return ws.work_mi + stage_mi <= limit_mi; };
+    Places p{};
+    coarse_places(ws, box, diameter_mm, affordable, p);
+    for (int stage = 0; stage < FULL_STAGES && good_matches(p) < 2; ++stage) {
+        const std::size_t next = next_to_refine(p, box);
+        if (next == STARTS || (stage > 0 && !affordable())) {
+            break;
+        }
+        p.tried[next] = true;
+        p.found[next] = full_from(ws, box, diameter_mm, p.coarse[next], p.jacobians[next]);
+        if (p.found[next].found && p.found[next].s11_db < p.best_db) {
+            p.best_db = p.found[next].s11_db;
+        }
+    }
+    return chosen(p, box);
 }
 
 // The impedance at f from its values at three frequencies (Lagrange's
@@ -258,12 +424,13 @@ Complex quadratic(const std::array<double, 3>& f, const std::array<Complex, 3>& 
 }  // namespace
 
 ProbeMatch match_probe(SolverWorkspace& workspace, const CanShape& shape, double diameter_mm,
-                       double frequency_mhz) {
+                       double frequency_mhz, double work_budget_mi) {
+    const double limit_mi = workspace.work_mi + work_budget_mi;
     SearchBox box{};
     if (!search_box(shape, frequency_mhz, box) || !prepare_can(workspace, shape, frequency_mhz)) {
         return {false, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
     }
-    return best_probe(workspace, box, diameter_mm);
+    return best_probe(workspace, box, diameter_mm, limit_mi);
 }
 
 namespace {
@@ -358,20 +525,48 @@ void model_minimum(const BandModel& m, const std::array<double, 3>& band, const 
 
 namespace {
 
+// The full wire's most nodes, for the estimates of work.
+constexpr int WIRE_NODES = MAX_PROBE_SEGMENTS;
+
+// The work of one solve at frequency_mhz (the can prepared, one probe in
+// it), millions of instructions; 0 beyond the size limit.
+double solve_work_mi(const CanShape& shape, double frequency_mhz) {
+    const int n = unknowns_of(shape, frequency_mhz);
+    return n > MAX_UNKNOWNS ? 0.0 : prepare_work_mi(n) + drive_work_mi(n, WIRE_NODES);
+}
+
+// The work of one model of the band: each of its frequencies prepared and
+// three probes solved there.
+double band_work_mi(const CanShape& shape, const std::array<double, 3>& band) {
+    double work = 0.0;
+    for (const double f : band) {
+        const int n = unknowns_of(shape, f);
+        work += n > MAX_UNKNOWNS ? 0.0 : prepare_work_mi(n) + 3.0 * drive_work_mi(n, WIRE_NODES);
+    }
+    return work;
+}
+
 // From the match at the middle of the set, steps to the least worst S11 of
 // the set's model, each taken where the model made anew there agrees it is
 // better, else tried again half as far; false where a band frequency does
 // not solve.
+// A model made anew is paid for only while the workspace's work stays
+// below limit_mi.
 bool improve_over(SolverWorkspace& ws, const CanShape& shape, const SearchBox& box,
                   const std::array<double, 3>& band, const double* frequencies_mhz, int count,
-                  double diameter_mm, double& z, double& h) {
+                  double diameter_mm, double limit_mi, double& z, double& h) {
+    const double model_mi = band_work_mi(shape, band);
+    if (ws.work_mi + model_mi > limit_mi) {
+        return true;
+    }
     BandModel best{};
     if (!band_model(ws, shape, box, band, z, h, diameter_mm, best)) {
         return false;
     }
     double best_worst = model_worst(best, band, frequencies_mhz, count, z, h);
     double radius = box.lambda_mm / 40.0;
-    for (int round = 0; round < 6 && radius > MATCH_TOLERANCE_MM; ++round) {
+    for (int round = 0;
+         round < 6 && radius > MATCH_TOLERANCE_MM && ws.work_mi + model_mi <= limit_mi; ++round) {
         double nz = z;
         double nh = h;
         model_minimum(best, band, box, frequencies_mhz, count, radius, nz, nh);
@@ -394,28 +589,66 @@ bool improve_over(SolverWorkspace& ws, const CanShape& shape, const SearchBox& b
 
 }  // namespace
 
+double match_work_mi(const CanShape& shape, double frequency_mhz) {
+    const int n = unknowns_of(shape, frequency_mhz);
+    return n > MAX_UNKNOWNS
+               ? 0.0
+               : prepare_work_mi(n) + TYPICAL_SEARCH_DRIVES * drive_work_mi(n, WIRE_NODES);
+}
+
+double match_over_work_mi(const CanShape& shape, const double* frequencies_mhz, int count) {
+    double low = frequencies_mhz[0];
+    double high = frequencies_mhz[0];
+    double work = 0.0;
+    for (int f = 0; f < count; ++f) {
+        low = frequencies_mhz[f] < low ? frequencies_mhz[f] : low;
+        high = frequencies_mhz[f] > high ? frequencies_mhz[f] : high;
+        work += solve_work_mi(shape, frequencies_mhz[f]);
+    }
+    const double middle = (low + high) / 2.0;
+    return work + match_work_mi(shape, middle) + band_work_mi(shape, {low, middle, high});
+}
+
 ProbeMatch match_probe_over(SolverWorkspace& workspace, const CanShape& shape, double diameter_mm,
-                            const double* frequencies_mhz, int count, double* s11_db) {
+                            const double* frequencies_mhz, int count, double* s11_db,
+                            double work_budget_mi) {
     const ProbeMatch none{false, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
     if (count < 1 || count > MAX_FREQUENCIES) {
         return none;
     }
     double low = frequencies_mhz[0];
     double high = frequencies_mhz[0];
-    for (int f = 1; f < count; ++f) {
+    double final_mi = 0.0;
+    for (int f = 0; f < count; ++f) {
         low = frequencies_mhz[f] < low ? frequencies_mhz[f] : low;
         high = frequencies_mhz[f] > high ? frequencies_mhz[f] : high;
+        final_mi += solve_work_mi(shape, frequencies_mhz[f]);
     }
     const double middle = (low + high) / 2.0;
+    // The search at the middle and each frequency's solve must fit; the
+    // band's models are made while what is left allows.
+    const double limit_mi = workspace.work_mi + work_budget_mi;
+    if (workspace.work_mi + match_work_mi(shape, middle) + final_mi > limit_mi) {
+        ProbeMatch over = none;
+        over.over_budget = true;
+        return over;
+    }
     SearchBox box{};
-    const ProbeMatch centre = match_probe(workspace, shape, diameter_mm, middle);
+    const ProbeMatch centre =
+        match_probe(workspace, shape, diameter_mm, middle, limit_mi - final_mi - workspace.work_mi);
     if (!centre.found || !search_box(shape, middle, box)) {
         return none;
     }
+    if (workspace.work_mi + final_mi > limit_mi) {
+        ProbeMatch over = none;
+        over.over_budget = true;
+        return over;
+    }
     double z = centre.to_back_mm;
     double h = centre.length_mm;
-    if (high - low > 1e-6 * middle && !improve_over(workspace, shape, box, {low, middle, high},
-                                                    frequencies_mhz, count, diameter_mm, z, h)) {
+    if (high - low > 1e-6 * middle &&
+        !improve_over(workspace, shape, box, {low, middle, high}, frequencies_mhz, count,
+                      diameter_mm, limit_mi - final_mi, z, h)) {
         return none;
     }
     // Each frequency solved for the chosen probe.
@@ -434,15 +667,23 @@ ProbeMatch match_probe_over(SolverWorkspace& workspace, const CanShape& shape, d
     return {true, z, h, worst_db};
 }
 
+// The coarsest mesh a sweep's point is solved on, segments per wavelength
+// (mesh_mhz's mesh a third above mesh_mhz).
+constexpr double MIN_SWEEP_DENSITY = 0.75 * SEGMENTS_PER_WAVELENGTH;
+
 bool s11_sweep(SolverWorkspace& workspace, const CanShape& shape, const ProbePlace& probe,
-               const double* frequencies_mhz, int count, double* s11_db, Complex* impedance_ohm) {
-    if (count < 0 || count > MAX_FREQUENCIES) {
+               const double* frequencies_mhz, int count, double* s11_db, Complex* impedance_ohm,
+               double mesh_mhz) {
+    if (count < 0 || count > MAX_FREQUENCIES || !(mesh_mhz > 0.0)) {
         return false;
     }
     bool all = true;
     for (int f = 0; f < count; ++f) {
+        // mesh_mhz's mesh and wire: its density in wavelengths scaled.
+        const double density = SEGMENTS_PER_WAVELENGTH * mesh_mhz / frequencies_mhz[f];
         Complex z{NOT_A_NUMBER, NOT_A_NUMBER};
-        if (prepare_can(workspace, shape, frequencies_mhz[f])) {
+        if (density >= MIN_SWEEP_DENSITY &&
+            prepare_can(workspace, shape, frequencies_mhz[f], density)) {
             z = probe_impedance_ohm(workspace, probe);
         }
         all = all && z.re == z.re;

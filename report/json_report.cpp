@@ -183,6 +183,15 @@ void print_probe(JsonWriter& json, const Design& design) {
         json_model_number(json, "probe_to_back_mm", s.matched.to_back_mm);
         json_model_number(json, "probe_length_mm", s.matched.length_mm);
         json_model_number(json, "s11_db", s.match_predicted ? s.matched.s11_db : NONE);
+        if (s.matched.other_found) {
+            json_begin_object(json, "other", Layout::one_line);
+            json_model_number(json, "probe_to_back_mm", s.matched.other_to_back_mm);
+            json_model_number(json, "probe_length_mm", s.matched.other_length_mm);
+            json_model_number(json, "s11_db", s.match_predicted ? s.matched.other_s11_db : NONE);
+            json_end(json);
+        } else {
+            json_null(json, "other");
+        }
         json_end(json);
     } else {
         json_null(json, "matched");
@@ -193,7 +202,7 @@ void print_probe(JsonWriter& json, const Design& design) {
 // One probe for the channels asked for; null without them.
 void print_plan(JsonWriter& json, const Design& design) {
     const std::optional<ChannelPlan>& plan = design.solution.plan;
-    if (!plan || !plan->found) {
+    if (!plan) {
         json_null(json, "plan");
         return;
     }
@@ -203,6 +212,15 @@ void print_plan(JsonWriter& json, const Design& design) {
         json_integer(json, nullptr, plan->channels.channels[i].number);
     }
     json_end(json);
+    if (plan->found) {
+        json_null(json, "reason");
+    } else {
+        // Why there is none, as the text says it; the figures null.
+        std::array<char, 512> reason{};
+        Sink words = buffer_sink(reason.data(), reason.size());
+        put_plan_miss(words, *plan, " ");
+        json_string(json, "reason", reason.data(), words.length);
+    }
     json_model_number(json, "probe_to_back_mm", plan->to_back_mm);
     json_model_number(json, "probe_length_mm", plan->length_mm);
     const bool predicted = design.solution.match_predicted;

@@ -163,7 +163,12 @@ void print_solved_warnings(Sink& out, const Design& design) {
 // One probe for the channel set, with each channel's S11 where the match is
 // predicted.
 void print_plan(Sink& out, const Solution& s, bool predicted) {
-    if (!s.plan || !s.plan->found) {
+    if (!s.plan) {
+        return;
+    }
+    if (!s.plan->found) {
+        put_plan_miss(out, *s.plan, "\n  ");
+        put(out, "\n");
         return;
     }
     const ChannelPlan& plan = *s.plan;
@@ -235,6 +240,10 @@ void print_solved(Sink& out, const Design& design) {
                 "The model's probe for 50 ohm: drill at %.0f mm, cut the probe to %.0f mm\n"
                 "  (a start for the measured match, not a prediction of it).\n",
                 s.matched.to_back_mm, s.matched.length_mm);
+            if (s.matched.other_found) {
+                put(out, "  A second, separate one: drill at %.0f mm, cut the probe to %.0f mm.\n",
+                    s.matched.other_to_back_mm, s.matched.other_length_mm);
+            }
         }
         print_plan(out, s, false);
         return;
@@ -258,6 +267,12 @@ void print_solved(Sink& out, const Design& design) {
             s.matched.to_back_mm, s.matched.length_mm);
         put_s11_db(out, s.matched.s11_db);
         put(out, " dB.\n");
+        if (s.matched.other_found) {
+            put(out, "  A second, separate match: drill at %.0f mm, cut the probe to %.0f mm: S11 ",
+                s.matched.other_to_back_mm, s.matched.other_length_mm);
+            put_s11_db(out, s.matched.other_s11_db);
+            put(out, " dB.\n");
+        }
     } else if (!s.match_asked) {
         put(out, "For the probe that matches 50 ohm best, add --match (a few times the work).\n");
     }

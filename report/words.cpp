@@ -207,7 +207,7 @@ struct LimitMarker {
 };
 
 // Every limit the words name, by its marker.
-constexpr std::array<LimitMarker, 16> LIMIT_MARKERS{{
+constexpr std::array<LimitMarker, 18> LIMIT_MARKERS{{
     {"min_diameter", MIN_DIAMETER_MM, LimitWords::length},
     {"max_diameter", MAX_DIAMETER_MM, LimitWords::length},
     {"min_frequency", MIN_FREQUENCY_MHZ, LimitWords::frequency},
@@ -224,6 +224,8 @@ constexpr std::array<LimitMarker, 16> LIMIT_MARKERS{{
     {"max_probe_diameter", MAX_PROBE_DIAMETER_MM, LimitWords::number},
     {"max_hole", MAX_HOLE_MM, LimitWords::number},
     {"max_back_inset", MAX_BACK_INSET_MM, LimitWords::number},
+    {"run_work", RUN_WORK_MI, LimitWords::number},
+    {"min_sweep_points", static_cast<double>(MIN_SWEEP_POINTS), LimitWords::number},
 }};
 // A size larger than the rows would leave an empty row at the end.
 static_assert(LIMIT_MARKERS.back().name != nullptr, "every limit row has a marker");
@@ -268,6 +270,37 @@ void put_with_limits(Sink& out, const char* text) {
             put_unknown_marker(out, marker);
         }
         text = marker.after;
+    }
+}
+
+void put_plan_miss(Sink& out, const ChannelPlan& plan, const char* line_break) {
+    const int count = static_cast<int>(plan.channels.count);
+    switch (plan.miss) {
+        case PlanMiss::none:
+            return;
+        case PlanMiss::beyond_limit:
+            put(out,
+                "No one probe for the %d channels: at channel %d the can needs more%sunknowns "
+                "along its profile than the moment method's %d.",
+                count, plan.miss_channel, line_break, MAX_UNKNOWNS);
+            return;
+        case PlanMiss::over_budget:
+            put(out,
+                "No one probe for the %d channels: solving the can at each of them needs%smore "
+                "work than the run has left of its %.0f million instructions;%s",
+                count, line_break, RUN_WORK_MI, line_break);
+            if (plan.channels_that_fit > 0) {
+                put(out, "%d of them at most.", plan.channels_that_fit);
+            } else {
+                put(out, "none of them fits.");
+            }
+            return;
+        case PlanMiss::no_match:
+            put(out,
+                "No one probe for the %d channels: the search found no probe that the%smoment "
+                "method solves at every one of them.",
+                count, line_break);
+            return;
     }
 }
 

@@ -47,6 +47,11 @@ void put_why_open_end(Sink& out, const Solution& s, const char* line_break);
 // 30 to 38 and 40 to 48 in steps of 4".
 void put_runs(Sink& out, const ChannelRuns& runs);
 
+// Why a set of channels has no one probe, in one sentence ("No one probe
+// for the 60 channels: ..."), its lines joined by line_break; nothing where
+// the plan was found.
+void put_plan_miss(Sink& out, const ChannelPlan& plan, const char* line_break);
+
 // The band's current plan in words, every channel.
 void put_plan(Sink& out, Band band);
 
@@ -73,8 +78,9 @@ bool is_marker(const Marker& marker, const char* name);
 // "1 mm", {max_diameter} "10 m", {min_frequency} "1 MHz", {max_frequency}
 // "1 THz", {max_frequency_mhz} "1000000", {min_f_over_d} "0.2",
 // {max_f_over_d} "3", {max_hole} "40" (mm), {min_can_length} "1 mm",
-// {max_can_length} "100 m"; false, and nothing written, for any other
-// name.
+// {max_can_length} "100 m", {run_work} "4000" (million instructions of
+// solving in one run), {min_sweep_points} "11"; false, and nothing
+// written, for any other name.
 bool put_limit(Sink& out, const Marker& marker);
 
 // Writes a marker no writer knows as it stands, braces and all, so that a

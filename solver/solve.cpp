@@ -180,6 +180,7 @@ bool drive(SolverWorkspace& ws, const ProbePlace& place, Driven& out, double wir
         }
     }
     total_currents(ws, out);
+    ws.work_mi += drive_work_mi(ws.unknowns, nw);
     return true;
 }
 
@@ -332,6 +333,7 @@ bool prepare_can(SolverWorkspace& workspace, const CanShape& shape, double frequ
     ws.harmonics = SOLVED_HARMONICS;
     fill_matrices(ws, mesh, k);
     const int n = ws.unknowns;
+    ws.work_mi += prepare_work_mi(n);
     // L D L^T, half the work of LU; where a pivot is too small for it, the
     // matrices again and LU with row exchanges.
     ws.symmetric = true;
@@ -341,6 +343,7 @@ bool prepare_can(SolverWorkspace& workspace, const CanShape& shape, double frequ
     }
     if (!ws.symmetric) {
         fill_matrices(ws, mesh, k);
+        ws.work_mi += 2.0 * prepare_work_mi(n);
         for (int m = 0; m < ws.harmonics; ++m) {
             const int size = order_of(m, n);
             if (!lu_factor(matrix_of(ws, m), size, size, pivots_of(ws, m))) {
@@ -350,6 +353,19 @@ bool prepare_can(SolverWorkspace& workspace, const CanShape& shape, double frequ
     }
     ws.ready = true;
     return true;
+}
+
+// Filling goes as the pairs of segments, factoring as the cube of the
+// order; a probe's solution as its nodes times the can's unknowns (the
+// drives and their solves). Fitted to callgrind's counts at 40, 73, 133
+// and 157 unknowns.
+double prepare_work_mi(int unknowns) {
+    const double n = unknowns;
+    return 5.3e-3 * n * n + 2.05e-5 * n * n * n;
+}
+
+double drive_work_mi(int unknowns, int wire_nodes) {
+    return wire_nodes * (0.154 + 0.0162 * unknowns);
 }
 
 CanSolution solve_probe(SolverWorkspace& workspace, const ProbePlace& probe) {

@@ -145,7 +145,17 @@ struct SolverWorkspace {
     int unknowns;
     bool symmetric;  // the matrices factored as L D L^T, else LU with exchanges
     bool ready;
+    // The solving done in this workspace so far, in millions of
+    // instructions by prepare_work_mi and drive_work_mi: what a run spends.
+    double work_mi = 0.0;
 };
+
+// The work of filling and factoring the moment matrices of a can of the
+// unknowns given, and of solving a probe of wire_nodes current unknowns in
+// it, in millions of instructions (x86-64, counted by callgrind: within
+// 15 % on cans of 40 to 160 unknowns).
+double prepare_work_mi(int unknowns);
+double drive_work_mi(int unknowns, int wire_nodes);
 
 // The far field in the principal planes at whole degrees 0..180 from the
 // axis, scaled so that |field|^2 is the directivity (linear); the phase is

@@ -1747,12 +1747,14 @@ TEST(Solved, TheS11FileSpansTheBandInTouchstoneForm) {
     std::string option_line;
     const std::vector<S11Line> lines = s11_lines(file_text(path), option_line);
     EXPECT_EQ(option_line, "# MHz S DB R 50");
-    ASSERT_EQ(lines.size(), 51U);
-    // Channel 1's lower edge to channel 14's upper: 2402 to 2494 MHz.
-    EXPECT_EQ(lines.front().mhz, 2402.0);
-    EXPECT_EQ(lines.back().mhz, 2494.0);
+    // Channel 1's lower edge to channel 14's upper, 2402 to 2494 MHz, in
+    // 2 MHz steps through channel 6's 2437 MHz: 2401 to 2495.
+    ASSERT_EQ(lines.size(), 48U);
+    EXPECT_EQ(lines.front().mhz, 2401.0);
+    EXPECT_EQ(lines.back().mhz, 2495.0);
+    EXPECT_EQ(lines[18].mhz, 2437.0);
     for (std::size_t i = 1; i < lines.size(); ++i) {
-        EXPECT_NEAR(lines[i].mhz - lines[i - 1].mhz, 92.0 / 50.0, 1e-3);
+        EXPECT_NEAR(lines[i].mhz - lines[i - 1].mhz, 2.0, 1e-9);
         EXPECT_LT(lines[i].db, 0.0);
         EXPECT_GE(lines[i].degrees, -180.0);
         EXPECT_LE(lines[i].degrees, 180.0);
@@ -1760,10 +1762,11 @@ TEST(Solved, TheS11FileSpansTheBandInTouchstoneForm) {
     // One line on standard error says what the file holds, as the file
     // itself has it; standard output is the report's alone.
     EXPECT_EQ(outcome.err, "cwcalc: wrote " + path + ": S11 at " + std::to_string(lines.size()) +
-                               " frequencies from 2402 to 2494 MHz\n");
+                               " frequencies from 2401 to 2495 MHz\n");
     EXPECT_EQ(outcome.out.find("wrote"), std::string::npos);
-    // To standard output alone with -, 10 % either side of a bare frequency;
-    // what it holds is there to see, and standard error stays quiet.
+    // To standard output alone with -, 10 % either side of a bare frequency
+    // (2193.3 to 2680.7 MHz) in 10 MHz steps through it; what it holds is
+    // there to see, and standard error stays quiet.
     const Outcome dash = run({"--s1p=-", "--mhz=2437", "90"});
     EXPECT_EQ(dash.status, 0);
     EXPECT_EQ(dash.err, "");
@@ -1771,8 +1774,64 @@ TEST(Solved, TheS11FileSpansTheBandInTouchstoneForm) {
     option_line.clear();
     const std::vector<S11Line> bare = s11_lines(dash.out, option_line);
     ASSERT_EQ(bare.size(), 51U);
-    EXPECT_NEAR(bare.front().mhz, 2193.3, 1e-4);
-    EXPECT_NEAR(bare.back().mhz, 2680.7, 1e-4);
+    EXPECT_NEAR(bare.front().mhz, 2187.0, 1e-9);
+    EXPECT_NEAR(bare.back().mhz, 2687.0, 1e-9);
+}
+
+TEST(Solved, TheS11FilesPhaseTurnsSmoothly) {
+    // Every point on one mesh: no phase step more than 1.5 times the larger
+    // of its neighbours' (a mesh that changed between points put a step of
+    // 1.78 degrees between steps of 0.8 in the 90 mm can's file), give or
+    // take 0.05 degrees, where the phase turns and its steps pass through 0.
+    const Folder folder;
+    const std::string path = folder / "can.s1p";
+    for (const std::vector<std::string>& can : std::vector<std::vector<std::string>>{
+             {"90", "6"}, {"--wall=3", "--length=200", "90", "6"}, {"100", "1"}}) {
+        std::vector<std::string> args = can;
+        args.insert(args.begin(), "--s1p=" + path);
+        ASSERT_EQ(run(args).status, 0) << can.front();
+        std::string option_line;
+        const std::vector<S11Line> lines = s11_lines(file_text(path), option_line);
+        ASSERT_GE(lines.size(), 40U) << can.front();
+        std::vector<double> steps;
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            double step = lines[i].degrees - lines[i - 1].degrees;
+            step -= 360.0 * std::floor((step + 180.0) / 360.0);
+            steps.push_back(std::fabs(step));
+        }
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            const double before = i > 0 ? steps[i - 1] : 0.0;
+            const double after = i + 1 < steps.size() ? steps[i + 1] : 0.0;
+            EXPECT_LE(steps[i], 1.5 * std::fmax(before, after) + 0.05)
+                << can.front() << " at " << lines[i + 1].mhz << " MHz";
+        }
+    }
+}
+
+TEST(Solved, AChannelListGetsItsPlanOrTheReason) {
+    // A channel at which the can is beyond the moment method's size, and a
+    // list more than one run's budget of solving serves: the run goes on,
+    // and one sentence says why there is no plan.
+    struct Case {
+        std::vector<std::string> args;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{"--band=6", "--channels=1-233", "--wall=0.5", "--length=150", "31", "37"},
+         "No one probe for the 60 channels: at channel 233 the can needs more\n  unknowns along "
+         "its profile than the moment method's 160.\n"},
+        {{"--band=6", "--channels=1-233", "--wall=0.5", "--length=146", "31", "37"},
+         "No one probe for the 60 channels: solving the can at each of them needs\n  more work "
+         "than the run has left of its 4000 million instructions;\n  "},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = run(c.args);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_NE(outcome.out.find(c.reason), std::string::npos) << outcome.out;
+    }
+    // A list that fits is planned: every channel's S11 listed.
+    const Outcome fits = run({"--channels=1-11", "90", "6"});
+    EXPECT_NE(fits.out.find("One probe for the 11 channels below: drill at"), std::string::npos);
 }
 
 #ifdef CWCALC_HAVE_JSON_READER
@@ -1851,6 +1910,21 @@ TEST(Solved, TheProbeObjectAndTheS11FileTellOneStory) {
     EXPECT_NEAR(lines[25].mhz, 2437.0, 1e-4);
     EXPECT_NEAR(lines[25].db, db, 2e-4);
     EXPECT_NEAR(lines[25].degrees, degrees, 2e-3);
+}
+
+TEST(Solved, APlanWithoutAProbeSaysWhyInJson) {
+    const json none = json_of(
+        {"--json", "--band=6", "--channels=1-233", "--wall=0.5", "--length=150", "31", "37"});
+    ASSERT_TRUE(none["plan"].is_object());
+    EXPECT_EQ(none["plan"]["channels"].size(), 60U);
+    EXPECT_EQ(none["plan"]["reason"],
+              "No one probe for the 60 channels: at channel 233 the can needs more unknowns along "
+              "its profile than the moment method's 160.");
+    EXPECT_TRUE(none["plan"]["probe_to_back_mm"].is_null());
+    EXPECT_TRUE(none["plan"]["worst_s11_db"].is_null());
+    const json planned = json_of({"--json", "--channels=1-11", "90", "6"});
+    EXPECT_TRUE(planned["plan"]["reason"].is_null());
+    EXPECT_TRUE(planned["plan"]["probe_to_back_mm"].is_number());
 }
 
 TEST(Solved, TheMatchedProbeMatchesWhenPlacedSo) {

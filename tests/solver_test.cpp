@@ -306,24 +306,28 @@ TEST(Solver, ProbeForAChannelSetIsSolvedAtEachAndBeatsTheMiddlesMatch) {
     EXPECT_FALSE(cwcalc::match_probe_over(*ws, {90.0, 3.0, 200.0}, 1.0, too_high, 2, s11).found);
 }
 
-TEST(Solver, SweepIsTheSolverAtEachFrequency) {
+TEST(Solver, SweepIsTheSolverAtEachFrequencyOnOneMesh) {
     // Every point of the sweep is a solve there (none taken between
-    // others); a point past the size limit is NaN and the sweep says so.
+    // others), all on the mesh of the frequency given: there the solve
+    // itself, elsewhere within the mesh's convergence (1 % in the
+    // impedance) of the solve on the frequency's own mesh; a point past the
+    // size limit is NaN and the sweep says so.
     auto ws = workspace();
     const CanShape can{90.0, 3.0, 200.0};
     const ProbePlace probe = quarter_wave_probe(90.0, 2437.0);
     const double mhz[5] = {2400.0, 2413.0, 2437.0, 2461.0, 2500.0};
     double s11[5] = {};
     Complex z[5] = {};
-    ASSERT_TRUE(cwcalc::s11_sweep(*ws, can, probe, mhz, 5, s11, z));
+    ASSERT_TRUE(cwcalc::s11_sweep(*ws, can, probe, mhz, 5, s11, z, 2437.0));
     for (int i = 0; i < 5; ++i) {
         const CanSolution s = cwcalc::solve_can(*ws, can, probe, mhz[i]);
-        EXPECT_NEAR(s11[i], s.s11_db, 1e-9) << mhz[i];
-        EXPECT_NEAR(z[i].re, s.impedance_ohm.re, 1e-9) << mhz[i];
-        EXPECT_NEAR(z[i].im, s.impedance_ohm.im, 1e-9) << mhz[i];
+        const double bound = mhz[i] == 2437.0 ? 1e-9 : 0.01 * std::hypot(z[i].re, z[i].im);
+        EXPECT_NEAR(z[i].re, s.impedance_ohm.re, bound) << mhz[i];
+        EXPECT_NEAR(z[i].im, s.impedance_ohm.im, bound) << mhz[i];
+        EXPECT_NEAR(s11[i], cwcalc::s11_db_of(z[i]), 1e-12) << mhz[i];
     }
     const double with_too_high[2] = {2437.0, 24370.0};
-    EXPECT_FALSE(cwcalc::s11_sweep(*ws, can, probe, with_too_high, 2, s11, nullptr));
+    EXPECT_FALSE(cwcalc::s11_sweep(*ws, can, probe, with_too_high, 2, s11, nullptr, 2437.0));
     EXPECT_NEAR(s11[0], cwcalc::solve_can(*ws, can, probe, 2437.0).s11_db, 1e-9);
     EXPECT_TRUE(std::isnan(s11[1]));
 }
