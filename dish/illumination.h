@@ -52,7 +52,7 @@ struct OffsetIllumination {
     double aperture_efficiency;  // the product of the five
     double edge_taper_bottom_db;  // E plane, the rim nearest the axis
     double edge_taper_top_db;     // E plane, the far rim
-    double edge_taper_side_db;    // H plane
+    double edge_taper_side_db;    // H plane, the rim square to the offset plane
 };
 
 // The dish of geometry g (its figures not NaN) fed by the pattern at its

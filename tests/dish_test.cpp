@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "dish/geometry.h"
 #include "dish/illumination.h"
@@ -79,6 +80,194 @@ TEST(OffsetGeometry, AHeightBelowTheWidthOrNoDepthGivesNoDish) {
         EXPECT_TRUE(std::isnan(cwcalc::offset_geometry(c.height, c.width, c.depth).focal_length_mm))
             << c.height << " " << c.width << " " << c.depth;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A feed of cos^q theta in both planes out to 90 degrees, nothing behind.
+struct CosineFeed {
+    int q;
+    double ka = 3.0;
+};
+
+// Found by the illumination integral through argument-dependent lookup.
+cwcalc::PlaneFields fields_at(const CosineFeed& feed, double theta) {
+    const double c = theta < cwcalc::PI / 2.0 ? std::pow(std::cos(theta), feed.q) : 0.0;
+    return {c, c};
+}
+
+// The same efficiencies by the second route: the aperture disc (diameter W
+// about x = h) in polar coordinates about its centre, midpoint rule; the ray
+// from the focus to the surface point over it, the feed's field there in its
+// own frame, reflected as E - 2 (n . E) n with n the surface's normal, over
+// rho. Returns spillover, cross-polar, taper, phase, blockage and the
+// aperture efficiency, a shadow of radius b about the axis.
+struct Second {
+    double spillover, cross_polar, taper, phase, blockage, aperture;
+};
+
+template <typename P>
+Second second_route(const P& feed, double f, double h, double w, double feed_deg, double b) {
+    const double t0 = feed_deg * cwcalc::PI / 180.0;
+    const double a1[3] = {std::cos(t0), 0.0, std::sin(t0)};
+    const double a2[3] = {0.0, 1.0, 0.0};
+    const double a3[3] = {std::sin(t0), 0.0, -std::cos(t0)};
+    double co = 0.0;
+    double co_open = 0.0;
+    double co_abs = 0.0;
+    double co_square = 0.0;
+    double all_square = 0.0;
+    const int radial = 600;
+    const int around = 600;
+    const double a = w / 2.0;
+    for (int i = 0; i < radial; ++i) {
+        const double s = (i + 0.5) * a / radial;
+        for (int j = 0; j < around; ++j) {
+            const double psi = (j + 0.5) * 2.0 * cwcalc::PI / around;
+            const double x = h + s * std::cos(psi);
+            const double y = s * std::sin(psi);
+            const double dA = s * (a / radial) * (2.0 * cwcalc::PI / around);
+            // From the focus (0, 0, f) to the surface z = r^2 / 4f.
+            const double v[3] = {x, y, (x * x + y * y) / (4.0 * f) - f};
+            const double rho = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+            double u[3];
+            for (int k = 0; k < 3; ++k) {
+                u[k] = v[k] / rho;
+            }
+            const double u1 = u[0] * a1[0] + u[1] * a1[1] + u[2] * a1[2];
+            const double u2 = u[0] * a2[0] + u[1] * a2[1] + u[2] * a2[2];
+            const double u3 = u[0] * a3[0] + u[1] * a3[1] + u[2] * a3[2];
+            const double theta = std::acos(u3);
+            const double phi = std::atan2(u2, u1);
+            const cwcalc::PlaneFields pf = fields_at(feed, theta);
+            // theta-hat and phi-hat of the feed's frame, in x, y, z.
+            double e[3];
+            for (int k = 0; k < 3; ++k) {
+                const double th = std::cos(theta) * std::cos(phi) * a1[k] +
+                                  std::cos(theta) * std::sin(phi) * a2[k] - std::sin(theta) * a3[k];
+                const double ph = -std::sin(phi) * a1[k] + std::cos(phi) * a2[k];
+                e[k] = pf.e * std::cos(phi) * th - pf.h * std::sin(phi) * ph;
+            }
+            double n[3] = {-x / (2.0 * f), -y / (2.0 * f), 1.0};
+            const double nn = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            double ndot = 0.0;
+            for (int k = 0; k < 3; ++k) {
+                n[k] /= nn;
+                ndot += n[k] * e[k];
+            }
+            double r[3];
+            for (int k = 0; k < 3; ++k) {
+                r[k] = e[k] - 2.0 * ndot * n[k];
+            }
+            const double ex = r[0] / rho;
+            const double ey = r[1] / rho;
+            co += ex * dA;
+            if (x * x + y * y >= b * b) {
+                co_open += ex * dA;
+            }
+            co_abs += std::fabs(ex) * dA;
+            co_square += ex * ex * dA;
+            all_square += (ex * ex + ey * ey + r[2] * r[2] / (rho * rho)) * dA;
+        }
+    }
+    double power = 0.0;
+    const int steps = 20000;
+    for (int i = 0; i < steps; ++i) {
+        const double theta = (i + 0.5) * cwcalc::PI / steps;
+        const cwcalc::PlaneFields pf = fields_at(feed, theta);
+        power += (pf.e * pf.e + pf.h * pf.h) * std::sin(theta) * cwcalc::PI / steps;
+    }
+    power *= cwcalc::PI;
+    const double area = cwcalc::PI * a * a;
+    return {all_square / power, co_square / all_square, co_abs * co_abs / (area * co_square),
+            co * co / (co_abs * co_abs), co_open * co_open / (co * co),
+            co_open * co_open / (area * power)};
+}
+
+void expect_agree(const cwcalc::OffsetIllumination& i, const Second& s, double tolerance,
+                  const char* what) {
+    EXPECT_NEAR(i.spillover_efficiency, s.spillover, tolerance) << what;
+    EXPECT_NEAR(i.cross_polar_efficiency, s.cross_polar, tolerance) << what;
+    EXPECT_NEAR(i.taper_efficiency, s.taper, tolerance) << what;
+    EXPECT_NEAR(i.phase_efficiency, s.phase, tolerance) << what;
+    EXPECT_NEAR(i.blockage_efficiency, s.blockage, tolerance) << what;
+    EXPECT_NEAR(i.aperture_efficiency, s.aperture, tolerance) << what;
+    EXPECT_NEAR(i.aperture_efficiency,
+                i.spillover_efficiency * i.cross_polar_efficiency * i.taper_efficiency *
+                    i.phase_efficiency * i.blockage_efficiency,
+                1e-12)
+        << what;
+}
+
+TEST(OffsetIllumination, CosineFeedsAgreeWithTheApertureIntegral) {
+    struct Case {
+        double height, width, depth, blocker;
+    };
+    // Offset dishes; the prime-focus dish; one whose shadow straddles the
+    // rim (the axis 30 mm inside the aperture, a 90 mm can).
+    const Case dishes[] = {{600, 550, 50, 95}, {350, 320, 30, 0}, {1200, 1100, 105, 0},
+                           {900, 600, 40, 0},  {600, 600, 50, 95}, {560, 550, 50, 95}};
+    for (const int q : {1, 2, 4}) {
+        for (const Case& c : dishes) {
+            const cwcalc::OffsetGeometry g = cwcalc::offset_geometry(c.height, c.width, c.depth);
+            const CosineFeed feed{q};
+            const cwcalc::OffsetIllumination i = cwcalc::offset_illumination(feed, g, c.blocker);
+            const Second s = second_route(feed, g.focal_length_mm, g.offset_mm, g.width_mm,
+                                          g.feed_angle_deg, c.blocker / 2.0);
+            expect_agree(i, s, 0.005, (std::to_string(q) + " " + std::to_string(c.height)).c_str());
+        }
+    }
+}
+
+TEST(OffsetIllumination, AtZeroOffsetTheClosedFormOfACosineFeed) {
+    // eta = 2 (2q + 1) cot^2(T/2) [int_cos T^1 u^q / (1 + u) du]^2, the
+    // integral by polynomial division.
+    const auto primitive = [](int q, double u) {
+        switch (q) {
+            case 1:
+                return u - std::log(1.0 + u);
+            case 2:
+                return u * u / 2.0 - u + std::log(1.0 + u);
+            default:
+                return u * u * u * u / 4.0 - u * u * u / 3.0 + u * u / 2.0 - u + std::log(1.0 + u);
+        }
+    };
+    for (const int q : {1, 2, 4}) {
+        for (const double depth : {40.0, 80.0, 150.0}) {
+            const cwcalc::OffsetGeometry g = cwcalc::offset_geometry(600, 600, depth);
+            const double t = g.half_angle_deg * cwcalc::PI / 180.0;
+            const double integral = primitive(q, 1.0) - primitive(q, std::cos(t));
+            const double cot = 1.0 / std::tan(t / 2.0);
+            const double closed = 2.0 * (2 * q + 1) * cot * cot * integral * integral;
+            const cwcalc::OffsetIllumination i = cwcalc::offset_illumination(CosineFeed{q}, g, 0.0);
+            EXPECT_NEAR(i.aperture_efficiency, closed, 1e-6) << q << " " << depth;
+            EXPECT_NEAR(i.cross_polar_efficiency, 1.0, 1e-12) << q << " " << depth;
+            EXPECT_NEAR(i.phase_efficiency, 1.0, 1e-12) << q << " " << depth;
+            // The spillover of cos^q: 1 - cos^(2q+1) T.
+            EXPECT_NEAR(i.spillover_efficiency, 1.0 - std::pow(std::cos(t), 2 * q + 1), 1e-6)
+                << q << " " << depth;
+        }
+    }
+}
+
+TEST(OffsetIllumination, EdgeTapersOfACosineFeed) {
+    // cos^q theta* with the path from the focus: rho0 / rho = (1 + cos theta)
+    // / (1 + cos theta0), theta the rim point's angle off the paraboloid's axis.
+    const cwcalc::OffsetGeometry g = cwcalc::offset_geometry(600, 550, 50);
+    const cwcalc::OffsetIllumination i = cwcalc::offset_illumination(CosineFeed{2}, g, 0.0);
+    const double r = cwcalc::PI / 180.0;
+    const double feed_db = 40.0 * std::log10(std::cos(g.half_angle_deg * r));
+    const double c0 = 1.0 + std::cos(g.feed_angle_deg * r);
+    EXPECT_NEAR(i.edge_taper_bottom_db,
+                feed_db + 20.0 * std::log10((1.0 + std::cos(g.bottom_angle_deg * r)) / c0), 1e-9);
+    EXPECT_NEAR(i.edge_taper_top_db,
+                feed_db + 20.0 * std::log10((1.0 + std::cos(g.top_angle_deg * r)) / c0), 1e-9);
+    // The rim in the feed's H plane, square to the offset plane: its ray
+    // is theta* off the feed's axis across, so cos theta = cos theta* cos theta0.
+    const double side = std::cos(g.half_angle_deg * r) * std::cos(g.feed_angle_deg * r);
+    EXPECT_NEAR(i.edge_taper_side_db, feed_db + 20.0 * std::log10((1.0 + side) / c0), 1e-9);
 }
 
 }  // namespace
