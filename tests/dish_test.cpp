@@ -11,6 +11,7 @@
 #include "dish/geometry.h"
 #include "dish/illumination.h"
 #include "numeric/maths.h"
+#include "offset_dish_fixture.h"
 
 namespace {
 
@@ -98,95 +99,7 @@ cwcalc::PlaneFields fields_at(const CosineFeed& feed, double theta) {
     return {c, c};
 }
 
-// The same efficiencies by the second route: the aperture disc (diameter W
-// about x = h) in polar coordinates about its centre, midpoint rule; the ray
-// from the focus to the surface point over it, the feed's field there in its
-// own frame, reflected as E - 2 (n . E) n with n the surface's normal, over
-// rho. Returns spillover, cross-polar, taper, phase, blockage and the
-// aperture efficiency, a shadow of radius b about the axis.
-struct Second {
-    double spillover, cross_polar, taper, phase, blockage, aperture;
-};
-
-template <typename P>
-Second second_route(const P& feed, double f, double h, double w, double feed_deg, double b) {
-    const double t0 = feed_deg * cwcalc::PI / 180.0;
-    const double a1[3] = {std::cos(t0), 0.0, std::sin(t0)};
-    const double a2[3] = {0.0, 1.0, 0.0};
-    const double a3[3] = {std::sin(t0), 0.0, -std::cos(t0)};
-    double co = 0.0;
-    double co_open = 0.0;
-    double co_abs = 0.0;
-    double co_square = 0.0;
-    double all_square = 0.0;
-    const int radial = 600;
-    const int around = 600;
-    const double a = w / 2.0;
-    for (int i = 0; i < radial; ++i) {
-        const double s = (i + 0.5) * a / radial;
-        for (int j = 0; j < around; ++j) {
-            const double psi = (j + 0.5) * 2.0 * cwcalc::PI / around;
-            const double x = h + s * std::cos(psi);
-            const double y = s * std::sin(psi);
-            const double dA = s * (a / radial) * (2.0 * cwcalc::PI / around);
-            // From the focus (0, 0, f) to the surface z = r^2 / 4f.
-            const double v[3] = {x, y, (x * x + y * y) / (4.0 * f) - f};
-            const double rho = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-            double u[3];
-            for (int k = 0; k < 3; ++k) {
-                u[k] = v[k] / rho;
-            }
-            const double u1 = u[0] * a1[0] + u[1] * a1[1] + u[2] * a1[2];
-            const double u2 = u[0] * a2[0] + u[1] * a2[1] + u[2] * a2[2];
-            const double u3 = u[0] * a3[0] + u[1] * a3[1] + u[2] * a3[2];
-            const double theta = std::acos(u3);
-            const double phi = std::atan2(u2, u1);
-            const cwcalc::PlaneFields pf = fields_at(feed, theta);
-            // theta-hat and phi-hat of the feed's frame, in x, y, z.
-            double e[3];
-            for (int k = 0; k < 3; ++k) {
-                const double th = std::cos(theta) * std::cos(phi) * a1[k] +
-                                  std::cos(theta) * std::sin(phi) * a2[k] - std::sin(theta) * a3[k];
-                const double ph = -std::sin(phi) * a1[k] + std::cos(phi) * a2[k];
-                e[k] = pf.e * std::cos(phi) * th - pf.h * std::sin(phi) * ph;
-            }
-            double n[3] = {-x / (2.0 * f), -y / (2.0 * f), 1.0};
-            const double nn = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-            double ndot = 0.0;
-            for (int k = 0; k < 3; ++k) {
-                n[k] /= nn;
-                ndot += n[k] * e[k];
-            }
-            double r[3];
-            for (int k = 0; k < 3; ++k) {
-                r[k] = e[k] - 2.0 * ndot * n[k];
-            }
-            const double ex = r[0] / rho;
-            const double ey = r[1] / rho;
-            co += ex * dA;
-            if (x * x + y * y >= b * b) {
-                co_open += ex * dA;
-            }
-            co_abs += std::fabs(ex) * dA;
-            co_square += ex * ex * dA;
-            all_square += (ex * ex + ey * ey + r[2] * r[2] / (rho * rho)) * dA;
-        }
-    }
-    double power = 0.0;
-    const int steps = 20000;
-    for (int i = 0; i < steps; ++i) {
-        const double theta = (i + 0.5) * cwcalc::PI / steps;
-        const cwcalc::PlaneFields pf = fields_at(feed, theta);
-        power += (pf.e * pf.e + pf.h * pf.h) * std::sin(theta) * cwcalc::PI / steps;
-    }
-    power *= cwcalc::PI;
-    const double area = cwcalc::PI * a * a;
-    return {all_square / power, co_square / all_square, co_abs * co_abs / (area * co_square),
-            co * co / (co_abs * co_abs), co_open * co_open / (co * co),
-            co_open * co_open / (area * power)};
-}
-
-void expect_agree(const cwcalc::OffsetIllumination& i, const Second& s, double tolerance,
+void expect_agree(const cwcalc::OffsetIllumination& i, const cwcalc_test::Second& s, double tolerance,
                   const char* what) {
     EXPECT_NEAR(i.spillover_efficiency, s.spillover, tolerance) << what;
     EXPECT_NEAR(i.cross_polar_efficiency, s.cross_polar, tolerance) << what;
@@ -205,16 +118,17 @@ TEST(OffsetIllumination, CosineFeedsAgreeWithTheApertureIntegral) {
     struct Case {
         double height, width, depth, blocker;
     };
-    // Offset dishes; the prime-focus dish; one whose shadow straddles the
-    // rim (the axis 30 mm inside the aperture, a 90 mm can).
+    // Offset dishes, a 95 mm can's shadow straddling the rim of the first
+    // (the axis 27 mm below the aperture) and of the last (the axis on the
+    // rim); the prime-focus dish, the shadow within it; a deep offset.
     const Case dishes[] = {{600, 550, 50, 95}, {350, 320, 30, 0}, {1200, 1100, 105, 0},
-                           {900, 600, 40, 0},  {600, 600, 50, 95}, {560, 550, 50, 95}};
+                           {900, 600, 40, 0},  {600, 600, 50, 95}, {590, 550, 50, 95}};
     for (const int q : {1, 2, 4}) {
         for (const Case& c : dishes) {
             const cwcalc::OffsetGeometry g = cwcalc::offset_geometry(c.height, c.width, c.depth);
             const CosineFeed feed{q};
             const cwcalc::OffsetIllumination i = cwcalc::offset_illumination(feed, g, c.blocker);
-            const Second s = second_route(feed, g.focal_length_mm, g.offset_mm, g.width_mm,
+            const cwcalc_test::Second s = cwcalc_test::second_route(feed, g.focal_length_mm, g.offset_mm, g.width_mm,
                                           g.feed_angle_deg, c.blocker / 2.0);
             expect_agree(i, s, 0.005, (std::to_string(q) + " " + std::to_string(c.height)).c_str());
         }
