@@ -521,7 +521,8 @@ Error read_rim(const char* text, double& height_mm, double& width_mm) {
     const char last = text[height_length - 1];
     if (last == '.' || (last >= '0' && last <= '9')) {
         std::size_t unit = std::strlen(width);
-        while (unit > 0 && !(width[unit - 1] == '.' || (width[unit - 1] >= '0' && width[unit - 1] <= '9'))) {
+        while (unit > 0 &&
+               !(width[unit - 1] == '.' || (width[unit - 1] >= '0' && width[unit - 1] <= '9'))) {
             --unit;
         }
         std::memcpy(height.data() + height_length, width + unit, std::strlen(width + unit));

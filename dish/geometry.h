@@ -22,11 +22,11 @@ namespace cwcalc {
 // What the three tape measures give, lengths in mm, angles in degrees from
 // the paraboloid's axis, towards the dish.
 struct OffsetGeometry {
-    double height_mm;        // H, along the offset plane
-    double width_mm;         // W, across
-    double depth_mm;         // d
-    double focal_length_mm;  // f
-    double offset_mm;        // h, the cylinder's axis off the paraboloid's
+    double height_mm;         // H, along the offset plane
+    double width_mm;          // W, across
+    double depth_mm;          // d
+    double focal_length_mm;   // f
+    double offset_mm;         // h, the cylinder's axis off the paraboloid's
     double bottom_angle_deg;  // theta_L, the rim nearest the axis (negative
                               // where the axis crosses the aperture)
     double top_angle_deg;     // theta_U

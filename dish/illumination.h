@@ -49,7 +49,7 @@ struct OffsetIllumination {
     double phase_efficiency;
     double cross_polar_efficiency;
     double blockage_efficiency;
-    double aperture_efficiency;  // the product of the five
+    double aperture_efficiency;   // the product of the five
     double edge_taper_bottom_db;  // E plane, the rim nearest the axis
     double edge_taper_top_db;     // E plane, the far rim
     double edge_taper_side_db;    // H plane, the rim square to the offset plane
@@ -133,8 +133,7 @@ double total_power(const P& pattern) {
 // the paraboloid's axis) where it falls within the aperture (a disc of
 // radius W/2 about x = h), in polar coordinates about the axis.
 template <typename P>
-double shadowed_co(const P& pattern, const FeedFrame& frame, const OffsetGeometry& g,
-                   double b_mm) {
+double shadowed_co(const P& pattern, const FeedFrame& frame, const OffsetGeometry& g, double b_mm) {
     const double h = g.offset_mm;
     const double a = g.width_mm / 2.0;
     // The rim crosses the circle r at r = |h - a| and h + a: panels split there.
@@ -251,7 +250,8 @@ OffsetIllumination offset_illumination(const P& pattern, const OffsetGeometry& g
     OffsetIllumination r{};
     r.spillover_efficiency = 2.0 * power_in / power;
     r.cross_polar_efficiency = co_power / power_in;
-    r.taper_efficiency = (2.0 * co_abs * f_mm) * (2.0 * co_abs * f_mm) / (aperture_mm2 * 2.0 * co_power);
+    r.taper_efficiency =
+        (2.0 * co_abs * f_mm) * (2.0 * co_abs * f_mm) / (aperture_mm2 * 2.0 * co_power);
     r.phase_efficiency = (co_sum * co_sum) / (co_abs * co_abs);
     r.blockage_efficiency = (open * open) / (whole * whole);
     r.aperture_efficiency = open * open / (aperture_mm2 * power);

@@ -361,10 +361,9 @@ void print_offset_dish(Sink& out, const Design& design) {
         "  cross-polar %.0f %%, the can's shadow %.0f %%), dish gain %.1f dBi; edge taper\n"
         "  %.1f dB (bottom), %.1f dB (top) and %.1f dB (side), where a feed is usually\n"
         "  aimed at -10 to -12 dB.\n",
-        100.0 * i.aperture_efficiency, 100.0 * i.spillover_efficiency,
-        100.0 * i.taper_efficiency, 100.0 * i.phase_efficiency, 100.0 * i.cross_polar_efficiency,
-        100.0 * i.blockage_efficiency, od.gain_dbi, i.edge_taper_bottom_db, i.edge_taper_top_db,
-        i.edge_taper_side_db);
+        100.0 * i.aperture_efficiency, 100.0 * i.spillover_efficiency, 100.0 * i.taper_efficiency,
+        100.0 * i.phase_efficiency, 100.0 * i.cross_polar_efficiency, 100.0 * i.blockage_efficiency,
+        od.gain_dbi, i.edge_taper_bottom_db, i.edge_taper_top_db, i.edge_taper_side_db);
     if (od.can_too_broad) {
         put(out,
             "  The can is too broad for this dish: %.0f %% of its power spills past the rim.\n"

@@ -1382,8 +1382,9 @@ TEST(OffsetDish, BadOffsetDishOptionsAreRefusedWithWhatToGive) {
         std::vector<std::string> args;
         std::string message;
     };
-    const std::string size = ": give the rim's height and width as HxW, lengths such as 600x550 "
-                             "or 60x55cm";
+    const std::string size =
+        ": give the rim's height and width as HxW, lengths such as 600x550 "
+        "or 60x55cm";
     const Case cases[] = {
         {{"--offset-dish=550x600", "--depth=50", "90", "6"},
          "--offset-dish=550x600: the height is below the width; an offset dish's rim is longest "
@@ -1454,11 +1455,10 @@ TEST(OffsetDish, TextAndJsonAgreeAndTheEfficiencyIsTheProductOfItsFactors) {
     const json o = json_of(offset_json)["dish"];
     const std::string text = run(offset).out;
     EXPECT_EQ(o["offset"], true);
-    const double product = o["spillover_efficiency"].get<double>() *
-                           o["taper_efficiency"].get<double>() *
-                           o["phase_efficiency"].get<double>() *
-                           o["cross_polar_efficiency"].get<double>() *
-                           o["blockage_efficiency"].get<double>();
+    const double product =
+        o["spillover_efficiency"].get<double>() * o["taper_efficiency"].get<double>() *
+        o["phase_efficiency"].get<double>() * o["cross_polar_efficiency"].get<double>() *
+        o["blockage_efficiency"].get<double>();
     EXPECT_NEAR(o["aperture_efficiency"].get<double>(), product, 5e-6);
     char expected[160];
     std::snprintf(expected, sizeof expected, "Aperture efficiency %.0f %% (spillover %.0f %%",

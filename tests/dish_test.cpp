@@ -28,16 +28,26 @@ struct DishCase {
 // The eight dishes builders reuse, and two more: a prime-focus dish given
 // as an oval of no offset, and a deep offset past 90 degrees.
 constexpr DishCase DISHES[] = {
-    {350, 320, 30, 195.0476, 172.8298, 42.3546, 38.5871, 3.7674, 195.2586, 337.0331, 128.3892, 0.71414},
-    {450, 400, 37, 240.2402, 247.6340, 48.6348, 37.3114, 11.3234, 242.6014, 448.7567, 157.9075, 0.74048},
-    {550, 500, 45, 315.6566, 289.3040, 44.0684, 36.9434, 7.1250, 316.8801, 546.0088, 201.9774, 0.74840},
-    {600, 550, 50, 346.6146, 302.2373, 42.0335, 37.5334, 4.5000, 347.1497, 586.9412, 222.9866, 0.73577},
-    {700, 640, 60, 390.0952, 345.6597, 42.3546, 38.5871, 3.7674, 390.5172, 674.0661, 256.7784, 0.71414},
-    {800, 730, 68, 446.9405, 400.7297, 42.8735, 38.2955, 4.5780, 447.6546, 774.9159, 292.9268, 0.72001},
-    {1000, 920, 88, 553.0455, 471.1928, 40.6730, 39.5135, 1.1595, 553.1021, 945.0204, 369.1968, 0.69605},
-    {1200, 1100, 105, 660.2183, 575.6901, 41.5626, 39.3335, 2.2292, 660.4682, 1140.0513, 440.1851, 0.69950},
-    {600, 600, 50, 450.0000, 0.0000, 0.0000, 36.8699, -36.8699, 500.0000, 500.0000, 300.0000, 0.75000},
-    {900, 600, 40, 375.0000, 838.5255, 92.3049, 20.9456, 71.3593, 568.3398, 1239.1602, 282.9908, 1.35246},
+    {350, 320, 30, 195.0476, 172.8298, 42.3546, 38.5871, 3.7674, 195.2586, 337.0331, 128.3892,
+     0.71414},
+    {450, 400, 37, 240.2402, 247.6340, 48.6348, 37.3114, 11.3234, 242.6014, 448.7567, 157.9075,
+     0.74048},
+    {550, 500, 45, 315.6566, 289.3040, 44.0684, 36.9434, 7.1250, 316.8801, 546.0088, 201.9774,
+     0.74840},
+    {600, 550, 50, 346.6146, 302.2373, 42.0335, 37.5334, 4.5000, 347.1497, 586.9412, 222.9866,
+     0.73577},
+    {700, 640, 60, 390.0952, 345.6597, 42.3546, 38.5871, 3.7674, 390.5172, 674.0661, 256.7784,
+     0.71414},
+    {800, 730, 68, 446.9405, 400.7297, 42.8735, 38.2955, 4.5780, 447.6546, 774.9159, 292.9268,
+     0.72001},
+    {1000, 920, 88, 553.0455, 471.1928, 40.6730, 39.5135, 1.1595, 553.1021, 945.0204, 369.1968,
+     0.69605},
+    {1200, 1100, 105, 660.2183, 575.6901, 41.5626, 39.3335, 2.2292, 660.4682, 1140.0513, 440.1851,
+     0.69950},
+    {600, 600, 50, 450.0000, 0.0000, 0.0000, 36.8699, -36.8699, 500.0000, 500.0000, 300.0000,
+     0.75000},
+    {900, 600, 40, 375.0000, 838.5255, 92.3049, 20.9456, 71.3593, 568.3398, 1239.1602, 282.9908,
+     1.35246},
 };
 
 TEST(OffsetGeometry, TapeMeasuresGiveTheFocusAnglesAndDistances) {
@@ -99,8 +109,8 @@ cwcalc::PlaneFields fields_at(const CosineFeed& feed, double theta) {
     return {c, c};
 }
 
-void expect_agree(const cwcalc::OffsetIllumination& i, const cwcalc_test::Second& s, double tolerance,
-                  const char* what) {
+void expect_agree(const cwcalc::OffsetIllumination& i, const cwcalc_test::Second& s,
+                  double tolerance, const char* what) {
     EXPECT_NEAR(i.spillover_efficiency, s.spillover, tolerance) << what;
     EXPECT_NEAR(i.cross_polar_efficiency, s.cross_polar, tolerance) << what;
     EXPECT_NEAR(i.taper_efficiency, s.taper, tolerance) << what;
@@ -121,14 +131,15 @@ TEST(OffsetIllumination, CosineFeedsAgreeWithTheApertureIntegral) {
     // Offset dishes, a 95 mm can's shadow straddling the rim of the first
     // (the axis 27 mm below the aperture) and of the last (the axis on the
     // rim); the prime-focus dish, the shadow within it; a deep offset.
-    const Case dishes[] = {{600, 550, 50, 95}, {350, 320, 30, 0}, {1200, 1100, 105, 0},
+    const Case dishes[] = {{600, 550, 50, 95}, {350, 320, 30, 0},  {1200, 1100, 105, 0},
                            {900, 600, 40, 0},  {600, 600, 50, 95}, {590, 550, 50, 95}};
     for (const int q : {1, 2, 4}) {
         for (const Case& c : dishes) {
             const cwcalc::OffsetGeometry g = cwcalc::offset_geometry(c.height, c.width, c.depth);
             const CosineFeed feed{q};
             const cwcalc::OffsetIllumination i = cwcalc::offset_illumination(feed, g, c.blocker);
-            const cwcalc_test::Second s = cwcalc_test::second_route(feed, g.focal_length_mm, g.offset_mm, g.width_mm,
+            const cwcalc_test::Second s =
+                cwcalc_test::second_route(feed, g.focal_length_mm, g.offset_mm, g.width_mm,
                                           g.feed_angle_deg, c.blocker / 2.0);
             expect_agree(i, s, 0.005, (std::to_string(q) + " " + std::to_string(c.height)).c_str());
         }

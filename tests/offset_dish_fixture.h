@@ -93,8 +93,11 @@ Second second_route(const P& feed, double f, double h, double w, double feed_deg
     }
     power *= cwcalc::PI;
     const double area = cwcalc::PI * a * a;
-    return {all_square / power, co_square / all_square, co_abs * co_abs / (area * co_square),
-            co * co / (co_abs * co_abs), co_open * co_open / (co * co),
+    return {all_square / power,
+            co_square / all_square,
+            co_abs * co_abs / (area * co_square),
+            co * co / (co_abs * co_abs),
+            co_open * co_open / (co * co),
             co_open * co_open / (area * power)};
 }
 
