@@ -192,8 +192,8 @@ struct ModeCutoff {
 // dish is given by its tape measures instead (dish/geometry.h): diameter_mm
 // its width, with its height along the offset plane and its depth.
 struct DishShape {
-    double diameter_mm;
-    double f_over_d;
+    double diameter_mm = 0.0;
+    double f_over_d = 0.0;
     bool offset = false;
     double height_mm = 0.0;
     double depth_mm = 0.0;
