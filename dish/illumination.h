@@ -34,6 +34,7 @@
 #include <cstddef>
 
 #include "dish/geometry.h"
+#include "numeric/gauss_legendre.h"
 #include "numeric/integral.h"
 #include "numeric/maths.h"
 #include "radiation/radiation.h"
