@@ -224,9 +224,9 @@ struct DishDesign {
     bool focus_in_near_field;  // focal length < far_field_mm
 };
 
-// A can whose beam spills more than this fraction of its power past an
-// offset dish's rim is too broad for it.
-inline constexpr double MAX_SPILLOVER_LOSS = 0.3;
+// A can whose beam spills more than this share of its power past an
+// offset dish's rim, in percent, is too broad for it.
+inline constexpr double MAX_SPILLOVER_LOSS_PERCENT = 30.0;
 
 // The can on an offset dish: where it goes, and what the dish gives. The
 // can points its E plane along the offset plane; its shadow is a disc of
@@ -235,7 +235,7 @@ struct OffsetDishDesign {
     OffsetGeometry geometry;
     OffsetIllumination illumination;
     double gain_dbi;  // 10 log10 (efficiency (pi W / lambda0)^2)
-    // Whether the can spills more than MAX_SPILLOVER_LOSS past the rim.
+    // Whether the can spills more than MAX_SPILLOVER_LOSS_PERCENT past the rim.
     bool can_too_broad;
     // The can's far-field distance, 2 D^2 / lambda0, and whether the
     // rim's nearest point is closer than that to the focus.
