@@ -91,6 +91,11 @@ TEST(OffsetGeometry, AHeightBelowTheWidthOrNoDepthGivesNoDish) {
         EXPECT_TRUE(std::isnan(cwcalc::offset_geometry(c.height, c.width, c.depth).focal_length_mm))
             << c.height << " " << c.width << " " << c.depth;
     }
+    // Any measure above 0 is a dish, however thin: W^3 / (16 d H).
+    EXPECT_NEAR(cwcalc::offset_geometry(600, 550, 0.5).focal_length_mm, 34661.458333, 1e-5);
+    EXPECT_NEAR(cwcalc::offset_geometry(0.8, 0.5, 50).focal_length_mm, 1.953125e-4, 1e-12);
+    // A round rim is a dish of no offset.
+    EXPECT_EQ(cwcalc::offset_geometry(550, 550, 50).offset_mm, 0.0);
 }
 
 }  // namespace
