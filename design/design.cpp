@@ -232,7 +232,8 @@ void add_radiation(Design& d, const DishShape* dish, const SolverRequest* solver
         od.illumination = offset_illumination(feed, od.geometry, d.outer_diameter_mm);
         const double aperture = PI * dish->diameter_mm / can.operating_wavelength_mm;
         od.gain_dbi = 10.0 * log10_of(od.illumination.aperture_efficiency * aperture * aperture);
-        od.can_too_broad = od.illumination.spillover_efficiency < 1.0 - MAX_SPILLOVER_LOSS_PERCENT / 100.0;
+        od.can_too_broad =
+            od.illumination.spillover_efficiency < 1.0 - MAX_SPILLOVER_LOSS_PERCENT / 100.0;
         od.far_field_mm = far_field_mm;
         od.focus_in_near_field = od.geometry.focus_to_bottom_mm < far_field_mm;
         d.offset_dish = od;
