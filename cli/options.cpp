@@ -508,24 +508,31 @@ Value f_over_d_of(const Flags& flags, double dish_mm) {
 // none. A unit after W alone applies to H too ("60x55cm").
 Error read_rim(const char* text, double& height_mm, double& width_mm) {
     const char* option = name_of(OFFSET_DISH);
-    const char* cross = std::strpbrk(text, "xX");
     constexpr std::size_t ROOM = 64;
-    const std::size_t height_length = cross != nullptr ? static_cast<std::size_t>(cross - text) : 0;
-    if (cross == nullptr || height_length == 0 || cross[1] == '\0' ||
-        std::strpbrk(cross + 1, "xX") != nullptr || std::strlen(text) >= ROOM) {
+    const std::size_t length = std::strlen(text);
+    const std::size_t height_length = std::strcspn(text, "xX");
+    if (height_length == 0 || height_length + 1 >= length || length >= ROOM) {
         return refusal(ErrorCode::offset_dish_not_a_size, option, text);
     }
-    const char* width = cross + 1;
+    const char* width = text + height_length + 1;
+    if (width[std::strcspn(width, "xX")] != '\0') {
+        return refusal(ErrorCode::offset_dish_not_a_size, option, text);
+    }
+    const auto in_number = [](char c) { return c == '.' || is_decimal_digit(c); };
+    // The height as typed, and the width's unit after it where it has none.
     std::array<char, ROOM> height{};
-    std::memcpy(height.data(), text, height_length);
-    const char last = text[height_length - 1];
-    if (last == '.' || (last >= '0' && last <= '9')) {
-        std::size_t unit = std::strlen(width);
-        while (unit > 0 &&
-               !(width[unit - 1] == '.' || (width[unit - 1] >= '0' && width[unit - 1] <= '9'))) {
+    std::size_t n = 0;
+    for (; n < height_length; ++n) {
+        height[n] = text[n];
+    }
+    if (in_number(text[height_length - 1])) {
+        std::size_t unit = length - height_length - 1;
+        while (unit > 0 && !in_number(width[unit - 1])) {
             --unit;
         }
-        std::memcpy(height.data() + height_length, width + unit, std::strlen(width + unit));
+        for (const char* c = width + unit; *c != '\0'; ++c) {
+            height[n++] = *c;
+        }
     }
     const Value h = read_length_option_mm(height.data(), option);
     if (h.error.code != ErrorCode::none) {
