@@ -229,8 +229,8 @@ struct DishDesign {
 inline constexpr double MAX_SPILLOVER_LOSS_PERCENT = 30.0;
 
 // The can on an offset dish: where it goes, and what the dish gives. The
-// can points its E plane along the offset plane; its shadow is a disc of
-// its outer diameter about the paraboloid's axis.
+// can points its E plane along the offset plane; its shadow is its mouth,
+// its outer diameter, seen along the paraboloid's axis.
 struct OffsetDishDesign {
     OffsetGeometry geometry;
     OffsetIllumination illumination;

@@ -18,15 +18,16 @@
 //     taper        [int |E_co| dA]^2 / (A int |E_co|^2 dA)
 //     phase        [int E_co dA]^2 / [int |E_co| dA]^2
 //     blockage     [int_unshadowed E_co dA]^2 / [int E_co dA]^2, the can's
-//                  shadow a disc of its outer diameter about the
-//                  paraboloid's axis (outside the aperture of most offset
-//                  dishes: then 1)
+//                  shadow its mouth (its outer diameter) seen along the
+//                  paraboloid's axis, an ellipse about it (mostly outside
+//                  the aperture of an offset dish)
 // and their product, the aperture efficiency, [int_unshadowed E_co dA]^2 /
 // (A P). The dish seen from the focus is the cone of half angle theta*
 // about the feed's axis, so the integral runs over theta' in [0, theta*]
 // and phi' in [0, pi] (the field is mirrored in the offset plane), by
-// Gauss-Legendre panels; the shadow is integrated over its disc in the
-// aperture plane, cut where the aperture's rim crosses it. At zero offset it
+// Gauss-Legendre panels; the shadow is integrated in the aperture plane,
+// along each ray from the axis where it lies within both the shadow and
+// the aperture. At zero offset it
 // is the prime-focus dish of design/pattern.h.
 #pragma once
 
@@ -130,62 +131,52 @@ double total_power(const P& pattern) {
                     0.0, PI, panels);
 }
 
-// The integral of E_co dA over the can's shadow (a disc of radius b about
-// the paraboloid's axis) where it falls within the aperture (a disc of
-// radius W/2 about x = h), in polar coordinates about the axis.
+// The integral of E_co dA over the can's shadow where it falls within the
+// aperture (a disc of radius W/2 about x = h), in polar coordinates (r, phi)
+// about the paraboloid's axis. The shadow is the can's mouth, a circle of
+// radius b square to the feed's axis, seen along the paraboloid's: an
+// ellipse of half axes b cos theta0 in the offset plane and b across (the
+// can's body lies beyond it, away from the aperture).
 template <typename P>
 double shadowed_co(const P& pattern, const FeedFrame& frame, const OffsetGeometry& g, double b_mm) {
     const double h = g.offset_mm;
     const double a = g.width_mm / 2.0;
-    // The rim crosses the circle r at r = |h - a| and h + a: panels split there.
-    double cuts[4] = {0.0, std::fabs(h - a), h + a, b_mm};
-    int count = 4;
-    if (cuts[2] > b_mm) {
-        count = 3;
-        cuts[2] = b_mm;
-    }
-    if (cuts[1] > b_mm) {
-        count = 2;
-        cuts[1] = b_mm;
-    }
-    const auto at_r = [&](double r) {
-        // The angles phi about the axis within the aperture: cos phi above c0.
-        double half_span = PI;
-        if (h > 0.0 && r > 0.0) {
-            const double c0 = (r * r + h * h - a * a) / (2.0 * r * h);
-            if (c0 >= 1.0) {
-                return 0.0;
-            }
-            if (c0 > -1.0) {
-                half_span = 2.0 * arctangent(std::sqrt((1.0 - c0) / (1.0 + c0)));
-            }
-        } else if (r >= a && h <= 0.0) {
+    const double c0 = frame.cos0;
+    const auto along = [&](double phi) {
+        double sp = 0.0;
+        double cp = 0.0;
+        sin_cos(phi, sp, cp);
+        // The ray from the axis at phi runs through the aperture from near
+        // to far, and leaves the shadow at shadow.
+        const double reach = h * sp;
+        const double squeeze = cp * cp + sp * sp * c0 * c0;
+        if (!(reach < a) || !(squeeze > 0.0)) {
             return 0.0;
         }
-        return 2.0 * r *
-               integral_of(
-                   [&](double phi) {
-                       double sp = 0.0;
-                       double cp = 0.0;
-                       sin_cos(phi, sp, cp);
-                       double st = 0.0;
-                       double ct = 0.0;
-                       double sq = 0.0;
-                       double cq = 0.0;
-                       feed_angles_of(frame, r * cp, r * sp, st, ct, sq, cq);
-                       const double theta = 2.0 * arctangent(st / (1.0 + ct));
-                       const PlaneFields f = fields_at(pattern, theta);
-                       const ApertureRay ray = aperture_ray(frame, st, ct, sq, cq, f.e, f.h);
-                       // E_co dA = (co / rho) r dr dphi.
-                       return ray.co / (ray.rho_over_f * frame.focal_length_mm);
-                   },
-                   0.0, half_span, 4);
+        const double half_chord = std::sqrt(a * a - reach * reach);
+        const double near = h * cp - half_chord > 0.0 ? h * cp - half_chord : 0.0;
+        const double far = h * cp + half_chord;
+        const double shadow = b_mm * std::fabs(c0) / std::sqrt(squeeze);
+        const double to = far < shadow ? far : shadow;
+        if (!(to > near)) {
+            return 0.0;
+        }
+        return integral_of(
+            [&](double r) {
+                double st = 0.0;
+                double ct = 0.0;
+                double sq = 0.0;
+                double cq = 0.0;
+                feed_angles_of(frame, r * cp, r * sp, st, ct, sq, cq);
+                const double theta = 2.0 * arctangent(st / (1.0 + ct));
+                const PlaneFields f = fields_at(pattern, theta);
+                const ApertureRay ray = aperture_ray(frame, st, ct, sq, cq, f.e, f.h);
+                // E_co dA = (co / rho) r dr dphi.
+                return ray.co / (ray.rho_over_f * frame.focal_length_mm) * r;
+            },
+            near, to, 2);
     };
-    double sum = 0.0;
-    for (int i = 0; i + 1 < count; ++i) {
-        sum += integral_of(at_r, cuts[i], cuts[i + 1], 4);
-    }
-    return sum;
+    return 2.0 * integral_of(along, 0.0, PI, 8);
 }
 
 // The edge taper at the rim point phi' about the feed's axis.

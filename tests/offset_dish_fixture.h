@@ -15,7 +15,8 @@ namespace cwcalc_test {
 // from the focus to the surface point over it, the feed's field there in its
 // own frame, reflected as E - 2 (n . E) n with n the surface's normal, over
 // rho. Returns spillover, cross-polar, taper, phase, blockage and the
-// aperture efficiency, a shadow of radius b about the axis.
+// aperture efficiency, the shadow the can's mouth of radius b at the focus,
+// square to the feed's axis.
 struct Second {
     double spillover, cross_polar, taper, phase, blockage, aperture;
 };
@@ -76,7 +77,9 @@ Second second_route(const P& feed, double f, double h, double w, double feed_deg
             const double ex = r[0] / rho;
             const double ey = r[1] / rho;
             co += ex * dA;
-            if (x * x + y * y >= b * b) {
+            // The can's mouth seen along the axis: x^2 / (b cos t0)^2 + y^2 / b^2 < 1.
+            if (x * x + y * y * std::cos(t0) * std::cos(t0) >=
+                b * b * std::cos(t0) * std::cos(t0)) {
                 co_open += ex * dA;
             }
             co_abs += std::fabs(ex) * dA;
