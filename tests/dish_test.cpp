@@ -201,3 +201,20 @@ TEST(OffsetIllumination, EdgeTapersOfACosineFeed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OffsetIllumination, TheQuadratureNodesCoverTheirInterval) {
+    // Over [1, 3] in 3 panels: the weights sum to 2, and x^5 integrates to
+    // (3^6 - 1) / 6 = 121.333...
+    double weights = 0.0;
+    double fifth = 0.0;
+    cwcalc::illumination_detail::each_node(1.0, 3.0, 3, [&](double x, double w) {
+        weights += w;
+        fifth += w * x * x * x * x * x;
+    });
+    EXPECT_NEAR(weights, 2.0, 1e-14);
+    EXPECT_NEAR(fifth, 728.0 / 6.0, 1e-11);
+}
+
+}  // namespace
