@@ -292,6 +292,7 @@ constexpr std::size_t DISH = option_index("dish");
 constexpr std::size_t FD = option_index("fd");
 constexpr std::size_t DEPTH = option_index("depth");
 constexpr std::size_t FOCAL = option_index("focal");
+constexpr std::size_t OFFSET_DISH = option_index("offset-dish");
 constexpr std::size_t PATTERN = option_index("pattern");
 constexpr std::size_t PROBE_POSITION = option_index("probe-position");
 constexpr std::size_t PROBE_LENGTH = option_index("probe-length");
@@ -503,9 +504,111 @@ Value f_over_d_of(const Flags& flags, double dish_mm) {
     return length;
 }
 
+// The two lengths of HxW given to --offset-dish, in mm, or why they are
+// none. A unit after W alone applies to H too ("60x55cm").
+Error read_rim(const char* text, double& height_mm, double& width_mm) {
+    const char* option = name_of(OFFSET_DISH);
+    constexpr std::size_t ROOM = 64;
+    const std::size_t length = std::strlen(text);
+    const std::size_t height_length = std::strcspn(text, "xX");
+    if (height_length == 0 || height_length + 1 >= length || length >= ROOM) {
+        return refusal(ErrorCode::offset_dish_not_a_size, option, text);
+    }
+    const char* width = text + height_length + 1;
+    if (width[std::strcspn(width, "xX")] != '\0') {
+        return refusal(ErrorCode::offset_dish_not_a_size, option, text);
+    }
+    const auto in_number = [](char c) { return c == '.' || is_decimal_digit(c); };
+    // The height as typed, and the width's unit after it where it has none.
+    std::array<char, ROOM> height{};
+    std::size_t n = 0;
+    for (; n < height_length; ++n) {
+        height[n] = text[n];
+    }
+    if (in_number(text[height_length - 1])) {
+        std::size_t unit = length - height_length - 1;
+        while (unit > 0 && !in_number(width[unit - 1])) {
+            --unit;
+        }
+        for (const char* c = width + unit; *c != '\0'; ++c) {
+            height[n++] = *c;
+        }
+    }
+    const Value h = read_length_option_mm(height.data(), option);
+    if (h.error.code != ErrorCode::none) {
+        return refusal(ErrorCode::offset_dish_not_a_size, option, text);
+    }
+    const Value w = read_length_option_mm(width, option);
+    if (w.error.code != ErrorCode::none) {
+        return refusal(ErrorCode::offset_dish_not_a_size, option, text);
+    }
+    height_mm = h.value;
+    width_mm = w.value;
+    return {};
+}
+
+// The offset dish: its rim, HxW, and its depth; the can is read already, as
+// the dish must be twice its outer diameter across.
+Error read_offset_dish(const Flags& flags, Request& request) {
+    const char* option = name_of(OFFSET_DISH);
+    const char* text = flags.text[OFFSET_DISH];
+    if (flags.text[DISH] != nullptr) {
+        return refusal(ErrorCode::offset_dish_and_dish, name_of(DISH), flags.text[DISH]);
+    }
+    if (flags.text[FD] != nullptr || flags.text[FOCAL] != nullptr) {
+        const bool fd = flags.text[FD] != nullptr;
+        return refusal(ErrorCode::offset_dish_shape_other, fd ? name_of(FD) : name_of(FOCAL),
+                       fd ? flags.text[FD] : flags.text[FOCAL]);
+    }
+    double height_mm = 0.0;
+    double width_mm = 0.0;
+    const Error rim = read_rim(text, height_mm, width_mm);
+    if (rim.code != ErrorCode::none) {
+        return rim;
+    }
+    if (!(height_mm > 0.0 && width_mm > 0.0)) {
+        return refusal(ErrorCode::offset_dish_not_a_size, option, text);
+    }
+    if (!(height_mm <= MAX_DISH_MM)) {
+        return refusal(ErrorCode::dish_too_big, option, text);
+    }
+    const Can& can = request.can;
+    const double smallest_mm = MIN_DISH_OVER_CAN * (can.inner_mm + 2.0 * can.wall_mm);
+    if (!(width_mm >= smallest_mm)) {
+        Error error = refusal(ErrorCode::dish_too_small, option, text);
+        error.figures = {smallest_mm, 0.0};
+        return error;
+    }
+    if (height_mm < width_mm) {
+        return refusal(ErrorCode::offset_dish_height_below_width, option, text);
+    }
+    if (flags.text[DEPTH] == nullptr) {
+        return refusal(ErrorCode::offset_dish_depth_missing, option, text);
+    }
+    const Value depth = read_length_option_mm(flags.text[DEPTH], name_of(DEPTH));
+    if (depth.error.code != ErrorCode::none) {
+        return depth.error;
+    }
+    // f = W^3 / (16 d H); its f/D is f / W.
+    const double f_over_d = width_mm * width_mm / (16.0 * depth.value * height_mm);
+    if (!(f_over_d <= F_OVER_D_SHOWN)) {
+        return refusal(ErrorCode::f_over_d_all_but_flat, name_of(DEPTH), flags.text[DEPTH]);
+    }
+    if (!(f_over_d >= MIN_F_OVER_D && f_over_d <= MAX_F_OVER_D)) {
+        Error error = refusal(ErrorCode::f_over_d_out_of_range, name_of(DEPTH), flags.text[DEPTH]);
+        error.figures = {f_over_d, 0.0};
+        return error;
+    }
+    request.dish = DishShape{width_mm, f_over_d, true, height_mm, depth.value};
+    return {};
+}
+
 // The dish: its diameter and exactly one of f/D, depth and focal length;
 // the can is read already, as the dish must be twice its outer diameter.
 Error read_dish(const Flags& flags, Request& request) {
+    if (flags.text[OFFSET_DISH] != nullptr) {
+        return read_offset_dish(flags, request);
+    }
     const int shapes = (flags.text[FD] != nullptr ? 1 : 0) +
                        (flags.text[DEPTH] != nullptr ? 1 : 0) +
                        (flags.text[FOCAL] != nullptr ? 1 : 0);

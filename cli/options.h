@@ -24,7 +24,7 @@ struct OptionEntry {
     Completion completion;
 };
 
-inline constexpr std::array<OptionEntry, 27> OPTIONS{{
+inline constexpr std::array<OptionEntry, 28> OPTIONS{{
     {"band", 'b', "BAND", "read CHANNEL in that band's plan (below)", Completion::band},
     {"outer", '\0', "LEN", "the can's outer diameter, in place of DIAMETER", Completion::number},
     {"circumference", '\0', "LEN",
@@ -79,6 +79,11 @@ inline constexpr std::array<OptionEntry, 27> OPTIONS{{
     {"focal", '\0', "LEN",
      "or the dish's focal length, f/D {min_f_over_d} to {max_f_over_d};\na warning where it is "
      "shorter than the can's far-field\ndistance 2 D^2 / lambda",
+     Completion::number},
+    {"offset-dish", '\0', "HxW",
+     "an offset dish the can is to feed, by its rim: its\nheight H (the long way, towards the "
+     "feed arm) by its\nwidth W, as 600x550 or 60x55cm; with --depth, the\nlargest gap from a "
+     "straightedge along H to the dish",
      Completion::number},
     {"pattern", '\0', "FILE",
      "also write a polar plot of the beam (SVG) to FILE;\n--pattern=- writes it to standard "

@@ -277,6 +277,21 @@ void add_radiation(Design& d, const DishShape* dish, const SolverRequest* solver
     if (dish == nullptr) {
         return;
     }
+    const double far_field_mm =
+        2.0 * can.diameter_mm * can.diameter_mm / can.operating_wavelength_mm;
+    if (dish->offset) {
+        OffsetDishDesign od{};
+        od.geometry = offset_geometry(dish->height_mm, dish->diameter_mm, dish->depth_mm);
+        od.illumination = offset_illumination(feed, od.geometry, d.outer_diameter_mm);
+        const double aperture = PI * dish->diameter_mm / can.operating_wavelength_mm;
+        od.gain_dbi = 10.0 * log10_of(od.illumination.aperture_efficiency * aperture * aperture);
+        od.can_too_broad =
+            od.illumination.spillover_efficiency < 1.0 - MAX_SPILLOVER_LOSS_PERCENT / 100.0;
+        od.far_field_mm = far_field_mm;
+        od.focus_in_near_field = od.geometry.focus_to_bottom_mm < far_field_mm;
+        d.offset_dish = od;
+        return;
+    }
     DishDesign dd{};
     dd.dish = dish_of(feed, dish->diameter_mm, dish->f_over_d, can.operating_wavelength_mm,
                       d.outer_diameter_mm);
@@ -296,7 +311,7 @@ void add_radiation(Design& d, const DishShape* dish, const SolverRequest* solver
         can_efficiency(dd.best_can_diameter_mm, wall_mm, can.frequency_mhz, *dish);
     dd.best_can_does_better =
         dd.best_can_efficiency > can_efficiency(can.diameter_mm, wall_mm, can.frequency_mhz, *dish);
-    dd.far_field_mm = 2.0 * can.diameter_mm * can.diameter_mm / can.operating_wavelength_mm;
+    dd.far_field_mm = far_field_mm;
     dd.focus_in_near_field = dd.dish.focal_length_mm < dd.far_field_mm;
     d.dish = dd;
 }

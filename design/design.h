@@ -11,6 +11,8 @@
 #include "channels/channels.h"
 #include "design/feed.h"
 #include "design/pattern.h"
+#include "dish/geometry.h"
+#include "dish/illumination.h"
 #include "match/match.h"
 #include "numeric/maths.h"
 #include "waveguide/waveguide.h"
@@ -186,10 +188,15 @@ struct ModeCutoff {
     bool propagates;    // frequency > cutoff
 };
 
-// The dish the can is to feed: its diameter and f/D (0.2 to 3).
+// The dish the can is to feed: its diameter and f/D (0.2 to 3). An offset
+// dish is given by its tape measures instead (dish/geometry.h): diameter_mm
+// its width, with its height along the offset plane and its depth.
 struct DishShape {
-    double diameter_mm;
-    double f_over_d;
+    double diameter_mm = 0.0;
+    double f_over_d = 0.0;
+    bool offset = false;
+    double height_mm = 0.0;
+    double depth_mm = 0.0;
 };
 
 // The dishes a can feeds: f/D from 0.2 (a deep dish) to 3 (all but flat),
@@ -215,6 +222,25 @@ struct DishDesign {
     // field, where the pattern the efficiencies rest on has not yet formed.
     double far_field_mm;
     bool focus_in_near_field;  // focal length < far_field_mm
+};
+
+// A can whose beam spills more than this share of its power past an
+// offset dish's rim, in percent, is too broad for it.
+inline constexpr double MAX_SPILLOVER_LOSS_PERCENT = 30.0;
+
+// The can on an offset dish: where it goes, and what the dish gives. The
+// can points its E plane along the offset plane; its shadow is its mouth,
+// its outer diameter, seen along the paraboloid's axis.
+struct OffsetDishDesign {
+    OffsetGeometry geometry;
+    OffsetIllumination illumination;
+    double gain_dbi;  // 10 log10 (efficiency (pi W / lambda0)^2)
+    // Whether the can spills more than MAX_SPILLOVER_LOSS_PERCENT past the rim.
+    bool can_too_broad;
+    // The can's far-field distance, 2 D^2 / lambda0, and whether the
+    // rim's nearest point is closer than that to the focus.
+    double far_field_mm;
+    bool focus_in_near_field;
 };
 
 // --- The whole can by the moment method ------------------------------------------
@@ -403,8 +429,10 @@ struct Design {
     // the model, k a above MAX_KA); the feed whose pattern it is.
     std::optional<Radiation> radiation;
     Feed feed{};
-    // The dish, when one was given and the can radiates.
+    // The dish, when one was given and the can radiates: a prime-focus dish
+    // in dish, an offset one in offset_dish.
     std::optional<DishDesign> dish;
+    std::optional<OffsetDishDesign> offset_dish;
     // The moment method's figures, where it solved the can.
     Solution solution{};
 };

@@ -45,8 +45,10 @@ struct Dish {
     double half_angle_deg;   // 2 atan (1 / (4 f/D))
     double edge_taper_e_db;  // 20 log10 |F(T)/F(0)| + 20 log10 ((1 + cos T) / 2)
     double edge_taper_h_db;
-    double spillover_efficiency;     // power within T over all power
-    double illumination_efficiency;  // aperture efficiency / spillover efficiency
+    double spillover_efficiency;  // power within T over all power
+    // The efficiency without the blocker over the spillover efficiency: so
+    // spillover x illumination x blockage is the aperture efficiency.
+    double illumination_efficiency;
     // cot^2(T/2) [int_B^T (Fe + Fh) tan(theta/2)]^2 / P, B the angle of the
     // blocker's rim (below): the field the blocker shadows adds nothing on
     // the axis.
@@ -206,10 +208,10 @@ Dish dish_of(const P& pattern, double diameter_mm, double f_over_d, double lambd
     const double power = pattern_detail::power_within(pattern, PI);
     const double blocked = blocked_half_angle(f_over_d, blocker_mm / diameter_mm);
     d.aperture_efficiency = pattern_detail::efficiency_with_power(pattern, t, blocked, power);
-    d.blockage_efficiency =
-        d.aperture_efficiency / pattern_detail::efficiency_with_power(pattern, t, 0.0, power);
+    const double unblocked = pattern_detail::efficiency_with_power(pattern, t, 0.0, power);
+    d.blockage_efficiency = d.aperture_efficiency / unblocked;
     d.spillover_efficiency = pattern_detail::power_within(pattern, t) / power;
-    d.illumination_efficiency = d.aperture_efficiency / d.spillover_efficiency;
+    d.illumination_efficiency = unblocked / d.spillover_efficiency;
     double s = 0.0;
     double c = 0.0;
     sin_cos(t, s, c);

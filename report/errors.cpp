@@ -100,6 +100,18 @@ constexpr std::array<Wording, CODE_COUNT> WORDINGS{{
     {ErrorCode::f_over_d_all_but_flat, 2,
      ": that is a dish all but flat (f/D above {f_over_d_shown}); f/D must be from "
      "{min_f_over_d} to {max_f_over_d}"},
+    {ErrorCode::offset_dish_not_a_size, 2,
+     ": give the rim's height and width as HxW, lengths such as 600x550 or 60x55cm"},
+    {ErrorCode::offset_dish_height_below_width, 2,
+     ": the height is below the width; an offset dish's rim is longest from the feed arm's "
+     "side to the far edge, so give that first, as HxW (a round rim is a prime-focus dish: "
+     "--dish)"},
+    {ErrorCode::offset_dish_depth_missing, 2,
+     ": give the dish's depth too: --depth=LEN, the largest gap from a straightedge along the "
+     "height to the dish"},
+    {ErrorCode::offset_dish_shape_other, 2,
+     ": an offset dish's shape is its depth; give --depth=LEN, not --fd or --focal"},
+    {ErrorCode::offset_dish_and_dish, 2, ": --offset-dish and --dish exclude each other; give one"},
     {ErrorCode::template_name_empty, 2, ": give a file name, or - for standard output"},
     {ErrorCode::band_unknown, 2, ": the band must be {band_names} (GHz)"},
     {ErrorCode::band_and_mhz, 2,

@@ -235,8 +235,52 @@ void print_plan(JsonWriter& json, const Design& design) {
     json_end(json);
 }
 
+// An offset dish: its tape measures and geometry exactly, the model's
+// figures to 6 digits.
+void print_offset_dish(JsonWriter& json, const OffsetDishDesign& od) {
+    const OffsetGeometry& g = od.geometry;
+    const OffsetIllumination& i = od.illumination;
+    json_begin_object(json, "dish", Layout::one_line);
+    json_bool(json, "offset", true);
+    json_number(json, "height_mm", g.height_mm);
+    json_number(json, "width_mm", g.width_mm);
+    json_number(json, "depth_mm", g.depth_mm);
+    json_break_line(json);
+    json_number(json, "focal_length_mm", g.focal_length_mm);
+    json_number(json, "f_over_d", g.f_over_d);
+    json_number(json, "offset_mm", g.offset_mm);
+    json_number(json, "feed_angle_deg", g.feed_angle_deg);
+    json_number(json, "half_angle_deg", g.half_angle_deg);
+    json_break_line(json);
+    json_number(json, "focus_to_bottom_mm", g.focus_to_bottom_mm);
+    json_number(json, "focus_to_top_mm", g.focus_to_top_mm);
+    json_number(json, "aim_from_bottom_mm", g.aim_from_bottom_mm);
+    json_number(json, "equivalent_f_over_d", g.equivalent_f_over_d);
+    json_break_line(json);
+    json_model_number(json, "spillover_efficiency", i.spillover_efficiency);
+    json_model_number(json, "taper_efficiency", i.taper_efficiency);
+    json_model_number(json, "phase_efficiency", i.phase_efficiency);
+    json_model_number(json, "cross_polar_efficiency", i.cross_polar_efficiency);
+    json_model_number(json, "blockage_efficiency", i.blockage_efficiency);
+    json_model_number(json, "aperture_efficiency", i.aperture_efficiency);
+    json_model_number(json, "gain_dbi", od.gain_dbi);
+    json_break_line(json);
+    json_model_number(json, "edge_taper_bottom_db", i.edge_taper_bottom_db);
+    json_model_number(json, "edge_taper_top_db", i.edge_taper_top_db);
+    json_model_number(json, "edge_taper_side_db", i.edge_taper_side_db);
+    json_bool(json, "can_too_broad", od.can_too_broad);
+    json_break_line(json);
+    json_number(json, "far_field_mm", od.far_field_mm);
+    json_bool(json, "focus_in_near_field", od.focus_in_near_field);
+    json_end(json);
+}
+
 // The dish: its shape exactly, the model's figures to 6 digits, four lines.
 void print_dish(JsonWriter& json, const Design& design) {
+    if (design.offset_dish) {
+        print_offset_dish(json, *design.offset_dish);
+        return;
+    }
     if (!design.dish) {
         json_null(json, "dish");
         return;
@@ -244,6 +288,7 @@ void print_dish(JsonWriter& json, const Design& design) {
     const DishDesign& dd = *design.dish;
     const Dish& d = dd.dish;
     json_begin_object(json, "dish", Layout::one_line);
+    json_bool(json, "offset", false);
     json_number(json, "diameter_mm", d.diameter_mm);
     json_number(json, "focal_length_mm", d.focal_length_mm);
     json_number(json, "f_over_d", d.f_over_d);

@@ -348,6 +348,52 @@ void print_dish(Sink& out, const Design& design) {
         100.0 * dd.best_can_efficiency);
 }
 
+// The can on an offset dish: where it goes in tape measures, which measure
+// matters most, and what the dish gives.
+void print_offset_dish(Sink& out, const Design& design) {
+    if (!design.offset_dish) {
+        return;
+    }
+    const OffsetDishDesign& od = *design.offset_dish;
+    const OffsetGeometry& g = od.geometry;
+    const OffsetIllumination& i = od.illumination;
+    put(out,
+        "On a %.0f x %.0f mm offset dish %.0f mm deep (focal length %.0f mm, f/D %.2f;\n"
+        "  from the focus the rim is a cone of %.1f deg, as on a prime-focus dish of f/D\n"
+        "  %.2f): put the can's open end at the focus, %.0f mm from the rim's bottom edge\n"
+        "  (the feed arm's side) and %.0f mm from its top edge, facing the point %.0f mm\n"
+        "  up the straightedge from the bottom edge (%.1f deg from each edge; %.1f deg off\n"
+        "  the paraboloid's axis), the probe along the height.\n",
+        g.height_mm, g.width_mm, g.depth_mm, g.focal_length_mm, g.f_over_d, g.half_angle_deg,
+        g.equivalent_f_over_d, g.focus_to_bottom_mm, g.focus_to_top_mm, g.aim_from_bottom_mm,
+        g.half_angle_deg, g.feed_angle_deg);
+    put(out,
+        "  Measure the depth closely: 1 mm more of it brings the focus %.1f mm nearer\n"
+        "  (1 mm more width takes it %.1f mm farther, 1 mm more height %.1f mm nearer).\n",
+        g.focus_per_depth_mm, g.focus_per_width_mm, g.focus_per_height_mm);
+    put(out,
+        "  Aperture efficiency %.0f %% (spillover %.0f %%, taper %.0f %%, phase %.0f %%,\n"
+        "  cross-polar %.0f %%, the can's shadow %.0f %%), dish gain %.1f dBi; edge taper\n"
+        "  %.1f dB (bottom), %.1f dB (top) and %.1f dB (side), where a feed is usually\n"
+        "  aimed at -10 to -12 dB.\n",
+        100.0 * i.aperture_efficiency, 100.0 * i.spillover_efficiency, 100.0 * i.taper_efficiency,
+        100.0 * i.phase_efficiency, 100.0 * i.cross_polar_efficiency, 100.0 * i.blockage_efficiency,
+        od.gain_dbi, i.edge_taper_bottom_db, i.edge_taper_top_db, i.edge_taper_side_db);
+    if (od.can_too_broad) {
+        put(out,
+            "  The can is too broad for this dish: %.0f %% of its power spills past the rim.\n"
+            "  A feed of narrower beam (a flare on the can's mouth, a horn) would catch more.\n",
+            100.0 * (1.0 - i.spillover_efficiency));
+    }
+    if (od.focus_in_near_field) {
+        put(out,
+            "  Warning: the rim is nearer the focus than the can's far-field distance\n"
+            "  (2 D^2 / lambda = %.0f mm): the dish sits in the can's near field, where its\n"
+            "  beam has not formed, and the figures above overstate what it gives.\n",
+            od.far_field_mm);
+    }
+}
+
 // The minimum can length and what sets it.
 void print_min_length(Sink& out, const Design& design) {
     const CanLength& l = design.length;
@@ -429,6 +475,7 @@ void print_builder_block(Sink& out, const Design& design) {
     print_modes(out, design);
     print_radiation(out, design);
     print_dish(out, design);
+    print_offset_dish(out, design);
 }
 
 // The probe position on every channel the can carries; nothing when it

@@ -1377,6 +1377,131 @@ TEST(Dish, DepthFocalLengthAndRatioGiveTheSameDish) {
         << by_ratio.out;
 }
 
+TEST(OffsetDish, BadOffsetDishOptionsAreRefusedWithWhatToGive) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::string size =
+        ": give the rim's height and width as HxW, lengths such as 600x550 "
+        "or 60x55cm";
+    const Case cases[] = {
+        {{"--offset-dish=550x600", "--depth=50", "90", "6"},
+         "--offset-dish=550x600: the height is below the width; an offset dish's rim is longest "
+         "from the feed arm's side to the far edge, so give that first, as HxW (a round rim is a "
+         "prime-focus dish: --dish)"},
+        // A unit after the width is the height's too: 60 cm by 55 cm, not 60 mm.
+        {{"--offset-dish=50x55cm", "--depth=50", "90", "6"},
+         "--offset-dish=50x55cm: the height is below the width; an offset dish's rim is longest "
+         "from the feed arm's side to the far edge, so give that first, as HxW (a round rim is a "
+         "prime-focus dish: --dish)"},
+        {{"--offset-dish=600x550", "90", "6"},
+         "--offset-dish=600x550: give the dish's depth too: --depth=LEN, the largest gap from a "
+         "straightedge along the height to the dish"},
+        {{"--offset-dish=600", "--depth=50", "90", "6"}, "--offset-dish=600" + size},
+        {{"--offset-dish=600x", "--depth=50", "90", "6"}, "--offset-dish=600x" + size},
+        {{"--offset-dish=x550", "--depth=50", "90", "6"}, "--offset-dish=x550" + size},
+        {{"--offset-dish=600x550x50", "--depth=50", "90", "6"}, "--offset-dish=600x550x50" + size},
+        {{"--offset-dish=600 x 550", "--depth=50", "90", "6"}, "--offset-dish=600 x 550" + size},
+        {{"--offset-dish=6e2x550", "--depth=50", "90", "6"}, "--offset-dish=6e2x550" + size},
+        {{"--offset-dish=0x0", "--depth=50", "90", "6"}, "--offset-dish=0x0" + size},
+        {{"--offset-dish=" + std::string(80, '6') + "x550", "--depth=50", "90", "6"},
+         "--offset-dish=" + std::string(80, '6') + "x550" + size},
+        {{"--offset-dish=600x550", "--dish=600", "--depth=50", "90", "6"},
+         "--dish=600: --offset-dish and --dish exclude each other; give one"},
+        {{"--offset-dish=600x550", "--fd=0.6", "90", "6"},
+         "--fd=0.6: an offset dish's shape is its depth; give --depth=LEN, not --fd or --focal"},
+        {{"--offset-dish=600x550", "--focal=350", "--depth=50", "90", "6"},
+         "--focal=350: an offset dish's shape is its depth; give --depth=LEN, not --fd or --focal"},
+        {{"--offset-dish=600x150", "--depth=50", "90", "6"},
+         "--offset-dish=600x150: the dish is too small: it must be at least twice the can's outer "
+         "diameter, 181.0 mm or more across"},
+        {{"--offset-dish=200000x150000", "--depth=50", "90", "6"},
+         "--offset-dish=200000x150000: the dish is too big: it must be at most 100 m across"},
+        // f = W^3 / (16 d H): 550^3 / (16 x 5 x 600) = 3466 mm, f/D 6.30.
+        {{"--offset-dish=600x550", "--depth=5", "90", "6"},
+         "--depth=5: that is f/D 6.30; f/D must be from 0.2 to 3"},
+        {{"--offset-dish=600x550", "--depth=0", "90", "6"},
+         "--depth=0: that is a dish all but flat (f/D above 1000); f/D must be from 0.2 to 3"},
+        {{"--offset-dish=600x550", "--depth=x", "90", "6"},
+         "--depth=x: give a length, a number such as 0.5, with mm (the default), cm or in"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = run(c.args);
+        EXPECT_EQ(outcome.err, "cwcalc: " + c.message + "\n") << c.args[0];
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.status, 2);
+    }
+}
+
+TEST(OffsetDish, TheRimInAnyUnitIsTheSameDish) {
+    const Outcome mm = run({"--json", "--offset-dish=600x550", "--depth=50", "90", "6"});
+    EXPECT_EQ(mm.status, 0);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--json", "--offset-dish=60x55cm", "--depth=5cm", "90", "6"},
+             {"--json", "--offset-dish=60cmx550mm", "--depth=50", "90", "6"},
+             {"--json", "--offset-dish=600X550", "--depth=50mm", "90", "6"}}) {
+        EXPECT_EQ(run(args).out, mm.out) << args[1];
+    }
+}
+
+#ifdef CWCALC_HAVE_JSON_READER
+// What the text says of a dish is what JSON holds, rounded as printed; each
+// aperture efficiency is the product of the factors printed beside it.
+TEST(OffsetDish, TextAndJsonAgreeAndTheEfficiencyIsTheProductOfItsFactors) {
+    const std::vector<std::string> offset{"--offset-dish=600x550", "--depth=50", "90", "6"};
+    std::vector<std::string> offset_json{"--json"};
+    offset_json.insert(offset_json.end(), offset.begin(), offset.end());
+    const json o = json_of(offset_json)["dish"];
+    const std::string text = run(offset).out;
+    EXPECT_EQ(o["offset"], true);
+    const double product =
+        o["spillover_efficiency"].get<double>() * o["taper_efficiency"].get<double>() *
+        o["phase_efficiency"].get<double>() * o["cross_polar_efficiency"].get<double>() *
+        o["blockage_efficiency"].get<double>();
+    EXPECT_NEAR(o["aperture_efficiency"].get<double>(), product, 5e-6);
+    char expected[160];
+    std::snprintf(expected, sizeof expected, "Aperture efficiency %.0f %% (spillover %.0f %%",
+                  100.0 * o["aperture_efficiency"].get<double>(),
+                  100.0 * o["spillover_efficiency"].get<double>());
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
+    std::snprintf(expected, sizeof expected, "dish gain %.1f dBi", o["gain_dbi"].get<double>());
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
+    // The geometry exactly as the dish's own tape measures give it.
+    const cwcalc::OffsetGeometry g = cwcalc::offset_geometry(600.0, 550.0, 50.0);
+    using cwcalc_test::hex;
+    EXPECT_EQ(exact(o["focal_length_mm"]), hex(g.focal_length_mm));
+    EXPECT_EQ(exact(o["offset_mm"]), hex(g.offset_mm));
+    EXPECT_EQ(exact(o["feed_angle_deg"]), hex(g.feed_angle_deg));
+    EXPECT_EQ(exact(o["half_angle_deg"]), hex(g.half_angle_deg));
+    EXPECT_EQ(exact(o["focus_to_bottom_mm"]), hex(g.focus_to_bottom_mm));
+    EXPECT_EQ(exact(o["focus_to_top_mm"]), hex(g.focus_to_top_mm));
+    EXPECT_EQ(exact(o["equivalent_f_over_d"]), hex(g.equivalent_f_over_d));
+    // The 90 mm can spills about half its power past this rim: said with the figure.
+    EXPECT_EQ(o["can_too_broad"], true);
+    std::snprintf(expected, sizeof expected,
+                  "The can is too broad for this dish: %.0f %% of its power spills past the rim.",
+                  100.0 * (1.0 - o["spillover_efficiency"].get<double>()));
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
+
+    const json p = json_of({"--json", "--dish=600", "--fd=0.4", "90", "6"})["dish"];
+    EXPECT_EQ(p["offset"], false);
+    EXPECT_NEAR(p["aperture_efficiency"].get<double>(),
+                p["spillover_efficiency"].get<double>() *
+                    p["illumination_efficiency"].get<double>() *
+                    p["blockage_efficiency"].get<double>(),
+                5e-6);
+    std::snprintf(expected, sizeof expected,
+                  "Aperture efficiency %.0f %% (spillover %.0f %%, illumination\n  %.0f %%, the "
+                  "can's shadow %.0f %%), dish gain %.1f dBi",
+                  100.0 * p["aperture_efficiency"].get<double>(),
+                  100.0 * p["spillover_efficiency"].get<double>(),
+                  100.0 * p["illumination_efficiency"].get<double>(),
+                  100.0 * p["blockage_efficiency"].get<double>(), p["gain_dbi"].get<double>());
+    EXPECT_NE(run({"--dish=600", "--fd=0.4", "90", "6"}).out.find(expected), std::string::npos);
+}
+#endif
+
 TEST(Dish, AFocusInTheCansNearFieldIsWarnedOf) {
     // 90 mm at 2437 MHz: 2 D^2 / lambda = 2 × 90^2 / 123.017 = 131.69 mm;
     // at 5800 MHz, 2 × 90^2 / 51.688 = 313.4 mm.
@@ -1427,6 +1552,9 @@ TEST(OptionsForm, NoFigureIsEverInfOrNan) {
             {"--dish=600", "--fd=" + v, "90", "6"},
             {"--dish=600", "--depth=" + v, "90", "6"},
             {"--dish=600", "--focal=" + v, "90", "6"},
+            {"--offset-dish=" + v + "x550", "--depth=50", "90", "6"},
+            {"--offset-dish=600x" + v, "--depth=50", "90", "6"},
+            {"--offset-dish=600x550", "--depth=" + v, "90", "6"},
             {svg, "--hole=" + v, "90", "6"},
             {svg, "--back-inset=" + v, "90", "6"},
         };

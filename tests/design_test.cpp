@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "exact_double.h"
+#include "offset_dish_fixture.h"
 
 namespace {
 
@@ -540,3 +541,82 @@ TEST(Dish, TheBestCanIsOfferedOnlyWhereItDoesBetter) {
             << c.inner_mm;
     }
 }
+
+namespace {
+
+// An offset dish with no offset is the prime-focus dish: the 2-D integral
+// over the cone gives the 1-D figures of the prime-focus report, and the
+// illumination that report names is the taper, phase and cross-polar
+// efficiencies together. A 600 mm round rim 50 mm deep: f/D 0.75; 100 mm
+// deep: f/D 0.375.
+TEST(OffsetDish, WithNoOffsetItIsThePrimeFocusDish) {
+    for (const double depth_mm : {50.0, 100.0}) {
+        for (const double inner_mm : {76.2, 90.0, 100.0}) {
+            cwcalc::Can can;
+            can.inner_mm = inner_mm;
+            const double f_over_d = 600.0 / (16.0 * depth_mm);
+            const cwcalc::DishShape prime{600.0, f_over_d};
+            const cwcalc::DishShape offset{600.0, f_over_d, true, 600.0, depth_mm};
+            const cwcalc::Design p = cwcalc::frequency_design(can, 2437.0, &prime);
+            const cwcalc::Design o = cwcalc::frequency_design(can, 2437.0, &offset);
+            ASSERT_TRUE(p.dish && o.offset_dish && !o.dish && !p.offset_dish);
+            const cwcalc::Dish& d = p.dish->dish;
+            const cwcalc::OffsetIllumination& i = o.offset_dish->illumination;
+            EXPECT_NEAR(i.spillover_efficiency, d.spillover_efficiency, 1e-7) << inner_mm;
+            EXPECT_NEAR(i.taper_efficiency * i.phase_efficiency * i.cross_polar_efficiency,
+                        d.illumination_efficiency, 1e-7)
+                << inner_mm;
+            EXPECT_NEAR(i.blockage_efficiency, d.blockage_efficiency, 1e-7) << inner_mm;
+            EXPECT_NEAR(i.aperture_efficiency, d.aperture_efficiency, 1e-7) << inner_mm;
+            EXPECT_NEAR(o.offset_dish->gain_dbi, d.gain_dbi, 1e-6) << inner_mm;
+            EXPECT_NEAR(i.edge_taper_bottom_db, d.edge_taper_e_db, 1e-9) << inner_mm;
+            EXPECT_NEAR(i.edge_taper_top_db, d.edge_taper_e_db, 1e-9) << inner_mm;
+            EXPECT_NEAR(i.edge_taper_side_db, d.edge_taper_h_db, 1e-9) << inner_mm;
+            EXPECT_NEAR(o.offset_dish->geometry.half_angle_deg, d.half_angle_deg, 1e-9);
+            // The prime-focus efficiency is the product of the factors it names.
+            EXPECT_NEAR(d.aperture_efficiency,
+                        d.spillover_efficiency * d.illumination_efficiency * d.blockage_efficiency,
+                        1e-12);
+        }
+    }
+}
+
+cwcalc::SolverWorkspace& workspace() {
+    static cwcalc::SolverWorkspace w;
+    return w;
+}
+
+// With the solved can as the feed, the offset dish's figures against the
+// aperture-plane integral of the same pattern; and a 90 mm can on a
+// 600 x 550 x 50 mm dish spills about half its power, too broad.
+TEST(OffsetDish, TheSolvedCanAgreesWithTheApertureIntegral) {
+    struct Case {
+        double inner_mm;
+        double height_mm, width_mm, depth_mm;
+    };
+    const Case cases[] = {{90.0, 600, 550, 50}, {83.0, 800, 730, 68}, {100.0, 450, 400, 37}};
+    for (const Case& c : cases) {
+        cwcalc::Can can;
+        can.inner_mm = c.inner_mm;
+        const cwcalc::DishShape dish{c.width_mm, 0.0, true, c.height_mm, c.depth_mm};
+        cwcalc::SolverRequest solver;
+        solver.workspace = &workspace();
+        const cwcalc::Design d = cwcalc::frequency_design(can, 2437.0, &dish, &solver);
+        ASSERT_EQ(d.feed.model, cwcalc::FeedModel::moment_method) << c.inner_mm;
+        ASSERT_TRUE(d.offset_dish) << c.inner_mm;
+        const cwcalc::OffsetGeometry& g = d.offset_dish->geometry;
+        const cwcalc::OffsetIllumination& i = d.offset_dish->illumination;
+        const cwcalc_test::Second s =
+            cwcalc_test::second_route(d.feed, g.focal_length_mm, g.offset_mm, g.width_mm,
+                                      g.feed_angle_deg, d.outer_diameter_mm / 2.0);
+        EXPECT_NEAR(i.spillover_efficiency, s.spillover, 0.01) << c.inner_mm;
+        EXPECT_NEAR(i.cross_polar_efficiency, s.cross_polar, 0.01) << c.inner_mm;
+        EXPECT_NEAR(i.taper_efficiency, s.taper, 0.01) << c.inner_mm;
+        EXPECT_NEAR(i.phase_efficiency, s.phase, 0.01) << c.inner_mm;
+        EXPECT_NEAR(i.blockage_efficiency, s.blockage, 0.01) << c.inner_mm;
+        EXPECT_NEAR(i.aperture_efficiency, s.aperture, 0.01) << c.inner_mm;
+        EXPECT_EQ(d.offset_dish->can_too_broad, i.spillover_efficiency < 0.7) << c.inner_mm;
+    }
+}
+
+}  // namespace

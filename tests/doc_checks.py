@@ -35,6 +35,7 @@ REPORT_COMMANDS = [
     ["--json", "60", "6"],
     ["--json", "--mhz=5800", "38"],
     ["--json", "--band=5", "40", "36"],
+    ["--json", "--offset-dish=600x550", "--depth=50", "90", "6"],
 ]
 LIST_COMMANDS = [["--json", "--list-channels"]]
 JSON_WORDS = {"null", "true", "false"}

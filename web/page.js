@@ -5,7 +5,8 @@
 // report gives them; the text report itself is asked for only when its box
 // is open. The page's own arithmetic is only the dish's shape, converted
 // between f/D, depth and focal length when the user switches between them,
-// and the grade of a match.
+// and the grade of a match. An offset dish is its rim's height and width
+// and its depth, as the program takes them.
 (function () {
   "use strict";
   const $ = (id) => document.getElementById(id);
@@ -38,7 +39,8 @@
     mhz: { what: () => "the frequency in MHz", example: "2450 or 1420.405" },
     tolerance: { what: () => "the tolerance", example: "0.5", optional: true },
     length: { what: () => "the can's length", example: "200", optional: true },
-    dish: { what: () => "the dish's diameter", example: "600", optional: true },
+    dish: { what: () => offsetDish() ? "the rim's width" : "the dish's diameter", example: "600", optional: true },
+    "offset-height": { what: () => "the rim's height", example: "600" },
     "dish-value": { what: () => ({ fd: "the dish's f/D", depth: "the dish's depth",
       focal: "the dish's focal length" })[$("dish-shape").value], example: "0.4 (f/D), 90 or 240 (mm)" },
     hole: { what: () => "the hole's diameter", example: "16", optional: true },
@@ -56,6 +58,8 @@
     return "";
   }
 
+  const offsetDish = () => $("dish-kind").value === "offset";
+
   function byFrequency() {
     return document.querySelector('input[name="by"]:checked').value === "mhz";
   }
@@ -71,7 +75,9 @@
     if (measure !== "inner" && number("wall") !== "") args.push("--wall=" + number("wall"));
     if (parts.tolerance) args.push("--tolerance=" + number("tolerance"));
     if (parts.length) args.push("--length=" + number("length"));
-    if (parts.dish) {
+    if (parts.dish && offsetDish()) {
+      args.push("--offset-dish=" + number("offset-height") + "x" + number("dish"), "--depth=" + number("dish-value"));
+    } else if (parts.dish) {
       args.push("--dish=" + number("dish"), "--" + $("dish-shape").value + "=" + number("dish-value"));
     }
     if (parts.hole) args.push("--hole=" + number("hole"));
@@ -85,7 +91,7 @@
   // as typed) it begins with; null for a refusal of the whole design.
   const FIELD_OF_OPTION = [
     ["--outer=", "diameter"], ["--circumference=", "diameter"], ["--wall=", "wall"],
-    ["--tolerance=", "tolerance"], ["--length=", "length"], ["--mhz=", "mhz"], ["--dish=", "dish"], ["--fd=", "dish"],
+    ["--tolerance=", "tolerance"], ["--length=", "length"], ["--mhz=", "mhz"], ["--dish=", "dish"], ["--offset-dish=", "dish"], ["--fd=", "dish"],
     ["--depth=", "dish"], ["--focal=", "dish"], ["--hole=", "hole"],
   ];
 
@@ -107,6 +113,8 @@
   const PAGE_WORDS = [
     [/ \(in mm unless followed by cm or in\)/g, ""],
     [/, in mm unless followed by cm or in/g, ""],
+    [/ \(a round rim is a prime-focus dish: --dish\)/g, " (a round rim is a prime-focus dish)"],
+    [/, so give that first, as HxW/g, ", so the height is the larger"],
     [/--fd=RATIO/g, "f/D"], [/--depth=LEN/g, "depth"], [/--focal=LEN/g, "focal length"],
     [/--dish=LEN/g, "the dish's diameter"], [/--template=FILE/g, "the template"],
     [/\bDIAMETER\b/g, "the diameter"], [/\bF must\b/g, "The frequency must"],
@@ -396,7 +404,14 @@
       $("s1p-download").textContent = "Download " + fileName(json, "s1p");
     }
     const d = json.dish;
-    $("dish-result").textContent = d === null ? "no dish given" :
+    $("dish-result").textContent = d === null ? "no dish given" : d.offset ?
+      (100 * d.aperture_efficiency).toFixed(0) + " % efficient, " + d.gain_dbi.toFixed(1) + " dBi; open end " +
+      d.focus_to_bottom_mm.toFixed(0) + " mm from the rim's bottom edge and " + d.focus_to_top_mm.toFixed(0) +
+      " mm from its top edge, facing the point " + d.aim_from_bottom_mm.toFixed(0) +
+      " mm up the straightedge; edge taper " + d.edge_taper_bottom_db.toFixed(1) + " / " +
+      d.edge_taper_top_db.toFixed(1) + " / " + d.edge_taper_side_db.toFixed(1) + " dB (bottom / top / side)" +
+      (d.can_too_broad ? "; the can is too broad: " + (100 * (1 - d.spillover_efficiency)).toFixed(0) +
+        " % of its power spills past the rim" : "") :
       (100 * d.aperture_efficiency).toFixed(0) + " % efficient, " + d.gain_dbi.toFixed(1) + " dBi; open end " +
       d.focal_length_mm.toFixed(1) + " mm from the dish's centre; edge taper " + d.edge_taper_e_db.toFixed(1) +
       " / " + d.edge_taper_h_db.toFixed(1) + " dB; best f/D " + d.best_f_over_d.toFixed(2) + ", best can " +
@@ -497,12 +512,13 @@
     const mine = ++generation;
     busy(mine, true);
     const problems = {};
-    for (const id of ["diameter", "wall", "mhz", "tolerance", "length", "dish", "dish-value"]) {
+    for (const id of ["diameter", "wall", "mhz", "tolerance", "length", "offset-height", "dish", "dish-value"]) {
       if (id === "wall" && $("measure").value === "inner") continue;
       if (id === "mhz" && !byFrequency()) continue;
-      if (id === "dish-value" && number("dish") === "") continue;
+      if ((id === "dish-value" || id === "offset-height") && number("dish") === "") continue;
+      if (id === "offset-height" && !offsetDish()) continue;
       const problem = fieldProblem(id);
-      if (problem !== "") problems[id === "dish-value" ? "dish" : id] = problem;
+      if (problem !== "") problems[id === "dish-value" || id === "offset-height" ? "dish" : id] = problem;
     }
     // The optional parts go in only when their fields read well; a part the
     // program refuses is left out and refused beside its field, so that the
@@ -657,10 +673,24 @@
   async function start() {
     await fillBands();
     fillChannels();
-    for (const id of ["diameter", "unit", "channel", "mhz", "wall", "tolerance", "length", "dish", "dish-value"]) {
+    for (const id of ["diameter", "unit", "channel", "mhz", "wall", "tolerance", "length", "dish", "dish-value",
+      "offset-height"]) {
       $(id).addEventListener("input", update);
     }
     let shape = $("dish-shape").value;
+    // An offset dish is given by its rim and its depth: the shape is the depth.
+    $("dish-kind").addEventListener("input", () => {
+      const offset = offsetDish();
+      $("offset-height-row").hidden = !offset;
+      $("offset-drawing").hidden = !offset;
+      $("dish-label").textContent = offset ? "Rim's width, across (mm)" : "Dish diameter (mm)";
+      if (offset && shape !== "depth") {
+        $("dish-value").value = convertDishShape(shape, "depth");
+        $("dish-shape").value = shape = "depth";
+      }
+      $("dish-shape").disabled = offset;
+      update();
+    });
     $("dish-shape").addEventListener("input", () => {
       $("dish-value").value = convertDishShape(shape, $("dish-shape").value);
       shape = $("dish-shape").value;

@@ -496,6 +496,26 @@ async function drive(browser, name, viewport) {
   check(plot.angles.sort().join(" ") === "0° 120° 120° 150° 150° 180° 30° 30° 60° 60° 90° 90°",
     name + ": the plot's angles are labelled every 30°: " + plot.angles.join(" "));
   check(plot.rings === 3 && plot.touching.length === 0, name + ": ring labels clear of the curves " + JSON.stringify(plot.touching));
+  // An offset dish: its rim's height and width and its depth, the drawing
+  // of the tape measures shown; a rim turned the wrong way is refused beside
+  // the dish in the page's words.
+  await chooseWithKeys(page, "dish-kind", "offset");
+  check(await page.$eval("#offset-height-row", (e) => !e.hidden) && await page.$eval("#offset-drawing", (e) => !e.hidden) &&
+    await page.$eval("#dish-shape", (e) => e.disabled && e.value === "depth"),
+    name + ": an offset dish asks for the rim's height, shows the drawing and takes the depth");
+  await typeInto(page, "offset-height", "600");
+  await typeInto(page, "dish", "550");
+  await typeInto(page, "dish-value", "50");
+  await settled(page, "#dish-result", /mm from the rim's bottom edge/);
+  check(/^[0-9]+ % efficient, [0-9]+\.[0-9] dBi; open end [0-9]+ mm from the rim's bottom edge and [0-9]+ mm from its top edge/
+    .test(await text(page, "#dish-result")), name + ": the offset dish's figures: " + await text(page, "#dish-result"));
+  await typeInto(page, "offset-height", "500");
+  await settled(page, "#dish-message", /the height is the larger/);
+  check(!(await text(page, "#dish-message")).includes("--") && (await text(page, "#probe-to-back")) !== "",
+    name + ": a rim's height below its width is refused beside the dish, the answer kept");
+  await chooseWithKeys(page, "dish-kind", "prime");
+  check(await page.$eval("#offset-height-row", (e) => e.hidden) && await page.$eval("#dish-shape", (e) => !e.disabled),
+    name + ": back to a prime-focus dish, its shape may be chosen again");
   await typeInto(page, "dish", "");
 
   // A can too narrow for the channel: its verdict and the cans that would
