@@ -185,6 +185,17 @@ struct Meant {
     bool begun = false;  // the name begins each of them
 };
 
+// Whether name begins with the first length characters of given. Compared
+// by hand: strncmp would be one more C library function for the loader to
+// find at every start, the classic form's included.
+bool begins_with(const char* name, const char* given, std::size_t length) {
+    std::size_t at = 0;
+    while (at < length && name[at] != '\0' && name[at] == given[at]) {
+        ++at;
+    }
+    return at == length;
+}
+
 // The options the user may have meant by the name given (its first length
 // characters, without dashes): those it begins (where it begins more than
 // one, getopt_long calls it ambiguous), else those nearest to it, a letter
@@ -192,7 +203,7 @@ struct Meant {
 Meant options_meant(const char* given, std::size_t length) {
     Meant meant;
     for (std::size_t i = 0; OPTIONS[i].long_name != nullptr && length > 0; ++i) {
-        if (std::strncmp(OPTIONS[i].long_name, given, length) == 0) {
+        if (begins_with(OPTIONS[i].long_name, given, length)) {
             meant.rows[meant.count++] = i;
         }
     }
