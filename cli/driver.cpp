@@ -170,6 +170,28 @@ Error pattern_fits(const Design& design) {
     return error;
 }
 
+// Whether the probe stands inside the can: a can shorter than its probe
+// (as long as given, or without a length the minimum the solver takes) has
+// no gain and no template. The refusal names the length given, or the
+// probe's position.
+Error probe_fits(const Design& design) {
+    Error error;
+    if (probe_inside_can(design)) {
+        return error;
+    }
+    const ProbeShape& p = design.placed;
+    const bool length_given = design.measured.length_mm > 0.0;
+    error.code =
+        length_given ? ErrorCode::can_shorter_than_probe : ErrorCode::probe_beyond_solved_can;
+    constexpr std::size_t LENGTH = option_index("length");
+    constexpr std::size_t PROBE_POSITION = option_index("probe-position");
+    std::snprintf(error.text.data(), error.text.size(), "--%s",
+                  OPTIONS[length_given ? LENGTH : PROBE_POSITION].long_name);
+    error.figures = {length_given ? design.measured.length_mm : p.to_back_mm,
+                     length_given ? p.to_back_mm + p.diameter_mm / 2.0 : solved_length_mm(design)};
+    return error;
+}
+
 // Whether the S11 sweep can be written: the moment method must have
 // solved the can, and solve it across the band (into sweep).
 Error s1p_fits(const Design& design, S11Sweep& sweep) {
@@ -288,6 +310,9 @@ int run_report(const Request& request, std::FILE* out, std::FILE* err) {
     const Design design = request.channel
                               ? plan_design(request.can, *request.channel, dish, &solver)
                               : frequency_design(request.can, request.frequency_mhz, dish, &solver);
+    if (const Error outside = probe_fits(design); outside.code != ErrorCode::none) {
+        return fail(err, outside);
+    }
     Sink sink = file_sink(out);
     struct Wanted {
         const char* path;

@@ -59,9 +59,7 @@ double can_efficiency(double diameter_mm, double wall_mm, double frequency_mhz,
 // The can as the moment method takes it: its inner diameter, its wall and
 // its length (given, or the minimum).
 CanShape shape_of(const Design& d) {
-    const double length_mm =
-        d.measured.length_mm > 0.0 ? d.measured.length_mm : d.length.min_length_mm;
-    return {d.can.diameter_mm, d.measured.wall_mm, length_mm};
+    return {d.can.diameter_mm, d.measured.wall_mm, solved_length_mm(d)};
 }
 
 // The probe as placed: what was given, else a quarter guide wavelength from
@@ -156,6 +154,26 @@ ChannelPlan plan_for(SolverWorkspace& workspace, const CanShape& shape, double d
     return plan;
 }
 
+// The can of a design whose given length is short, solved with the same
+// probe at the minimum length, where its work fits in budget_mi; none where
+// it does not or the solver cannot take it. The workspace is left holding
+// that can.
+void solve_at_min_length(Design& d, SolverWorkspace& workspace, double budget_mi) {
+    const ProbeShape& p = d.solution.probe;
+    const CanShape shape{d.can.diameter_mm, d.measured.wall_mm, d.length.min_length_mm};
+    const int n = unknowns_of(shape, d.can.frequency_mhz);
+    const bool fits = n >= 1 && n <= MAX_UNKNOWNS &&
+                      prepare_work_mi(n) + drive_work_mi(n, MAX_PROBE_SEGMENTS) <= budget_mi;
+    if (!fits || !prepare_can(workspace, shape, d.can.frequency_mhz)) {
+        return;
+    }
+    const CanSolution solved = solve_probe(workspace, {p.to_back_mm, p.length_mm, p.diameter_mm});
+    if (solved.solved) {
+        d.at_min_length = SolvedAtLength{shape.length_mm, solved.directivity_dbi,
+                                         solved.max_direction_deg, solved.s11_db};
+    }
+}
+
 // The whole can solved: the feed, the radiation and the match; false (the
 // reason in d.solution.use) where the solver cannot take the can or probe.
 bool solve_design(Design& d, const SolverRequest& request) {
@@ -165,7 +183,7 @@ bool solve_design(Design& d, const SolverRequest& request) {
     const CanShape shape = shape_of(d);
     s.length_mm = shape.length_mm;
     s.length_given = d.measured.length_mm > 0.0;
-    s.probe = probe_of(d, request.probe);
+    s.probe = d.placed;
     s.unknowns = unknowns_of(shape, d.can.frequency_mhz);
     s.diameter_wavelengths = d.can.diameter_mm / d.can.operating_wavelength_mm;
     s.energy_check_percent = NOT_A_NUMBER;
@@ -254,6 +272,11 @@ bool solve_design(Design& d, const SolverRequest& request) {
         const double left_mi = RUN_WORK_MI - (workspace.work_mi - start_mi) - reserve_mi;
         s.plan = plan_for(workspace, shape, s.probe.diameter_mm, *request.channels, left_mi);
     }
+    if (s.length_given && d.length.too_short) {
+        const double reserve_mi = request.sweep ? sweep_reserve_mi(d, shape) : 0.0;
+        solve_at_min_length(d, workspace,
+                            RUN_WORK_MI - (workspace.work_mi - start_mi) - reserve_mi);
+    }
     s.work_mi = workspace.work_mi - start_mi;
     return true;
 }
@@ -265,8 +288,9 @@ void add_radiation(Design& d, const DishShape* dish, const SolverRequest* solver
     }
     d.feed =
         open_end_feed(aperture_of(can.diameter_mm, can.frequency_mhz, can.guide_wavelength_mm));
-    const bool solved =
-        solver != nullptr && solver->workspace != nullptr && solve_design(d, *solver);
+    // A probe beyond the open end is refused, not solved.
+    const bool solved = solver != nullptr && solver->workspace != nullptr && probe_inside_can(d) &&
+                        solve_design(d, *solver);
     if (!solved && !(d.feed.ka <= MAX_KA)) {
         return;
     }
@@ -345,7 +369,8 @@ void list_positions(Design& d, ChannelList channels) {
             break;  // no plan is that long
         }
         d.positions[d.position_count++] = {entry.channel, entry.mhz,
-                                           probe_to_back_mm(entry.mhz, d.can.te11_cutoff_mhz)};
+                                           probe_to_back_mm(entry.mhz, d.can.te11_cutoff_mhz),
+                                           verdict_of(can_figures(d.can.diameter_mm, entry.mhz))};
     }
 }
 
@@ -400,6 +425,40 @@ void band_parts(Design& d, ChannelList plan) {
     }
 }
 
+// A figure rounded to whole mm, as a search's figures are shown.
+double whole_mm(double mm) { return floor_of(mm + 0.5); }
+
+// The probe to drill: the builder's, else the match asked for (the channel
+// set's before the single channel's: it serves the channels the builder
+// named), else the quarter guide's.
+std::optional<RecommendedProbe> recommended_of(const Design& d, const ProbeShape& given) {
+    if (d.can.mode == Mode::too_narrow) {
+        return std::nullopt;
+    }
+    if (given.to_back_mm > 0.0 || given.length_mm > 0.0) {
+        return RecommendedProbe{d.placed.to_back_mm, d.placed.length_mm, 2, ProbeReason::given};
+    }
+    const Solution& s = d.solution;
+    if (s.use == SolverUse::solved && s.plan && s.plan->found) {
+        return RecommendedProbe{whole_mm(s.plan->to_back_mm), whole_mm(s.plan->length_mm), 0,
+                                ProbeReason::channel_set};
+    }
+    if (s.use == SolverUse::solved && s.matched.found) {
+        return RecommendedProbe{whole_mm(s.matched.to_back_mm), whole_mm(s.matched.length_mm), 0,
+                                ProbeReason::matched};
+    }
+    return RecommendedProbe{d.can.probe_to_back_mm, d.can.probe_length_mm, 2,
+                            ProbeReason::quarter_guide};
+}
+
+// The probe as placed, what the can radiates, and the probe to drill.
+void add_probe_and_radiation(Design& d, const DishShape* dish, const SolverRequest* solver) {
+    const ProbeShape given = solver != nullptr ? solver->probe : ProbeShape{};
+    d.placed = probe_of(d, given);
+    add_radiation(d, dish, solver);
+    d.recommended = recommended_of(d, given);
+}
+
 }  // namespace
 
 Design classic_design(double diameter_mm, const Channel& channel) {
@@ -417,7 +476,7 @@ Design plan_design(const Can& can, const Channel& channel, const DishShape* dish
                    const SolverRequest* solver) {
     Design d = measured_design(can, channel.mhz);
     list_modes(d);
-    add_radiation(d, dish, solver);
+    add_probe_and_radiation(d, dish, solver);
     d.channel = channel;
     list_positions(d, plan_channels(channel.band));
     band_window(d, plan_channels(channel.band));
@@ -429,7 +488,7 @@ Design frequency_design(const Can& can, double frequency_mhz, const DishShape* d
                         const SolverRequest* solver) {
     Design d = measured_design(can, frequency_mhz);
     list_modes(d);
-    add_radiation(d, dish, solver);
+    add_probe_and_radiation(d, dish, solver);
     return d;
 }
 
@@ -454,6 +513,19 @@ BeamSamples beam_samples(const Design& design) {
         b.h_db[degree] = 20.0 * log10_of(std::fabs(f.h / axis.h));
     }
     return b;
+}
+
+double solved_length_mm(const Design& design) {
+    return design.measured.length_mm > 0.0 ? design.measured.length_mm
+                                           : design.length.min_length_mm;
+}
+
+bool probe_inside_can(const Design& design) {
+    if (design.can.mode == Mode::too_narrow) {
+        return true;
+    }
+    const ProbeShape& p = design.placed;
+    return p.to_back_mm + p.diameter_mm / 2.0 < solved_length_mm(design);
 }
 
 double inner_from_outer_mm(double outer_mm, double wall_mm) { return outer_mm - 2.0 * wall_mm; }
@@ -507,7 +579,9 @@ CanLength can_length(const CanFigures& f, double length_mm) {
     const bool tm01_sets_it = f.mode == Mode::single && reach_mm > f.min_can_length_mm;
     l.min_length_mm = tm01_sets_it ? reach_mm : f.min_can_length_mm;
     l.rule = tm01_sets_it ? LengthRule::tm01_falls_20db : LengthRule::three_quarter_guide;
-    l.too_short = length_mm > 0.0 && length_mm < l.min_length_mm;
+    // As printed: in steps of LENGTH_STEP_MM.
+    const auto steps = [](double mm) { return floor_of(mm / LENGTH_STEP_MM + 0.5); };
+    l.too_short = length_mm > 0.0 && steps(length_mm) < steps(l.min_length_mm);
     l.tm01_at_open_end_db = length_mm > f.probe_to_back_mm
                                 ? tm01_fall_db(f, length_mm - f.probe_to_back_mm)
                                 : NOT_A_NUMBER;

@@ -19,13 +19,6 @@
 
 namespace cwcalc {
 
-// The probe position for one listed channel.
-struct BandPosition {
-    std::int32_t channel;
-    double frequency_mhz;
-    double probe_to_back_mm;  // probe_to_back_mm(frequency_mhz, te11 cutoff); NaN below cutoff
-};
-
 // Room for the longest plan (6 GHz, 60 channels).
 inline constexpr std::size_t MAX_BAND_POSITIONS = 60;
 
@@ -119,6 +112,14 @@ inline constexpr std::array<Verdict, 5> VERDICTS{Verdict::too_narrow, Verdict::n
 // single mode (clear of both cutoffs), near the TM01 cutoff or multimode.
 Verdict verdict_of(const CanFigures& f);
 
+// The probe position for one listed channel, and the can's verdict there.
+struct BandPosition {
+    std::int32_t channel;
+    double frequency_mhz;
+    double probe_to_back_mm;  // probe_to_back_mm(frequency_mhz, te11 cutoff); NaN below cutoff
+    Verdict verdict;          // verdict_of the can at frequency_mhz
+};
+
 // What sets the minimum length of the can.
 enum class LengthRule {
     none,                 // the can carries nothing: no length helps
@@ -139,9 +140,14 @@ struct CanLength {
     // the minimum, and how far TM01's field has fallen at the open end, in
     // dB (0 where TM01 propagates; NaN when the probe stands beyond the end).
     double length_mm;  // 0: none given
-    bool too_short;
+    bool too_short;    // shorter than the minimum as both are printed (LENGTH_STEP_MM)
     double tm01_at_open_end_db;
 };
+
+// The step in mm to which can lengths are printed: a can is short only where
+// it is shorter than the minimum in these steps, so that a can of exactly
+// the printed minimum is long enough.
+inline constexpr double LENGTH_STEP_MM = 0.01;
 
 // The minimum length of a can of figures f, and what length_mm (0: none)
 // gives.
@@ -391,6 +397,35 @@ struct Solution {
     std::optional<ChannelPlan> plan;
 };
 
+// Which probe a design recommends, and why.
+enum class ProbeReason {
+    given,          // the builder placed it (--probe-position, --probe-length)
+    matched,        // the moment method's best match to 50 ohm at the frequency
+    channel_set,    // one probe for a set of channels: the lowest worst S11 over them
+    quarter_guide,  // the textbook start: a quarter guide wavelength from the back,
+                    // a quarter wavelength long
+};
+
+// The probe to drill and cut: the one the builder gave, else the matched one
+// where a match or a channel set was asked for and found, else the quarter
+// guide's. Every output shows these figures with the same decimals.
+struct RecommendedProbe {
+    double to_back_mm;  // from the inner face of the back to the hole's centre
+    double length_mm;   // from the inner wall to the tip
+    int decimals;       // 2 for a formula's or the builder's figure; 0 for a
+                        // search's, rounded to whole mm (the model's resolution)
+    ProbeReason reason;
+};
+
+// A can solved at one length: gain on the axis, the beam's peak and its
+// angle off the axis (+ to the probe's side), and S11 at 50 ohm.
+struct SolvedAtLength {
+    double length_mm;
+    double gain_dbi;
+    double max_direction_deg;
+    double s11_db;
+};
+
 struct Design {
     CanFigures can{};
     // The diameters recommended at this frequency: recommended_min_mm to
@@ -435,7 +470,24 @@ struct Design {
     std::optional<OffsetDishDesign> offset_dish;
     // The moment method's figures, where it solved the can.
     Solution solution{};
+    // The probe as placed: given, else a quarter guide wavelength from the
+    // back and a quarter wavelength long; and the probe to drill. None for a
+    // can too narrow.
+    ProbeShape placed{};
+    std::optional<RecommendedProbe> recommended;
+    // With a length given shorter than the minimum and the can solved, the
+    // same can and probe solved at the minimum length, to set against it.
+    std::optional<SolvedAtLength> at_min_length;
 };
+
+// The length in mm the probe must stand in: the length given, else the
+// minimum (the length the moment method solves); NaN for a can too narrow.
+double solved_length_mm(const Design& design);
+
+// Whether the probe as placed stands inside the can with its whole wire:
+// its axis plus half the wire's diameter short of solved_length_mm. True
+// for a can too narrow (there is no probe).
+bool probe_inside_can(const Design& design);
 
 // The beam in both planes, each degree from 0 to 180 off the axis, in dB
 // below its value on the axis (at most 0; -inf in a null).

@@ -172,8 +172,17 @@ struct Layout {
     double scale_mm;  // 100, or 50 where 100 does not fit
 };
 
+// The probe the template draws: the one the report recommends (a can too
+// narrow has none, and its template is refused).
+RecommendedProbe drawn_probe(const Design& design) {
+    if (design.recommended) {
+        return *design.recommended;
+    }
+    return {design.can.probe_to_back_mm, design.can.probe_length_mm, 2, ProbeReason::quarter_guide};
+}
+
 Layout layout_of(const Design& design, const TemplateSheet& sheet) {
-    const CanFigures& can = design.can;
+    const RecommendedProbe probe = drawn_probe(design);
     Layout l{};
     l.pilot = !(sheet.hole_mm > 0.0);
     l.hole_mm = l.pilot ? PILOT_HOLE_MM : sheet.hole_mm;
@@ -183,12 +192,12 @@ Layout layout_of(const Design& design, const TemplateSheet& sheet) {
     const double circumference_mm = PI * design.outer_diameter_mm;
     l.wraps_round = circumference_mm <= STRIP_MAX_WIDTH_MM;
     l.strip_width_mm = l.wraps_round ? circumference_mm : STRIP_MAX_WIDTH_MM;
-    l.hole_reach_mm = l.back_inset_mm + can.probe_to_back_mm + l.hole_mm / 2.0 + HOLE_CLEARANCE_MM;
+    l.hole_reach_mm = l.back_inset_mm + probe.to_back_mm + l.hole_mm / 2.0 + HOLE_CLEARANCE_MM;
     const double needed_mm = std::max(
         l.hole_reach_mm, l.back_inset_mm + design.length.min_length_mm + HOLE_CLEARANCE_MM);
     l.strip_length_mm = std::min(needed_mm, STRIP_MAX_LENGTH_MM);
     l.hole_x_mm = LEFT_MM + l.strip_width_mm / 2.0;
-    l.hole_y_mm = l.back_y_mm + can.probe_to_back_mm;
+    l.hole_y_mm = l.back_y_mm + probe.to_back_mm;
     l.scale_mm = PAGE_WIDTH_MM - 2.0 * SCALE_X_MM >= 100.0 ? 100.0 : 50.0;
     return l;
 }
@@ -211,7 +220,7 @@ struct Paragraph {
     bool bold;
 };
 
-constexpr std::size_t PARAGRAPHS = 8;
+constexpr std::size_t PARAGRAPHS = 10;
 
 std::array<Paragraph, PARAGRAPHS> words_of(const Design& design, const Layout& l) {
     const CanFigures& can = design.can;
@@ -231,22 +240,32 @@ std::array<Paragraph, PARAGRAPHS> words_of(const Design& design, const Layout& l
         put_mhz(s, can.frequency_mhz);
         put(s, " MHz");
     }
+    // The report's figures for the probe it recommends, with its decimals,
+    // and which probe that is.
+    const RecommendedProbe probe = drawn_probe(design);
     s = text(2);
-    put(s,
-        "Probe to back: %.2f mm, from the inner face of the closed back to the centre of the hole",
-        can.probe_to_back_mm);
+    put(s, "Probe to back: ");
+    put_probe_mm(s, probe, probe.to_back_mm);
+    put(s, " mm, from the inner face of the closed back to the centre of the hole");
     s = text(3);
-    put(s, "Probe length: %.2f mm, from the inner wall to the tip", can.probe_length_mm);
+    put(s, "Probe length: ");
+    put_probe_mm(s, probe, probe.length_mm);
+    put(s, " mm, from the inner wall to the tip");
     s = text(4);
+    put(s, "This is ");
+    put_probe_reason(s, design, " ");
+    put(s, ".");
+    s = text(5);
     put(s, "Verdict: %s; hole %.1f mm%s", verdict_in_words(verdict_of(can)), l.hole_mm,
         l.pilot ? " (pilot: drill it out to fit the socket)" : "");
-    s = text(5);
-    put(s, "The can must be at least %.1f mm long.", design.length.min_length_mm);
-    if (can.near_cutoff) {
-        put(s, " Near the TE11 cutoff: measure the can carefully.");
-    }
-    p[5].bold = can.near_cutoff;
     s = text(6);
+    put(s, "The can must be at least %.2f mm long.", design.length.min_length_mm);
+    s = text(9);
+    if (can.near_cutoff) {
+        put(s, "Near the TE11 cutoff: measure the can carefully.");
+    }
+    p[9].bold = true;
+    s = text(7);
     if (l.back_inset_mm > 0.0) {
         put(s,
             "Cut out the strip and wrap it with its top edge on the can's rim: the thick line "
@@ -260,7 +279,7 @@ std::array<Paragraph, PARAGRAPHS> words_of(const Design& design, const Layout& l
             "and wrap the strip with its top edge that far below the rim (or give that depth as "
             "the back's inset, and the rim line is drawn too).");
     }
-    s = text(7);
+    s = text(8);
     put(s,
         "Check the scale bar with a ruler; punch the cross, drill, fit the socket, cut the probe "
         "against the gauge.");
@@ -349,7 +368,7 @@ void print_strip(Sink& out, const Design& design, const Layout& l) {
         print_line(out, "min-can-length", left, min_y_mm, right, min_y_mm, DASHED);
         CaptionText text;
         Sink s = caption_sink(text);
-        put(s, "the can must reach at least to here (%.1f mm)", min_length_mm);
+        put(s, "the can must reach at least to here (%.2f mm)", min_length_mm);
         strip_caption(out, l, min_y_mm - 1.5, text);
     }
     // The hole: its circle and a crosshair through the drilling point.
@@ -363,10 +382,13 @@ void print_strip(Sink& out, const Design& design, const Layout& l) {
 }
 
 void print_gauge_and_scale(Sink& out, const Design& design, const Layout& l) {
-    const double probe_mm = design.can.probe_length_mm;
+    const RecommendedProbe probe = drawn_probe(design);
+    const double probe_mm = probe.length_mm;
     std::array<char, 120> text{};
     Sink s = buffer_sink(text.data(), text.size() - 1);
-    put(s, "probe gauge: %.2f mm, cut the probe to this length", probe_mm);
+    put(s, "probe gauge: ");
+    put_probe_mm(s, probe, probe_mm);
+    put(s, " mm, cut the probe to this length");
     put_caption(out, GAUGE_X_MM, GAUGE_Y_MM - 3.0, PAGE_WIDTH_MM - LEFT_MM - GAUGE_X_MM,
                 text.data());
     print_line(out, "probe-gauge", GAUGE_X_MM, GAUGE_Y_MM, GAUGE_X_MM + probe_mm, GAUGE_Y_MM,
@@ -395,6 +417,7 @@ void print_gauge_and_scale(Sink& out, const Design& design, const Layout& l) {
 Error template_fits(const Design& design, const TemplateSheet& sheet) {
     const CanFigures& can = design.can;
     const Layout l = layout_of(design, sheet);
+    const double to_back_mm = drawn_probe(design).to_back_mm;
     Error error;
     if (can.mode == Mode::too_narrow) {
         error.code = ErrorCode::template_too_narrow;
@@ -402,16 +425,16 @@ Error template_fits(const Design& design, const TemplateSheet& sheet) {
     } else if (l.hole_mm > can.diameter_mm / 2.0) {
         error.code = ErrorCode::template_hole_too_wide;
         error.figures = {l.hole_mm, can.diameter_mm};
-    } else if (can.probe_to_back_mm - l.hole_mm / 2.0 < 0.0) {
+    } else if (to_back_mm - l.hole_mm / 2.0 < 0.0) {
         error.code = ErrorCode::template_hole_past_back;
-        error.figures = {l.hole_mm, can.probe_to_back_mm};
+        error.figures = {l.hole_mm, to_back_mm};
     } else if (!(l.hole_reach_mm <= STRIP_MAX_LENGTH_MM)) {
         // Near cutoff a wider can helps; otherwise the frequency is low and
         // the page is too short.
         error.code =
             can.near_cutoff ? ErrorCode::template_hole_too_far : ErrorCode::template_page_too_short;
-        error.figures = {can.probe_to_back_mm, STRIP_MAX_LENGTH_MM - HOLE_CLEARANCE_MM -
-                                                   l.hole_mm / 2.0 - l.back_inset_mm};
+        error.figures = {to_back_mm, STRIP_MAX_LENGTH_MM - HOLE_CLEARANCE_MM - l.hole_mm / 2.0 -
+                                         l.back_inset_mm};
     }
     return error;
 }

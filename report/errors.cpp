@@ -18,7 +18,8 @@ namespace cwcalc {
 namespace {
 
 // A code's exit status and its words after the option and subject. In the
-// words, {0:2} is figures[0] with 2 decimals (and {1:N} figures[1]), and
+// words, {0:2} is figures[0] with 2 decimals (and {1:N} figures[1]; {0:s}
+// with the fewest decimals that read back), and
 // {name} is a piece of the error ({suggestion}: its text; {nearest},
 // {reason}, {band}, {plan})
 // or of the plans ({band_names}, {example_channels}, {default_bands}) or a
@@ -130,6 +131,12 @@ constexpr std::array<Wording, CODE_COUNT> WORDINGS{{
      ": the probe must be longer than 0 and end before the can's axis (at most {0:2} mm here)"},
     {ErrorCode::probe_diameter_out_of_range, 2,
      ": the probe wire's diameter must be more than 0 and at most {max_probe_diameter} mm"},
+    {ErrorCode::can_shorter_than_probe, 2,
+     ": the can, {0:s} mm long, is shorter than its probe, whose wire reaches {1:2} mm from the "
+     "back: no gain or template for it; give the can's inside length, back to open end"},
+    {ErrorCode::probe_beyond_solved_can, 2,
+     ": the probe, {0:s} mm from the back, reaches past the open end of the can solved, {1:2} mm "
+     "long (its minimum length); give the can's own length with --length"},
     {ErrorCode::s1p_name_empty, 2, ": give a file name, or - for standard output"},
     {ErrorCode::s1p_and_json, 2,
      ": --s1p=- and --json both write to standard output; give --s1p a file name"},
@@ -249,13 +256,20 @@ void put_default_bands(Sink& err) {
     }
 }
 
-// "{0:2}": figures[0] with 2 decimals; false for any other marker.
+// "{0:2}": figures[0] with 2 decimals, "{0:s}" with the fewest decimals that
+// read back as it (a length as given); false for any other marker.
 bool put_figure(Sink& err, const Error& error, const Marker& marker) {
     if (marker.length != 3 || (marker.name[0] != '0' && marker.name[0] != '1') ||
-        marker.name[1] != ':' || marker.name[2] < '0' || marker.name[2] > '9') {
+        marker.name[1] != ':' ||
+        (marker.name[2] != 's' && (marker.name[2] < '0' || marker.name[2] > '9'))) {
         return false;
     }
-    put(err, "%.*f", marker.name[2] - '0', error.figures[marker.name[0] == '1' ? 1 : 0]);
+    const double figure = error.figures[marker.name[0] == '1' ? 1 : 0];
+    if (marker.name[2] == 's') {
+        put_mhz(err, figure);
+    } else {
+        put(err, "%.*f", marker.name[2] - '0', figure);
+    }
     return true;
 }
 

@@ -68,6 +68,8 @@ enum class ErrorCode {
     probe_position_out_of_range,
     probe_length_out_of_range,
     probe_diameter_out_of_range,
+    can_shorter_than_probe,
+    probe_beyond_solved_can,
     s1p_name_empty,
     s1p_and_json,
     s1p_and_drawing,

@@ -326,8 +326,10 @@ const char* rule_name(LengthRule rule) {
     return nullptr;
 }
 
-// The minimum length, what sets it, and what the given length gives.
-void print_can_length(JsonWriter& json, const CanLength& l) {
+// The minimum length, what sets it, and what the given length gives: with
+// a short can solved, the same can solved at the minimum length.
+void print_can_length(JsonWriter& json, const Design& design) {
+    const CanLength& l = design.length;
     json_number(json, "min_can_length_mm", l.min_length_mm);
     const char* rule = rule_name(l.rule);
     if (rule != nullptr) {
@@ -344,6 +346,58 @@ void print_can_length(JsonWriter& json, const CanLength& l) {
     json_number(json, "length_mm", l.length_mm);
     json_bool(json, "too_short", l.too_short);
     json_number(json, "tm01_at_open_end_db", l.tm01_at_open_end_db);
+    if (design.at_min_length && design.solution.use == SolverUse::solved) {
+        const SolvedAtLength& at = *design.at_min_length;
+        json_begin_object(json, "solved_at_min_length", Layout::one_line);
+        json_number(json, "length_mm", at.length_mm);
+        json_model_number(json, "directivity_dbi", at.gain_dbi);
+        json_model_number(json, "max_direction_deg", at.max_direction_deg);
+        json_model_number(json, "s11_db", at.s11_db);
+        json_end(json);
+    } else {
+        json_null(json, "solved_at_min_length");
+    }
+    json_end(json);
+}
+
+// What the reason for the recommended probe is called.
+const char* reason_name(ProbeReason reason) {
+    switch (reason) {
+        case ProbeReason::given:
+            return "given";
+        case ProbeReason::matched:
+            return "match";
+        case ProbeReason::channel_set:
+            return "channel set";
+        case ProbeReason::quarter_guide:
+            break;
+    }
+    return "quarter guide";
+}
+
+// The probe to drill, exactly as every output shows it, and why; null for
+// a can too narrow.
+void print_recommended(JsonWriter& json, const Design& design) {
+    if (!design.recommended) {
+        json_null(json, "recommended_probe");
+        return;
+    }
+    const RecommendedProbe& r = *design.recommended;
+    json_begin_object(json, "recommended_probe", Layout::one_line);
+    json_number(json, "probe_to_back_mm", r.to_back_mm);
+    json_number(json, "probe_length_mm", r.length_mm);
+    json_integer(json, "decimals", r.decimals);
+    json_string(json, "reason", reason_name(r.reason));
+    json_break_line(json);
+    // The report's words: the drilling line, and which probe it is.
+    std::array<char, 160> drill{};
+    Sink line = buffer_sink(drill.data(), drill.size());
+    put_drill_line(line, r);
+    json_string(json, "drill", drill.data(), line.length);
+    std::array<char, 320> why{};
+    Sink words = buffer_sink(why.data(), why.size());
+    put_probe_reason(words, design, " ");
+    json_string(json, "reason_words", why.data(), words.length);
     json_end(json);
 }
 
@@ -372,7 +426,7 @@ void print_json_report(Sink& out, const Design& design) {
     json_number(json, "operating_wavelength_mm", can.operating_wavelength_mm);
     json_number(json, "probe_to_back_mm", can.probe_to_back_mm);
     json_number(json, "probe_length_mm", can.probe_length_mm);
-    print_can_length(json, design.length);
+    print_can_length(json, design);
     json_string(json, "mode", mode_name(can.mode));
     json_bool(json, "near_cutoff", can.near_cutoff);
     json_bool(json, "near_tm01_cutoff", near_tm01_cutoff(can));
@@ -381,6 +435,7 @@ void print_json_report(Sink& out, const Design& design) {
     Sink words = buffer_sink(verdict.data(), verdict.size());
     put_verdict(words, can, "\n");
     json_string(json, "verdict", verdict.data(), words.length);
+    print_recommended(json, design);
     json_number_pair(json, "single_mode_diameter_mm", can.single_mode_min_mm,
                      can.single_mode_max_mm);
     json_range(json, "recommended_diameter_mm", design.recommended_min_mm,
@@ -401,6 +456,7 @@ void print_json_report(Sink& out, const Design& design) {
         json_integer(json, "channel", position.channel);
         json_number(json, "frequency_mhz", position.frequency_mhz);
         json_number(json, "probe_to_back_mm", position.probe_to_back_mm);
+        json_string(json, "verdict", verdict_name(position.verdict));
         json_end(json);
     }
     json_end(json);

@@ -18,6 +18,25 @@ namespace {
 // Band positions per line in the compact table.
 constexpr std::size_t POSITIONS_PER_LINE = 4;
 
+// The mark a channel's probe position carries in the table where the can is
+// not single mode on it (a channel too narrow for the can is left out).
+struct VerdictMark {
+    Verdict verdict;
+    const char* mark;
+};
+constexpr std::array<VerdictMark, 3> VERDICT_MARKS{{
+    {Verdict::near_cutoff, "C"},
+    {Verdict::near_tm01_cutoff, "T"},
+    {Verdict::multimode, "M"},
+}};
+
+// The verdict's mark; nullptr for single mode (and too narrow).
+const VerdictMark* mark_of(Verdict verdict) {
+    const auto* found = std::find_if(VERDICT_MARKS.begin(), VERDICT_MARKS.end(),
+                                     [&](const VerdictMark& m) { return m.verdict == verdict; });
+    return found == VERDICT_MARKS.end() ? nullptr : found;
+}
+
 // "484.80 MHz (24.8 %) above the TE11 cutoff" and the like.
 void print_distance(Sink& out, double frequency_mhz, double cutoff_mhz, const char* mode) {
     const double distance_mhz = frequency_mhz - cutoff_mhz;
@@ -57,7 +76,7 @@ void print_tolerance(Sink& out, const Design& design) {
     if (std::isnan(t.probe_to_back_low_mm)) {
         put(out, "part of the range is too narrow;\n");
     } else {
-        put(out, "probe to back %.2f to %.2f mm;\n", t.probe_to_back_low_mm,
+        put(out, "quarter-guide probe to back %.2f to %.2f mm;\n", t.probe_to_back_low_mm,
             t.probe_to_back_high_mm);
     }
     if (t.verdict_count == 1) {
@@ -197,6 +216,12 @@ void print_plan(Sink& out, const Solution& s, bool predicted) {
     put(out, "\n");
 }
 
+// What the solved probe is: "probe as placed" or "quarter-guide probe".
+const char* solved_probe_name(const Design& design) {
+    const bool given = design.recommended && design.recommended->reason == ProbeReason::given;
+    return given ? "probe as placed" : "quarter-guide probe";
+}
+
 // The whole can solved: gain, beam, match and the probe that matches. Each
 // figure to the place of its measured error (gain 0.1 dB, beams and S11
 // whole units), S11 no deeper than the resistance's error supports.
@@ -232,8 +257,8 @@ void print_solved(Sink& out, const Design& design) {
     put_db(out, s.front_to_back_db);
     put(out, " dB.\n");
     if (!s.match_predicted) {
-        put(out, "The probe %.2f mm from the back, %.2f mm long, wire %.2f mm.\n",
-            s.probe.to_back_mm, s.probe.length_mm, s.probe.diameter_mm);
+        put(out, "The %s, %.2f mm from the back, %.2f mm long, wire %.2f mm.\n",
+            solved_probe_name(design), s.probe.to_back_mm, s.probe.length_mm, s.probe.diameter_mm);
         print_solved_warnings(out, design);
         if (s.matched.found) {
             put(out,
@@ -249,10 +274,10 @@ void print_solved(Sink& out, const Design& design) {
         return;
     }
     put(out,
-        "The probe %.2f mm from the back, %.2f mm long, wire %.2f mm: impedance\n"
-        "  %.0f %s j%.0f ohm, S11 ",
-        s.probe.to_back_mm, s.probe.length_mm, s.probe.diameter_mm, s.resistance_ohm,
-        s.reactance_ohm < 0.0 ? "-" : "+",
+        "The %s, %.2f mm from the back, %.2f mm long, wire %.2f mm:\n"
+        "  impedance %.0f %s j%.0f ohm, S11 ",
+        solved_probe_name(design), s.probe.to_back_mm, s.probe.length_mm, s.probe.diameter_mm,
+        s.resistance_ohm, s.reactance_ohm < 0.0 ? "-" : "+",
         s.reactance_ohm < 0.0 ? -s.reactance_ohm : s.reactance_ohm);
     put_s11_db(out, s.s11_db);
     // Below the deepest S11 shown, VSWR is under its 1.22.
@@ -266,7 +291,9 @@ void print_solved(Sink& out, const Design& design) {
         put(out, "For 50 ohm: drill at %.0f mm, cut the probe to %.0f mm: S11 ",
             s.matched.to_back_mm, s.matched.length_mm);
         put_s11_db(out, s.matched.s11_db);
-        put(out, " dB.\n");
+        put(out, " dB.\n  This is the match at ");
+        put_where(out, design);
+        put(out, " alone.\n");
         if (s.matched.other_found) {
             put(out, "  A second, separate match: drill at %.0f mm, cut the probe to %.0f mm: S11 ",
                 s.matched.other_to_back_mm, s.matched.other_length_mm);
@@ -417,6 +444,42 @@ void print_min_length(Sink& out, const Design& design) {
     }
 }
 
+// "gain 8.1 dBi, beam peak 2 deg off the axis, S11 -16 dB" of a can solved
+// at one length; the S11 only where the match is predicted.
+void put_solved_at_length(Sink& out, const SolvedAtLength& at, bool match_predicted) {
+    put(out, "gain %.1f dBi, beam peak ", at.gain_dbi);
+    const double off_deg = floor_of(std::fabs(at.max_direction_deg) + 0.5);
+    if (off_deg == 0.0) {
+        put(out, "on the axis");
+    } else {
+        put(out, "%.0f deg off the axis", off_deg);
+    }
+    if (match_predicted) {
+        put(out, ", S11 ");
+        put_s11_db(out, at.s11_db);
+        put(out, " dB");
+    }
+}
+
+// A can shorter than its minimum where the moment method solved it: what
+// the shorter can gives against the minimum one, both solved.
+void print_short_can_solved(Sink& out, const Design& design) {
+    const CanLength& l = design.length;
+    const Solution& s = design.solution;
+    put(out,
+        "Can length %.2f mm: shorter than the %.2f mm that %s;\n  solved at %.2f mm: ", l.length_mm,
+        l.min_length_mm,
+        l.rule == LengthRule::tm01_falls_20db ? "lets TM01 die out"
+                                              : "leaves half a guide wavelength before the probe",
+        l.length_mm);
+    const SolvedAtLength here{s.length_mm, design.radiation->directivity_dbi, s.max_direction_deg,
+                              s.s11_db};
+    put_solved_at_length(out, here, s.match_predicted);
+    put(out, "\n  (at %.2f mm: ", design.at_min_length->length_mm);
+    put_solved_at_length(out, *design.at_min_length, s.match_predicted);
+    put(out, ").\n");
+}
+
 // What the can's given length gives: long enough, or what is wrong and the
 // length that mends it.
 void print_given_length(Sink& out, const Design& design) {
@@ -431,6 +494,10 @@ void print_given_length(Sink& out, const Design& design) {
             put(out, "; TM01 is %.1f dB down at the open end", l.tm01_at_open_end_db);
         }
         put(out, ".\n");
+        return;
+    }
+    if (design.solution.use == SolverUse::solved && design.at_min_length) {
+        print_short_can_solved(out, design);
         return;
     }
     put(out, "Warning: a can %.2f mm long is too short: ", l.length_mm);
@@ -451,6 +518,12 @@ void print_builder_block(Sink& out, const Design& design) {
     put(out, "\nVerdict: ");
     put_verdict(out, can, "\n  ");
     put(out, "\n");
+    if (design.recommended) {
+        put_drill_line(out, *design.recommended);
+        put(out, ".\n  This is ");
+        put_probe_reason(out, design, "\n  ");
+        put(out, ".\n");
+    }
     put(out, "Recommended diameter at ");
     put_mhz(out, can.frequency_mhz);
     put(out, " MHz: ");
@@ -478,8 +551,36 @@ void print_builder_block(Sink& out, const Design& design) {
     print_offset_dish(out, design);
 }
 
-// The probe position on every channel the can carries; nothing when it
-// carries none.
+// Which of VERDICT_MARKS the channels the can carries need.
+using MarksUsed = std::array<bool, VERDICT_MARKS.size()>;
+
+MarksUsed marks_used(const Design& design) {
+    MarksUsed used{};
+    for (std::size_t i = 0; i < design.position_count; ++i) {
+        const VerdictMark* mark = mark_of(design.positions[i].verdict);
+        if (mark != nullptr && !std::isnan(design.positions[i].probe_to_back_mm)) {
+            used[static_cast<std::size_t>(mark - VERDICT_MARKS.data())] = true;
+        }
+    }
+    return used;
+}
+
+// "  T: near the TM01 cutoff; M: multimode." for the marks used.
+void print_mark_legend(Sink& out, const MarksUsed& used) {
+    put(out, " ");
+    const char* joint = " ";
+    for (std::size_t m = 0; m < VERDICT_MARKS.size(); ++m) {
+        if (used[m]) {
+            put(out, "%s%s: %s", joint, VERDICT_MARKS[m].mark,
+                verdict_in_words(VERDICT_MARKS[m].verdict));
+            joint = "; ";
+        }
+    }
+    put(out, ".\n");
+}
+
+// The probe position on every channel the can carries, each marked where
+// the can is not single mode on it; nothing when it carries none.
 void print_band_positions(Sink& out, const Design& design) {
     std::size_t carried = 0;
     for (std::size_t i = 0; i < design.position_count; ++i) {
@@ -488,9 +589,12 @@ void print_band_positions(Sink& out, const Design& design) {
     if (!design.channel || carried == 0) {
         return;
     }
-    put(out, "\nProbe to back for every %s GHz channel%s (channel: mm):\n",
+    const MarksUsed used = marks_used(design);
+    const bool marked = std::find(used.begin(), used.end(), true) != used.end();
+    put(out, "\nProbe to back for every %s GHz channel%s, a quarter guide wavelength on each\n",
         band_name(design.channel->band),
         carried < design.position_count ? " that the can carries" : "");
+    put(out, "(channel: mm%s):\n", marked ? ", marked where the can is not single mode" : "");
     std::size_t shown_count = 0;
     for (std::size_t i = 0; i < design.position_count; ++i) {
         const BandPosition& position = design.positions[i];
@@ -499,8 +603,14 @@ void print_band_positions(Sink& out, const Design& design) {
         }
         ++shown_count;
         const bool line_ends = shown_count % POSITIONS_PER_LINE == 0 || shown_count == carried;
-        put(out, "%6d: %7.2f%s", position.channel, position.probe_to_back_mm,
-            line_ends ? "\n" : "  ");
+        const VerdictMark* mark = mark_of(position.verdict);
+        // An unmarked entry keeps the column of a mark, but at a line's end.
+        const char* mark_text = mark != nullptr ? mark->mark : marked && !line_ends ? " " : "";
+        put(out, "%6d: %7.2f%s%s%s", position.channel, position.probe_to_back_mm,
+            mark_text[0] != '\0' ? " " : "", mark_text, line_ends ? "\n" : "  ");
+    }
+    if (marked) {
+        print_mark_legend(out, used);
     }
 }
 

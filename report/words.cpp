@@ -28,6 +28,84 @@ const char* verdict_in_words(Verdict verdict) {
     return "?";
 }
 
+void put_where(Sink& out, const Design& design) {
+    if (design.channel) {
+        put(out, "channel %d", design.channel->number);
+    } else {
+        put_mhz(out, design.can.frequency_mhz);
+        put(out, " MHz");
+    }
+}
+
+void put_probe_mm(Sink& out, const RecommendedProbe& probe, double mm) {
+    put(out, "%.*f", probe.decimals, mm);
+}
+
+void put_drill_line(Sink& out, const RecommendedProbe& probe) {
+    put(out, "Drill the hole ");
+    put_probe_mm(out, probe, probe.to_back_mm);
+    put(out, " mm from the inner face of the back; cut the probe to ");
+    put_probe_mm(out, probe, probe.length_mm);
+    put(out, " mm (inner wall to tip)");
+}
+
+namespace {
+
+// Up to this many channels a set is named channel by channel.
+constexpr std::size_t CHANNELS_NAMED = 6;
+
+// "channels 1, 6 and 11", or "the 20 channels 1 to 233" for a long set.
+void put_channel_set(Sink& out, const ChannelSet& set) {
+    if (set.count == 1) {
+        put(out, "channel %d", set.channels[0].number);
+    } else if (set.count <= CHANNELS_NAMED) {
+        put(out, "channels");
+        for (std::size_t i = 0; i < set.count; ++i) {
+            const char* joint = i == 0 ? " " : i + 1 == set.count ? " and " : ", ";
+            put(out, "%s%d", joint, set.channels[i].number);
+        }
+    } else {
+        put(out, "the %d channels %d to %d", static_cast<int>(set.count), set.channels[0].number,
+            set.channels[set.count - 1].number);
+    }
+}
+
+}  // namespace
+
+void put_probe_reason(Sink& out, const Design& design, const char* line_break) {
+    if (!design.recommended) {
+        return;
+    }
+    const Solution& s = design.solution;
+    switch (design.recommended->reason) {
+        case ProbeReason::given:
+            put(out, "the probe as placed");
+            break;
+        case ProbeReason::matched:
+            put(out, "the probe that matches 50 ohm best at ");
+            put_where(out, design);
+            put(out, ", as the moment method%ssolves the can", line_break);
+            break;
+        case ProbeReason::channel_set:
+            put(out, "one probe for ");
+            put_channel_set(out, s.plan->channels);
+            put(out, ": the lowest worst S11%sover them, as the moment method solves the can",
+                line_break);
+            break;
+        case ProbeReason::quarter_guide:
+            put(out,
+                "the textbook start: a quarter guide wavelength from the back,%sa quarter "
+                "wavelength long",
+                line_break);
+            break;
+    }
+    const ProbeReason reason = design.recommended->reason;
+    if ((reason == ProbeReason::matched || reason == ProbeReason::channel_set) &&
+        !s.match_predicted) {
+        put(out, "; a start for the measured match,%snot a prediction of it", line_break);
+    }
+}
+
 void put_mhz(Sink& out, double mhz) {
     // Seventeen significant digits always read back; a frequency of at most
     // 1 THz needs far fewer decimals.

@@ -43,6 +43,24 @@ void put_why_not_predicted(Sink& out, const char* line_break);
 // nothing where the moment method solved the can or was not asked.
 void put_why_open_end(Sink& out, const Solution& s, const char* line_break);
 
+// "channel 6", or for a bare frequency "2437 MHz": where the design is.
+void put_where(Sink& out, const Design& design);
+
+// A probe's figure in mm with the recommended probe's decimals: "51.38", "40".
+void put_probe_mm(Sink& out, const RecommendedProbe& probe, double mm);
+
+// "Drill the hole 51.38 mm from the inner face of the back; cut the probe to
+// 30.75 mm (inner wall to tip)": the recommended probe, without a line end.
+void put_drill_line(Sink& out, const RecommendedProbe& probe);
+
+// Which probe the design recommends and why, lines joined by line_break:
+// "the textbook start: a quarter guide wavelength from the back, a quarter
+// wavelength long", "the probe that matches 50 ohm best at channel 6, as the
+// moment method solves the can", "one probe for channels 1, 6 and 11: the
+// lowest worst S11 over them" or "the probe as placed". Nothing for a design
+// without a recommendation.
+void put_probe_reason(Sink& out, const Design& design, const char* line_break);
+
 // Channel numbers in words: "1 to 14", "10 to 20 in steps of 2 with 13;
 // 30 to 38 and 40 to 48 in steps of 4".
 void put_runs(Sink& out, const ChannelRuns& runs);

@@ -789,37 +789,52 @@ TEST(OptionsForm, AGivenCanLengthIsJudgedAndAShortOneMended) {
         std::string line;  // must appear in the text
     };
     // 90 mm on channel 6: the probe 51.38 mm from the back, TM01 falls 20 dB
-    // over 146.46 mm, so 197.84 mm; 154 mm leaves it 20 × 102.62 / 146.46 =
-    // 14.0 dB down. 85 mm: 3/4 of a 232.24 mm guide wavelength, 174.18 mm.
+    // over 146.46 mm, so 197.84 mm. 85 mm: 3/4 of a 232.24 mm guide
+    // wavelength, 174.18 mm. Where the moment method solves the can, a
+    // shorter one is said by what it gives against the minimum one, both
+    // solved (the gain and S11 at the minimum are the report's own at that
+    // length: 8.0 dBi and -14 dB for 90 mm, as the golden report holds).
     const Case cases[] = {
         {{"--length=154", "90", "6"},
-         "Warning: a can 154.00 mm long is too short: TM01 reaches its open end\n"
-         "  only 14.0 dB down from the probe; at least 197.84 mm will do.\n"},
+         "Can length 154.00 mm: shorter than the 197.84 mm that lets TM01 die out;\n"
+         "  solved at 154.00 mm: gain 7.7 dBi, beam peak 1 deg off the axis, S11 below -20 dB\n"
+         "  (at 197.84 mm: gain 8.0 dBi, beam peak on the axis, S11 -14 dB).\n"},
+        {{"--length=6in", "85", "6"},
+         "Can length 152.40 mm: shorter than the 174.18 mm that leaves half a guide wavelength "
+         "before the probe;\n  solved at 152.40 mm: "},
         {{"--length=20cm", "90", "6"},
          "Can length 200.00 mm: long enough; TM01 is 20.3 dB down at the open end.\n"},
-        {{"--length=5cm", "90", "6"},
-         "Warning: a can 50.00 mm long is too short: the probe, 51.38 mm from the\n"
-         "  back, would stand beyond its open end; at least 197.84 mm will do.\n"},
-        {{"--length=6in", "85", "6"},
-         "Warning: a can 152.40 mm long is too short: less than half a guide\n"
-         "  wavelength lies in front of the probe; at least 174.18 mm will do.\n"},
         {{"--length=175", "85", "6"}, "Can length 175.00 mm: long enough; TM01 is "},
-        // Any length from 1 mm (below it, refused) is judged, however short.
-        {{"--length=1", "90", "6"},
-         "Warning: a can 1.00 mm long is too short: the probe, 51.38 mm from the\n"},
+        // The printed minimum is long enough, though the exact one is
+        // 197.8400366 mm; 0.01 mm less is not.
+        {{"--length=197.84", "90", "6"}, "Can length 197.84 mm: long enough; TM01 is 20.0 dB"},
+        {{"--length=197.83", "90", "6"},
+         "Can length 197.83 mm: shorter than the 197.84 mm that lets TM01 die out;\n"},
+        // The probe's wire within its own width of the open end is not one
+        // the moment method takes: the open-end model's words.
+        {{"--length=52", "90", "6"},
+         "Warning: a can 52.00 mm long is too short: TM01 reaches its open end\n"
+         "  only 0.1 dB down from the probe; at least 197.84 mm will do.\n"},
     };
     for (const Case& c : cases) {
         const Outcome outcome = run(c.args);
         EXPECT_EQ(outcome.status, 0) << c.args[0];
         EXPECT_NE(outcome.out.find(c.line), std::string::npos) << c.args[0] << "\n" << outcome.out;
     }
-    // A can too narrow gets no word on its length; JSON says what the length gives.
+    // A can too narrow gets no word on its length; JSON says what the length
+    // gives, and the short can's twin solved at the minimum.
     EXPECT_EQ(run({"--length=154", "60", "6"}).out.find("Can length"), std::string::npos);
     const Outcome as_json = run({"--json", "--length=154", "90", "6"});
     EXPECT_NE(as_json.out.find(R"("can_length": {"length_mm": 154, "too_short": true, )"
                                R"("tm01_at_open_end_db": 14.01)"),
               std::string::npos)
         << as_json.out;
+    EXPECT_NE(as_json.out.find(R"("solved_at_min_length": {"length_mm": 197.84003656312757, )"
+                               R"("directivity_dbi": 8.01)"),
+              std::string::npos)
+        << as_json.out;
+    EXPECT_NE(run({"--json", "--length=197.84", "90", "6"}).out.find(R"("too_short": false)"),
+              std::string::npos);
 }
 
 TEST(OptionsForm, ABeamThatNeverFalls10DecibelsIsSaidInWords) {
@@ -988,6 +1003,7 @@ TEST(OptionsForm, JsonHoldsTheExactFiguresUnderTheAgreedKeys) {
                                       "recommended_band_diameter_mm",
                                       "recommended_band_parts",
                                       "recommended_diameter_mm",
+                                      "recommended_probe",
                                       "tolerance",
                                       "wall_assumed",
                                       "wall_mm",
@@ -1025,7 +1041,14 @@ TEST(OptionsForm, JsonHoldsTheExactFiguresUnderTheAgreedKeys) {
         EXPECT_EQ(p["channel"], static_cast<int>(i + 1));
         EXPECT_EQ(exact(p["frequency_mhz"]), hex(d.positions[i].frequency_mhz));
         EXPECT_EQ(exact(p["probe_to_back_mm"]), hex(d.positions[i].probe_to_back_mm));
+        EXPECT_EQ(p["verdict"], "single");
     }
+    // Without a probe or a match asked for, the quarter guide's exactly.
+    const json& recommended = j["recommended_probe"];
+    EXPECT_EQ(recommended["reason"], "quarter guide");
+    EXPECT_EQ(exact(recommended["probe_to_back_mm"]), hex(d.can.probe_to_back_mm));
+    EXPECT_EQ(exact(recommended["probe_length_mm"]), hex(d.can.probe_length_mm));
+    EXPECT_EQ(recommended["decimals"], 2);
     // The same doubles the classic lines print.
     char printed[32];
     std::snprintf(printed, sizeof printed, "%lf", j["probe_to_back_mm"].get<double>());
@@ -1044,6 +1067,8 @@ TEST(OptionsForm, JsonForAFrequencyAndForACanTooNarrow) {
 
     const json narrow = json_of({"--json", "50", "1"});
     EXPECT_EQ(narrow["mode"], "too narrow");
+    EXPECT_TRUE(narrow["recommended_probe"].is_null());
+    EXPECT_EQ(narrow["band_positions"][0]["verdict"], "too narrow");
     EXPECT_TRUE(narrow["guide_wavelength_mm"].is_null());
     EXPECT_TRUE(narrow["probe_to_back_mm"].is_null());
     EXPECT_TRUE(narrow["band_positions"][0]["probe_to_back_mm"].is_null());
@@ -1166,6 +1191,47 @@ TEST(Template, WhatOnePageCannotShowIsRefusedAndNoFileWritten) {
         EXPECT_EQ(outcome.out, "");
         EXPECT_TRUE(folder.names().empty());
     }
+}
+
+TEST(OptionsForm, ACanShorterThanItsProbeIsRefusedWithNoGainAndNoTemplate) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    // The quarter-guide probe of 90 mm on channel 6 stands 51.38 mm from
+    // the back, its 1 mm wire reaching 51.88 mm.
+    const Case cases[] = {
+        {{"--length=5cm", "90", "6"},
+         "cwcalc: --length: the can, 50 mm long, is shorter than its probe, whose wire reaches "
+         "51.88 mm from the back: no gain or template for it; give the can's inside length, back "
+         "to open end\n"},
+        {{"--length=1", "90", "6"}, "cwcalc: --length: the can, 1 mm long, is shorter"},
+        {{"--length=51.5", "--template=t.svg", "90", "6"}, "cwcalc: --length: the can, 51.5 mm"},
+        {{"--json", "--length=40", "90", "6"}, "cwcalc: --length: the can, 40 mm long"},
+        // The given probe's wire past the end of a can 45 mm long.
+        {{"--length=45", "--probe-position=44.8", "90", "6"},
+         "whose wire reaches 45.30 mm from the back"},
+        // Without --length the can solved is the minimum, 197.84 mm.
+        {{"--probe-position=9999", "90", "6"},
+         "cwcalc: --probe-position: the probe, 9999 mm from the back, reaches past the open end of "
+         "the can solved, 197.84 mm long (its minimum length); give the can's own length with "
+         "--length\n"},
+    };
+    const Folder folder;
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        for (std::string& a : args) {
+            a = a == "--template=t.svg" ? "--template=" + (folder / "t.svg") : a;
+        }
+        const Outcome outcome = run(args);
+        EXPECT_EQ(outcome.status, 2) << c.args[0];
+        EXPECT_EQ(outcome.out, "") << c.args[0];
+        EXPECT_NE(outcome.err.find(c.err), std::string::npos) << outcome.err;
+        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+    }
+    EXPECT_TRUE(folder.names().empty());
+    // A probe whose wire ends inside the can is served.
+    EXPECT_EQ(run({"--probe-position=197", "90", "6"}).status, 0);
 }
 
 TEST(Template, AFileThatCannotBeWrittenIsNamedAndAnOldOneKeptWhole) {
@@ -2302,6 +2368,159 @@ TEST(Solved, WhereTheMatchIsNotPredictedJsonGivesNoFigureOfIt) {
     const json clear = json_of({"--json", "90", "6"});
     EXPECT_TRUE(clear["probe"]["s11_db"].is_number());
     EXPECT_TRUE(clear["probe"]["why_not_predicted"].is_null());
+
+// The groups of pattern's first match in text; empty where none.
+std::vector<std::string> groups_of(const std::string& text, const std::string& pattern) {
+    std::smatch m;
+    if (!std::regex_search(text, m, std::regex(pattern))) {
+        return {};
+    }
+    std::vector<std::string> found;
+    for (std::size_t i = 1; i < m.size(); ++i) {
+        found.push_back(m.str(i));
+    }
+    return found;
+}
+
+// The arguments with the output option in front.
+std::vector<std::string> with(const std::string& output, const std::vector<std::string>& args) {
+    std::vector<std::string> all = {output};
+    all.insert(all.end(), args.begin(), args.end());
+    return all;
+}
+
+TEST(Solved, TheReportTheJsonAndTheTemplateRecommendOneProbe) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string reason;     // JSON's
+        std::string drill_mm;   // as the report prints it; empty: a search's
+        std::string length_mm;  // ditto
+        std::string words;      // which probe it is, in the report's words
+    };
+    // 90 mm on channel 6: the quarter guide 51.38 mm from the back and a
+    // quarter wavelength 30.75 mm long, as the classic golden report has
+    // them; a probe given is drawn as given; a search's to whole mm.
+    const Case cases[] = {
+        {{"90", "6"}, "quarter guide", "51.38", "30.75", "the textbook start"},
+        {{"--probe-position=40", "--probe-length=28", "90", "6"},
+         "given",
+         "40.00",
+         "28.00",
+         "the probe as placed"},
+        {{"--match", "90", "6"},
+         "match",
+         "",
+         "",
+         "the probe that matches 50 ohm best at channel 6"},
+        {{"--channels=1,6,11", "90", "6"},
+         "channel set",
+         "",
+         "",
+         "one probe for channels 1, 6 and 11"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = run(with("--check", c.args)).out;
+        const json j = json_of(with("--json", c.args));
+        const std::string svg = run(with("--template=-", c.args)).out;
+        const std::string& label = c.reason;
+
+        // The report says it right after the verdict.
+        const std::vector<std::string> drill = groups_of(
+            text,
+            "below the TM01 cutoff\\.\nDrill the hole ([0-9.]+) mm from the inner face of "
+            "the back; cut the probe to ([0-9.]+) mm \\(inner wall to tip\\)\\.\n  This is ");
+        ASSERT_EQ(drill.size(), 2U) << text;
+        EXPECT_NE(text.find("This is " + c.words), std::string::npos) << text;
+        if (!c.drill_mm.empty()) {
+            EXPECT_EQ(drill[0], c.drill_mm) << label;
+            EXPECT_EQ(drill[1], c.length_mm) << label;
+        } else {
+            // A search's probe is its own figures to whole mm.
+            const json& searched = c.reason == "match" ? j["probe"]["matched"] : j["plan"];
+            ASSERT_TRUE(searched.is_object()) << label;
+            char figures[64];
+            std::snprintf(figures, sizeof figures, "%.0f %.0f",
+                          searched["probe_to_back_mm"].get<double>(),
+                          searched["probe_length_mm"].get<double>());
+            EXPECT_EQ(drill[0] + " " + drill[1], figures) << label;
+        }
+        // JSON: the same probe, its words the report's.
+        const json& r = j["recommended_probe"];
+        EXPECT_EQ(r["reason"], c.reason);
+        EXPECT_NE(text.find(r["drill"].get<std::string>() + ".\n"), std::string::npos) << label;
+        char shown[64];
+        std::snprintf(shown, sizeof shown, "%.*f %.*f", r["decimals"].get<int>(),
+                      r["probe_to_back_mm"].get<double>(), r["decimals"].get<int>(),
+                      r["probe_length_mm"].get<double>());
+        EXPECT_EQ(std::string(shown), drill[0] + " " + drill[1]) << label;
+        EXPECT_EQ(r["reason_words"].get<std::string>().rfind(c.words, 0), 0U) << label;
+
+        // The template: the same figures in words, the hole and the gauge
+        // drawn at them, and which probe it is.
+        EXPECT_NE(svg.find(">Probe to back: " + drill[0] + " mm, from the inner face"),
+                  std::string::npos)
+            << label;
+        EXPECT_NE(svg.find(">Probe length: " + drill[1] + " mm, from the inner wall"),
+                  std::string::npos)
+            << label;
+        EXPECT_NE(svg.find("probe gauge: " + drill[1] + " mm"), std::string::npos) << label;
+        EXPECT_NE(svg.find(">This is " + c.words), std::string::npos) << label;
+        const std::vector<std::string> hole =
+            groups_of(svg, "id=\"hole\" cx=\"[0-9.]+\" cy=\"([0-9.]+)\"");
+        const std::vector<std::string> edge =
+            groups_of(svg, "id=\"back-edge\" x1=\"[0-9.]+\" y1=\"([0-9.]+)\"");
+        const std::vector<std::string> gauge =
+            groups_of(svg, "id=\"probe-gauge\" x1=\"([0-9.]+)\" y1=\"[0-9.]+\" x2=\"([0-9.]+)\"");
+        ASSERT_EQ(hole.size(), 1U) << label;
+        ASSERT_EQ(edge.size(), 1U) << label;
+        ASSERT_EQ(gauge.size(), 2U) << label;
+        EXPECT_NEAR(std::stod(hole[0]) - std::stod(edge[0]), std::stod(drill[0]), 0.006) << label;
+        EXPECT_NEAR(std::stod(gauge[1]) - std::stod(gauge[0]), std::stod(drill[1]), 0.006) << label;
+    }
+}
+
+TEST(OptionsForm, TheChannelTableMarksEveryChannelThatIsNotSingleMode) {
+    // 41 mm: TM01's cutoff is 5597 MHz, so 5 GHz channel 120 (5600 MHz)
+    // and up are multimode, and 100 to 116 within reach of it; 83 mm is near
+    // the TE11 cutoff (2117 MHz, 1.15 × that is 2435) on channels 1 to 5.
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> lines;
+        std::vector<std::pair<int, std::string>> verdicts;
+    };
+    const Case cases[] = {
+        {{"41", "40"},
+         {"(channel: mm, marked where the can is not single mode):\n",
+          "    64:   23.77       100:   21.74 T     104:   21.54 T     108:   21.35 T\n",
+          "   112:   21.16 T     116:   20.97 T     120:   20.79 M     124:   20.61 M\n",
+          "   177:   18.58 M\n  T: near the TM01 cutoff; M: multimode.\n"},
+         {{64, "single"},
+          {100, "near TM01 cutoff"},
+          {116, "near TM01 cutoff"},
+          {120, "multimode"},
+          {177, "multimode"}}},
+        {{"83", "6"},
+         {"     1:   64.83 C       2:   64.25 C       3:   63.68 C       4:   63.13 C\n",
+          "     5:   62.60 C       6:   62.07         7:   61.56         8:   61.06\n",
+          "    13:   58.71        14:   57.67\n  C: near the TE11 cutoff.\n"},
+         {{1, "near cutoff"}, {5, "near cutoff"}, {6, "single"}, {14, "single"}}},
+    };
+    for (const Case& c : cases) {
+        const std::string text = run(with("--check", c.args)).out;
+        for (const std::string& line : c.lines) {
+            EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
+        }
+        const json j = json_of(with("--json", c.args));
+        for (const auto& [channel, verdict] : c.verdicts) {
+            const auto& positions = j["band_positions"];
+            const auto found = std::find_if(positions.begin(), positions.end(),
+                                            [&](const json& p) { return p["channel"] == channel; });
+            ASSERT_NE(found, positions.end()) << channel;
+            EXPECT_EQ((*found)["verdict"], verdict) << channel;
+        }
+    }
+    // A band the can serves single mode throughout has no marks.
+    EXPECT_EQ(run({"--check", "90", "6"}).out.find("marked where"), std::string::npos);
 }
 #endif
 

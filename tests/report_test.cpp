@@ -223,7 +223,8 @@ TEST(TextReport, ATooNarrowCanListsOnlyTheChannelsItCarries) {
 TEST(TextReport, ListsEveryChannelOfTheBandCompactly) {
     const std::string text =
         text_report(cwcalc::plan_design(90.0, {cwcalc::Band::ghz_2_4, 6, 2437.0}));
-    EXPECT_NE(text.find("\nProbe to back for every 2.4 GHz channel (channel: mm):\n"
+    EXPECT_NE(text.find("\nProbe to back for every 2.4 GHz channel, a quarter guide wavelength on "
+                        "each\n(channel: mm):\n"
                         "     1:   52.91       2:   52.59       3:   52.28       4:   51.98\n"),
               std::string::npos)
         << text;
@@ -435,7 +436,7 @@ TEST(DrillingTemplate, TheSheetStatesTheLengthAndWarnsNearCutoff) {
     const std::string good =
         template_svg(cwcalc::plan_design(90.0, {cwcalc::Band::ghz_2_4, 6, 2437.0}), 0.0);
     // 51.38 mm to the probe and 146.46 mm for TM01 to fall 20 dB.
-    EXPECT_NE(good.find("The can must be at least 197.8 mm long."), std::string::npos);
+    EXPECT_NE(good.find("The can must be at least 197.84 mm long."), std::string::npos);
     EXPECT_EQ(good.find("Near the TE11 cutoff"), std::string::npos);
     // A can measured outside: 36 mm across with a 0.5 mm wall is 35 mm
     // inside and pi × 36 = 113.10 mm round.
@@ -924,6 +925,23 @@ TEST(Errors, EveryCodeHasItsWordsAndStatus) {
          "cwcalc: --probe-diameter=11: the probe wire's diameter must be more than 0 and at most "
          "10 "
          "mm\n"},
+        // A length as given, to its last decimal (not "0.00 mm long").
+        {ErrorCode::can_shorter_than_probe,
+         2,
+         "",
+         "--length",
+         {0.0001, 51.88},
+         "cwcalc: --length: the can, 0.0001 mm long, is shorter than its probe, whose wire reaches "
+         "51.88 mm from the back: no gain or template for it; give the can's inside length, back "
+         "to open end\n"},
+        {ErrorCode::probe_beyond_solved_can,
+         2,
+         "",
+         "--probe-position",
+         {9999.0, 197.84},
+         "cwcalc: --probe-position: the probe, 9999 mm from the back, reaches past the open end of "
+         "the can solved, 197.84 mm long (its minimum length); give the can's own length with "
+         "--length\n"},
         {ErrorCode::s1p_name_empty,
          2,
          "s1p",
