@@ -430,7 +430,9 @@ double whole_mm(double mm) { return floor_of(mm + 0.5); }
 
 // The probe to drill: the builder's, else the match asked for (the channel
 // set's before the single channel's: it serves the channels the builder
-// named), else the quarter guide's.
+// named) where the model predicts the match, else the quarter guide's. A
+// match the model cannot predict (near the TE11 cutoff) is a start for
+// measuring, not a place to drill.
 std::optional<RecommendedProbe> recommended_of(const Design& d, const ProbeShape& given) {
     if (d.can.mode == Mode::too_narrow) {
         return std::nullopt;
@@ -439,11 +441,12 @@ std::optional<RecommendedProbe> recommended_of(const Design& d, const ProbeShape
         return RecommendedProbe{d.placed.to_back_mm, d.placed.length_mm, 2, ProbeReason::given};
     }
     const Solution& s = d.solution;
-    if (s.use == SolverUse::solved && s.plan && s.plan->found) {
+    const bool predicted = s.use == SolverUse::solved && s.match_predicted;
+    if (predicted && s.plan && s.plan->found) {
         return RecommendedProbe{whole_mm(s.plan->to_back_mm), whole_mm(s.plan->length_mm), 0,
                                 ProbeReason::channel_set};
     }
-    if (s.use == SolverUse::solved && s.matched.found) {
+    if (predicted && s.matched.found) {
         return RecommendedProbe{whole_mm(s.matched.to_back_mm), whole_mm(s.matched.length_mm), 0,
                                 ProbeReason::matched};
     }

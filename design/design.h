@@ -407,8 +407,8 @@ enum class ProbeReason {
 };
 
 // The probe to drill and cut: the one the builder gave, else the matched one
-// where a match or a channel set was asked for and found, else the quarter
-// guide's. Every output shows these figures with the same decimals.
+// where a match or a channel set was asked for, found and predicted, else
+// the quarter guide's. Every output shows these figures with the same decimals.
 struct RecommendedProbe {
     double to_back_mm;  // from the inner face of the back to the hole's centre
     double length_mm;   // from the inner wall to the tip

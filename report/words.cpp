@@ -97,12 +97,13 @@ void put_probe_reason(Sink& out, const Design& design, const char* line_break) {
                 "the textbook start: a quarter guide wavelength from the back,%sa quarter "
                 "wavelength long",
                 line_break);
+            // A match asked for but not predicted is no place to drill.
+            if ((s.match_asked || s.plan_asked) && s.use == SolverUse::solved &&
+                !s.match_predicted) {
+                put(out, ", as the model does not predict the match%sthis near the TE11 cutoff",
+                    line_break);
+            }
             break;
-    }
-    const ProbeReason reason = design.recommended->reason;
-    if ((reason == ProbeReason::matched || reason == ProbeReason::channel_set) &&
-        !s.match_predicted) {
-        put(out, "; a start for the measured match,%snot a prediction of it", line_break);
     }
 }
 
