@@ -283,8 +283,16 @@ TEST(Tm01Reach, AGivenLengthSaysHowFarTm01HasFallenAtTheOpenEnd) {
     // 90 mm on channel 6, the probe 51.38 mm from the back; the fall is
     // 20 log10 e^(alpha (L - P)), by mpmath.
     const Case cases[] = {
-        {154.0, true, 14.013403},  {197.0, true, 19.885284},   {198.0, false, 20.021839},
-        {200.0, false, 20.294950}, {51.0, true, std::nan("")},
+        {154.0, true, 14.013403},
+        {197.0, true, 19.885284},
+        {198.0, false, 20.021839},
+        {200.0, false, 20.294950},
+        {51.0, true, std::nan("")},
+        // The minimum is 197.8400366 mm, printed 197.84: a can of the
+        // printed minimum is long enough, one that prints 197.83 is not.
+        {197.84, false, 19.999995},
+        {197.836, false, 19.999449},
+        {197.834, true, 19.999176},
     };
     const cwcalc::CanFigures f = cwcalc::can_figures(90.0, 2437.0);
     for (const Case& c : cases) {
@@ -581,6 +589,7 @@ TEST(OffsetDish, WithNoOffsetItIsThePrimeFocusDish) {
     }
 }
 
+// The moment method's scratch space for the tests that solve a can.
 cwcalc::SolverWorkspace& workspace() {
     static cwcalc::SolverWorkspace w;
     return w;
@@ -620,3 +629,129 @@ TEST(OffsetDish, TheSolvedCanAgreesWithTheApertureIntegral) {
 }
 
 }  // namespace
+
+TEST(Recommendation, TheProbeGivenElseTheMatchAskedForElseTheQuarterGuide) {
+    using cwcalc::ProbeReason;
+    cwcalc::ChannelSet three;
+    for (const std::int32_t number : {1, 6, 11}) {
+        three.channels[three.count++] = *cwcalc::lookup_channel(number);
+    }
+    struct Case {
+        const char* what;
+        double inner_mm;
+        std::int32_t channel;
+        double to_back_mm;  // given, 0 for none
+        bool match;
+        bool channels;
+        ProbeReason reason;
+        int decimals;
+    };
+    const Case cases[] = {
+        {"nothing asked", 90.0, 6, 0.0, false, false, ProbeReason::quarter_guide, 2},
+        {"a position given", 90.0, 6, 40.0, true, true, ProbeReason::given, 2},
+        {"the match", 90.0, 6, 0.0, true, false, ProbeReason::matched, 0},
+        {"the channel set before the match", 90.0, 6, 0.0, true, true, ProbeReason::channel_set, 0},
+        // Near the TE11 cutoff the match is not predicted: no place to drill.
+        {"a match not predicted", 76.2, 1, 0.0, true, true, ProbeReason::quarter_guide, 2},
+    };
+    for (const Case& c : cases) {
+        const cwcalc::Channel channel = *cwcalc::lookup_channel(c.channel);
+        cwcalc::Can can;
+        can.inner_mm = c.inner_mm;
+        cwcalc::SolverRequest request;
+        request.workspace = &workspace();
+        request.probe.to_back_mm = c.to_back_mm;
+        request.match = c.match;
+        request.channels = c.channels ? &three : nullptr;
+        const cwcalc::Design d = cwcalc::plan_design(can, channel, nullptr, &request);
+        ASSERT_TRUE(d.recommended.has_value()) << c.what;
+        const cwcalc::RecommendedProbe& r = *d.recommended;
+        EXPECT_EQ(r.reason, c.reason) << c.what;
+        EXPECT_EQ(r.decimals, c.decimals) << c.what;
+        double to_back_mm = d.can.probe_to_back_mm;
+        double length_mm = d.can.probe_length_mm;
+        const cwcalc::Solution& s = d.solution;
+        if (c.reason == ProbeReason::given) {
+            to_back_mm = c.to_back_mm;  // its length, not given, a quarter wavelength
+        } else if (c.reason == ProbeReason::matched) {
+            to_back_mm = std::round(s.matched.to_back_mm);
+            length_mm = std::round(s.matched.length_mm);
+        } else if (c.reason == ProbeReason::channel_set) {
+            to_back_mm = std::round(s.plan->to_back_mm);
+            length_mm = std::round(s.plan->length_mm);
+        }
+        EXPECT_EQ(hex(r.to_back_mm), hex(to_back_mm)) << c.what;
+        EXPECT_EQ(hex(r.length_mm), hex(length_mm)) << c.what;
+        if (c.match && c.reason == ProbeReason::quarter_guide) {
+            EXPECT_TRUE(s.matched.found) << c.what << ": searched, but not where to drill";
+        }
+    }
+    // A can too narrow has no probe to drill.
+    EXPECT_FALSE(cwcalc::plan_design(50.0, *cwcalc::lookup_channel(6)).recommended.has_value());
+}
+
+TEST(Recommendation, AProbeBeyondTheOpenEndIsOutsideTheCan) {
+    struct Case {
+        double length_mm;   // 0: none, the minimum 197.84 mm
+        double to_back_mm;  // 0: the quarter guide's, 51.38 mm
+        bool inside;
+    };
+    // The 1 mm wire reaches half a millimetre past its axis: 51.879 mm for
+    // the quarter guide.
+    const Case cases[] = {
+        {0.0, 0.0, true},     {40.0, 0.0, false}, {51.87, 0.0, false},
+        {51.88, 0.0, true},   {0.0, 197.3, true}, {0.0, 197.35, false},
+        {0.0, 9999.0, false}, {45.0, 44.4, true}, {45.0, 44.5, false},
+    };
+    for (const Case& c : cases) {
+        cwcalc::Can can;
+        can.inner_mm = 90.0;
+        can.length_mm = c.length_mm;
+        cwcalc::SolverRequest request;  // no workspace: nothing solved
+        request.probe.to_back_mm = c.to_back_mm;
+        const cwcalc::Design d =
+            cwcalc::plan_design(can, *cwcalc::lookup_channel(6), nullptr, &request);
+        EXPECT_EQ(cwcalc::probe_inside_can(d), c.inside) << c.length_mm << " " << c.to_back_mm;
+    }
+    EXPECT_TRUE(cwcalc::probe_inside_can(cwcalc::plan_design(50.0, *cwcalc::lookup_channel(6))));
+}
+
+TEST(Recommendation, AShortCanIsSolvedAgainAtTheMinimumLength) {
+    cwcalc::Can can;
+    can.inner_mm = 90.0;
+    cwcalc::SolverRequest request;
+    request.workspace = &workspace();
+    const cwcalc::Channel six = *cwcalc::lookup_channel(6);
+    const cwcalc::Design minimum = cwcalc::plan_design(can, six, nullptr, &request);
+    can.length_mm = 120.0;
+    const cwcalc::Design short_can = cwcalc::plan_design(can, six, nullptr, &request);
+    ASSERT_TRUE(short_can.at_min_length.has_value());
+    // The twin is the can of the minimum length, as solved on its own.
+    const cwcalc::SolvedAtLength& at = *short_can.at_min_length;
+    EXPECT_EQ(hex(at.length_mm), hex(minimum.solution.length_mm));
+    EXPECT_EQ(hex(at.gain_dbi), hex(minimum.radiation->directivity_dbi));
+    EXPECT_EQ(hex(at.s11_db), hex(minimum.solution.s11_db));
+    EXPECT_EQ(hex(at.max_direction_deg), hex(minimum.solution.max_direction_deg));
+    EXPECT_EQ(hex(short_can.solution.length_mm), hex(120.0));
+    // A can long enough, or the minimum itself, has no twin.
+    EXPECT_FALSE(minimum.at_min_length.has_value());
+    can.length_mm = 197.84;
+    EXPECT_FALSE(cwcalc::plan_design(can, six, nullptr, &request).at_min_length.has_value());
+}
+
+TEST(BandPositions, EachChannelCarriesTheCansVerdictThere) {
+    // 41 mm on the 5 GHz plan: TE11 cuts off at 4286 MHz and TM01 at
+    // 5597 MHz, so 120 (5600 MHz) and up are multimode.
+    const cwcalc::Design d = cwcalc::plan_design(41.0, {Band::ghz_5, 40, 5200.0});
+    for (std::size_t i = 0; i < d.position_count; ++i) {
+        const cwcalc::BandPosition& p = d.positions[i];
+        EXPECT_EQ(p.verdict, cwcalc::verdict_of(cwcalc::can_figures(41.0, p.frequency_mhz)))
+            << p.channel;
+        if (p.channel >= 120) {
+            EXPECT_EQ(p.verdict, cwcalc::Verdict::multimode) << p.channel;
+        }
+        if (p.channel <= 64) {
+            EXPECT_EQ(p.verdict, cwcalc::Verdict::single) << p.channel;
+        }
+    }
+}
