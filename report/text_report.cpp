@@ -444,9 +444,10 @@ void print_min_length(Sink& out, const Design& design) {
     }
 }
 
-// "gain 8.1 dBi, beam peak 2 deg off the axis, S11 -16 dB" of a can solved
-// at one length; the S11 only where the match is predicted.
-void put_solved_at_length(Sink& out, const SolvedAtLength& at, bool match_predicted) {
+// "gain 8.1 dBi, beam peak 1 deg off the axis,{br}S11 -16 dB" of a can
+// solved at one length; the S11 only where the match is predicted.
+void put_solved_at_length(Sink& out, const SolvedAtLength& at, bool match_predicted,
+                          const char* line_break) {
     put(out, "gain %.1f dBi, beam peak ", at.gain_dbi);
     const double off_deg = floor_of(std::fabs(at.max_direction_deg) + 0.5);
     if (off_deg == 0.0) {
@@ -455,7 +456,7 @@ void put_solved_at_length(Sink& out, const SolvedAtLength& at, bool match_predic
         put(out, "%.0f deg off the axis", off_deg);
     }
     if (match_predicted) {
-        put(out, ", S11 ");
+        put(out, ",%sS11 ", line_break);
         put_s11_db(out, at.s11_db);
         put(out, " dB");
     }
@@ -469,14 +470,15 @@ void print_short_can_solved(Sink& out, const Design& design) {
     put(out,
         "Can length %.2f mm: shorter than the %.2f mm that %s;\n  solved at %.2f mm: ", l.length_mm,
         l.min_length_mm,
-        l.rule == LengthRule::tm01_falls_20db ? "lets TM01 die out"
-                                              : "leaves half a guide wavelength before the probe",
+        l.rule == LengthRule::tm01_falls_20db
+            ? "lets TM01 die out"
+            : "leaves half a guide\n  wavelength before the probe",
         l.length_mm);
     const SolvedAtLength here{s.length_mm, design.radiation->directivity_dbi, s.max_direction_deg,
                               s.s11_db};
-    put_solved_at_length(out, here, s.match_predicted);
-    put(out, "\n  (at %.2f mm: ", design.at_min_length->length_mm);
-    put_solved_at_length(out, *design.at_min_length, s.match_predicted);
+    put_solved_at_length(out, here, s.match_predicted, "\n  ");
+    put(out, "%s(at %.2f mm: ", s.match_predicted ? " " : "\n  ", design.at_min_length->length_mm);
+    put_solved_at_length(out, *design.at_min_length, s.match_predicted, "\n  ");
     put(out, ").\n");
 }
 

@@ -797,11 +797,12 @@ TEST(OptionsForm, AGivenCanLengthIsJudgedAndAShortOneMended) {
     const Case cases[] = {
         {{"--length=154", "90", "6"},
          "Can length 154.00 mm: shorter than the 197.84 mm that lets TM01 die out;\n"
-         "  solved at 154.00 mm: gain 7.7 dBi, beam peak 1 deg off the axis, S11 below -20 dB\n"
-         "  (at 197.84 mm: gain 8.0 dBi, beam peak on the axis, S11 -14 dB).\n"},
+         "  solved at 154.00 mm: gain 7.7 dBi, beam peak 1 deg off the axis,\n"
+         "  S11 below -20 dB (at 197.84 mm: gain 8.0 dBi, beam peak on the axis,\n"
+         "  S11 -14 dB).\n"},
         {{"--length=6in", "85", "6"},
-         "Can length 152.40 mm: shorter than the 174.18 mm that leaves half a guide wavelength "
-         "before the probe;\n  solved at 152.40 mm: "},
+         "Can length 152.40 mm: shorter than the 174.18 mm that leaves half a guide\n"
+         "  wavelength before the probe;\n  solved at 152.40 mm: "},
         {{"--length=20cm", "90", "6"},
          "Can length 200.00 mm: long enough; TM01 is 20.3 dB down at the open end.\n"},
         {{"--length=175", "85", "6"}, "Can length 175.00 mm: long enough; TM01 is "},
@@ -2368,6 +2369,14 @@ TEST(Solved, WhereTheMatchIsNotPredictedJsonGivesNoFigureOfIt) {
     const json clear = json_of({"--json", "90", "6"});
     EXPECT_TRUE(clear["probe"]["s11_db"].is_number());
     EXPECT_TRUE(clear["probe"]["why_not_predicted"].is_null());
+}
+
+// The text with each line break and the indent after it one space, and a
+// drawing's lines of text joined where they were wrapped.
+std::string flat(const std::string& text) {
+    return std::regex_replace(std::regex_replace(text, std::regex("</text>\n  <text [^>]*>"), " "),
+                              std::regex("\n +"), " ");
+}
 
 // The groups of pattern's first match in text; empty where none.
 std::vector<std::string> groups_of(const std::string& text, const std::string& pattern) {
@@ -2396,27 +2405,45 @@ TEST(Solved, TheReportTheJsonAndTheTemplateRecommendOneProbe) {
         std::string drill_mm;   // as the report prints it; empty: a search's
         std::string length_mm;  // ditto
         std::string words;      // which probe it is, in the report's words
+        std::string also;       // another line the report holds
     };
     // 90 mm on channel 6: the quarter guide 51.38 mm from the back and a
     // quarter wavelength 30.75 mm long, as the classic golden report has
     // them; a probe given is drawn as given; a search's to whole mm.
     const Case cases[] = {
-        {{"90", "6"}, "quarter guide", "51.38", "30.75", "the textbook start"},
+        {{"90", "6"},
+         "quarter guide",
+         "51.38",
+         "30.75",
+         "the textbook start",
+         "\nThe quarter-guide probe, 51.38 mm from the back"},
         {{"--probe-position=40", "--probe-length=28", "90", "6"},
          "given",
          "40.00",
          "28.00",
-         "the probe as placed"},
+         "the probe as placed",
+         "\nThe probe as placed, 40.00 mm from the back"},
         {{"--match", "90", "6"},
          "match",
          "",
          "",
-         "the probe that matches 50 ohm best at channel 6"},
+         "the probe that matches 50 ohm best at channel 6",
+         "\n  This is the match at channel 6 alone.\n"},
         {{"--channels=1,6,11", "90", "6"},
          "channel set",
          "",
          "",
-         "one probe for channels 1, 6 and 11"},
+         "one probe for channels 1, 6 and 11",
+         "\nOne probe for the 3 channels below: drill at "},
+        // 76.2 mm on channel 1 is near the TE11 cutoff, where the model does
+        // not predict the match: its search is no place to drill.
+        {{"--match", "76.2", "1"},
+         "quarter guide",
+         "105.86",
+         "31.07",
+         "the textbook start: a quarter guide wavelength from the back, a quarter wavelength long, "
+         "as the model does not predict the match this near the TE11 cutoff",
+         "\nThe model's probe for 50 ohm: drill at "},
     };
     for (const Case& c : cases) {
         const std::string text = run(with("--check", c.args)).out;
@@ -2430,7 +2457,8 @@ TEST(Solved, TheReportTheJsonAndTheTemplateRecommendOneProbe) {
             "below the TM01 cutoff\\.\nDrill the hole ([0-9.]+) mm from the inner face of "
             "the back; cut the probe to ([0-9.]+) mm \\(inner wall to tip\\)\\.\n  This is ");
         ASSERT_EQ(drill.size(), 2U) << text;
-        EXPECT_NE(text.find("This is " + c.words), std::string::npos) << text;
+        EXPECT_NE(flat(text).find("This is " + c.words), std::string::npos) << text;
+        EXPECT_NE(text.find(c.also), std::string::npos) << text;
         if (!c.drill_mm.empty()) {
             EXPECT_EQ(drill[0], c.drill_mm) << label;
             EXPECT_EQ(drill[1], c.length_mm) << label;
@@ -2464,7 +2492,7 @@ TEST(Solved, TheReportTheJsonAndTheTemplateRecommendOneProbe) {
                   std::string::npos)
             << label;
         EXPECT_NE(svg.find("probe gauge: " + drill[1] + " mm"), std::string::npos) << label;
-        EXPECT_NE(svg.find(">This is " + c.words), std::string::npos) << label;
+        EXPECT_NE(flat(svg).find("This is " + c.words), std::string::npos) << label;
         const std::vector<std::string> hole =
             groups_of(svg, "id=\"hole\" cx=\"[0-9.]+\" cy=\"([0-9.]+)\"");
         const std::vector<std::string> edge =
@@ -2477,6 +2505,23 @@ TEST(Solved, TheReportTheJsonAndTheTemplateRecommendOneProbe) {
         EXPECT_NEAR(std::stod(hole[0]) - std::stod(edge[0]), std::stod(drill[0]), 0.006) << label;
         EXPECT_NEAR(std::stod(gauge[1]) - std::stod(gauge[0]), std::stod(drill[1]), 0.006) << label;
     }
+}
+
+TEST(Solved, AShortCansTwinAtTheMinimumIsTheMinimumCansOwnReport) {
+    // 120 mm against the minimum 197.84 mm: the twin's figures are those
+    // the report of the can at its minimum length gives.
+    const json short_can = json_of({"--json", "--length=120", "90", "6"});
+    const json minimum = json_of({"--json", "90", "6"});
+    const json& twin = short_can["can_length"]["solved_at_min_length"];
+    ASSERT_TRUE(twin.is_object()) << short_can.dump();
+    EXPECT_EQ(twin["length_mm"], minimum["min_can_length_mm"]);
+    EXPECT_EQ(twin["directivity_dbi"], minimum["radiation"]["directivity_dbi"]);
+    EXPECT_EQ(twin["max_direction_deg"], minimum["radiation"]["max_direction_deg"]);
+    EXPECT_EQ(twin["s11_db"], minimum["probe"]["s11_db"]);
+    EXPECT_EQ(twin.size(), 4U);
+    // A can long enough has none.
+    EXPECT_TRUE(json_of({"--json", "--length=200", "90", "6"})["can_length"]["solved_at_min_length"]
+                    .is_null());
 }
 
 TEST(OptionsForm, TheChannelTableMarksEveryChannelThatIsNotSingleMode) {
