@@ -54,7 +54,7 @@ namespace {
 // Up to this many channels a set is named channel by channel.
 constexpr std::size_t CHANNELS_NAMED = 6;
 
-// "channels 1, 6 and 11", or "the 20 channels 1 to 233" for a long set.
+// "channels 1, 6 and 11", or "the 20 channels from 1 to 233" for a long set.
 void put_channel_set(Sink& out, const ChannelSet& set) {
     if (set.count == 1) {
         put(out, "channel %d", set.channels[0].number);
@@ -65,8 +65,8 @@ void put_channel_set(Sink& out, const ChannelSet& set) {
             put(out, "%s%d", joint, set.channels[i].number);
         }
     } else {
-        put(out, "the %d channels %d to %d", static_cast<int>(set.count), set.channels[0].number,
-            set.channels[set.count - 1].number);
+        put(out, "the %d channels from %d to %d", static_cast<int>(set.count),
+            set.channels[0].number, set.channels[set.count - 1].number);
     }
 }
 
@@ -89,8 +89,8 @@ void put_probe_reason(Sink& out, const Design& design, const char* line_break) {
         case ProbeReason::channel_set:
             put(out, "one probe for ");
             put_channel_set(out, s.plan->channels);
-            put(out, ": the lowest worst S11%sover them, as the moment method solves the can",
-                line_break);
+            put(out, ": the lowest %s,%sas the moment method solves the can",
+                s.plan->channels.count == 1 ? "S11 there" : "worst S11 over them", line_break);
             break;
         case ProbeReason::quarter_guide:
             put(out,
