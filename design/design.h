@@ -417,11 +417,12 @@ struct RecommendedProbe {
     ProbeReason reason;
 };
 
-// A can solved at one length: gain on the axis, the beam's peak and its
-// angle off the axis (+ to the probe's side), and S11 at 50 ohm.
+// A can solved at one length: its directivity on the axis (the gain the
+// report states), the angle of the beam's peak off the axis (+ to the
+// probe's side), and S11 at 50 ohm.
 struct SolvedAtLength {
     double length_mm;
-    double gain_dbi;
+    double directivity_dbi;
     double max_direction_deg;
     double s11_db;
 };
@@ -471,8 +472,8 @@ struct Design {
     // The moment method's figures, where it solved the can.
     Solution solution{};
     // The probe as placed: given, else a quarter guide wavelength from the
-    // back and a quarter wavelength long; and the probe to drill. None for a
-    // can too narrow.
+    // back and a quarter wavelength long (NaN for a can too narrow); and the
+    // probe to drill (none for a can too narrow).
     ProbeShape placed{};
     std::optional<RecommendedProbe> recommended;
     // With a length given shorter than the minimum and the can solved, the

@@ -350,7 +350,7 @@ void print_can_length(JsonWriter& json, const Design& design) {
         const SolvedAtLength& at = *design.at_min_length;
         json_begin_object(json, "solved_at_min_length", Layout::one_line);
         json_number(json, "length_mm", at.length_mm);
-        json_model_number(json, "directivity_dbi", at.gain_dbi);
+        json_model_number(json, "directivity_dbi", at.directivity_dbi);
         json_model_number(json, "max_direction_deg", at.max_direction_deg);
         json_model_number(json, "s11_db", at.s11_db);
         json_end(json);

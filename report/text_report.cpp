@@ -448,7 +448,7 @@ void print_min_length(Sink& out, const Design& design) {
 // solved at one length; the S11 only where the match is predicted.
 void put_solved_at_length(Sink& out, const SolvedAtLength& at, bool match_predicted,
                           const char* line_break) {
-    put(out, "gain %.1f dBi, beam peak ", at.gain_dbi);
+    put(out, "gain %.1f dBi, beam peak ", at.directivity_dbi);
     const double off_deg = floor_of(std::fabs(at.max_direction_deg) + 0.5);
     if (off_deg == 0.0) {
         put(out, "on the axis");

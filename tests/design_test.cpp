@@ -729,7 +729,7 @@ TEST(Recommendation, AShortCanIsSolvedAgainAtTheMinimumLength) {
     // The twin is the can of the minimum length, as solved on its own.
     const cwcalc::SolvedAtLength& at = *short_can.at_min_length;
     EXPECT_EQ(hex(at.length_mm), hex(minimum.solution.length_mm));
-    EXPECT_EQ(hex(at.gain_dbi), hex(minimum.radiation->directivity_dbi));
+    EXPECT_EQ(hex(at.directivity_dbi), hex(minimum.radiation->directivity_dbi));
     EXPECT_EQ(hex(at.s11_db), hex(minimum.solution.s11_db));
     EXPECT_EQ(hex(at.max_direction_deg), hex(minimum.solution.max_direction_deg));
     EXPECT_EQ(hex(short_can.solution.length_mm), hex(120.0));
