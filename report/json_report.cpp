@@ -346,13 +346,21 @@ void print_can_length(JsonWriter& json, const Design& design) {
     json_number(json, "length_mm", l.length_mm);
     json_bool(json, "too_short", l.too_short);
     json_number(json, "tm01_at_open_end_db", l.tm01_at_open_end_db);
+    // The text's words on the length, in one line.
+    std::array<char, 512> words{};
+    Sink line = buffer_sink(words.data(), words.size());
+    put_given_length(line, design, " ");
+    json_string(json, "words", words.data(), line.length);
     if (design.at_min_length && design.solution.use == SolverUse::solved) {
         const SolvedAtLength& at = *design.at_min_length;
         json_begin_object(json, "solved_at_min_length", Layout::one_line);
         json_number(json, "length_mm", at.length_mm);
         json_model_number(json, "directivity_dbi", at.directivity_dbi);
         json_model_number(json, "max_direction_deg", at.max_direction_deg);
-        json_model_number(json, "s11_db", at.s11_db);
+        // Null where the match is not predicted, as the probe's own S11.
+        json_model_number(
+            json, "s11_db",
+            design.solution.match_predicted ? at.s11_db : std::numeric_limits<double>::quiet_NaN());
         json_end(json);
     } else {
         json_null(json, "solved_at_min_length");

@@ -464,55 +464,33 @@ void put_solved_at_length(Sink& out, const SolvedAtLength& at, bool match_predic
 
 // A can shorter than its minimum where the moment method solved it: what
 // the shorter can gives against the minimum one, both solved.
-void print_short_can_solved(Sink& out, const Design& design) {
+void put_short_can_solved(Sink& out, const Design& design, const char* br) {
     const CanLength& l = design.length;
     const Solution& s = design.solution;
-    put(out,
-        "Can length %.2f mm: shorter than the %.2f mm that %s;\n  solved at %.2f mm: ", l.length_mm,
-        l.min_length_mm,
-        l.rule == LengthRule::tm01_falls_20db
-            ? "lets TM01 die out"
-            : "leaves half a guide\n  wavelength before the probe",
-        l.length_mm);
+    put(out, "Can length %.2f mm: shorter than the %.2f mm that ", l.length_mm, l.min_length_mm);
+    if (l.rule == LengthRule::tm01_falls_20db) {
+        put(out, "lets TM01 die out;%s", br);
+    } else {
+        put(out, "leaves half a guide%swavelength before the probe;%s", br, br);
+    }
+    put(out, "solved at %.2f mm: ", l.length_mm);
     const SolvedAtLength here{s.length_mm, design.radiation->directivity_dbi, s.max_direction_deg,
                               s.s11_db};
-    put_solved_at_length(out, here, s.match_predicted, "\n  ");
-    put(out, "%s(at %.2f mm: ", s.match_predicted ? " " : "\n  ", design.at_min_length->length_mm);
-    put_solved_at_length(out, *design.at_min_length, s.match_predicted, "\n  ");
-    put(out, ").\n");
+    put_solved_at_length(out, here, s.match_predicted, br);
+    put(out, "%s(at %.2f mm: ", s.match_predicted ? " " : br, design.at_min_length->length_mm);
+    put_solved_at_length(out, *design.at_min_length, s.match_predicted, br);
+    put(out, ").");
 }
 
-// What the can's given length gives: long enough, or what is wrong and the
-// length that mends it.
+// What the can's given length gives, as a line of the text report; nothing
+// without a length (or for a can too narrow).
 void print_given_length(Sink& out, const Design& design) {
     const CanLength& l = design.length;
-    const CanFigures& can = design.can;
     if (!(l.length_mm > 0.0) || l.rule == LengthRule::none) {
         return;
     }
-    if (!l.too_short) {
-        put(out, "Can length %.2f mm: long enough", l.length_mm);
-        if (can.mode == Mode::single) {
-            put(out, "; TM01 is %.1f dB down at the open end", l.tm01_at_open_end_db);
-        }
-        put(out, ".\n");
-        return;
-    }
-    if (design.solution.use == SolverUse::solved && design.at_min_length) {
-        print_short_can_solved(out, design);
-        return;
-    }
-    put(out, "Warning: a can %.2f mm long is too short: ", l.length_mm);
-    if (!(l.length_mm > can.probe_to_back_mm)) {
-        put(out, "the probe, %.2f mm from the\n  back, would stand beyond its open end",
-            can.probe_to_back_mm);
-    } else if (l.rule == LengthRule::tm01_falls_20db) {
-        put(out, "TM01 reaches its open end\n  only %.1f dB down from the probe",
-            l.tm01_at_open_end_db);
-    } else {
-        put(out, "less than half a guide\n  wavelength lies in front of the probe");
-    }
-    put(out, "; at least %.2f mm will do.\n", l.min_length_mm);
+    put_given_length(out, design, "\n  ");
+    put(out, "\n");
 }
 
 void print_builder_block(Sink& out, const Design& design) {
@@ -699,6 +677,38 @@ void put_why_open_end(Sink& out, const Solution& s, const char* line_break) {
             put(out, ").");
             break;
     }
+}
+
+void put_given_length(Sink& out, const Design& design, const char* line_break) {
+    const CanLength& l = design.length;
+    const CanFigures& can = design.can;
+    const char* br = line_break;
+    if (!(l.length_mm > 0.0) || l.rule == LengthRule::none) {
+        return;
+    }
+    if (!l.too_short) {
+        put(out, "Can length %.2f mm: long enough", l.length_mm);
+        if (can.mode == Mode::single) {
+            put(out, "; TM01 is %.1f dB down at the open end", l.tm01_at_open_end_db);
+        }
+        put(out, ".");
+        return;
+    }
+    if (design.solution.use == SolverUse::solved && design.at_min_length) {
+        put_short_can_solved(out, design, br);
+        return;
+    }
+    put(out, "Warning: a can %.2f mm long is too short: ", l.length_mm);
+    if (!(l.length_mm > can.probe_to_back_mm)) {
+        put(out, "the probe, %.2f mm from the%sback, would stand beyond its open end",
+            can.probe_to_back_mm, br);
+    } else if (l.rule == LengthRule::tm01_falls_20db) {
+        put(out, "TM01 reaches its open end%sonly %.1f dB down from the probe", br,
+            l.tm01_at_open_end_db);
+    } else {
+        put(out, "less than half a guide%swavelength lies in front of the probe", br);
+    }
+    put(out, "; at least %.2f mm will do.", l.min_length_mm);
 }
 
 void put_verdict(Sink& out, const CanFigures& can, const char* line_break) {

@@ -43,6 +43,13 @@ void put_why_not_predicted(Sink& out, const char* line_break);
 // nothing where the moment method solved the can or was not asked.
 void put_why_open_end(Sink& out, const Solution& s, const char* line_break);
 
+// What the can's given length gives, lines joined by line_break, ending in
+// a full stop: long enough; or shorter than the minimum, where the moment
+// method solved it by its solved figures against the minimum one's, else
+// why it is too short and the length that mends it. Nothing without a
+// length, or for a can too narrow.
+void put_given_length(Sink& out, const Design& design, const char* line_break);
+
 // "channel 6", or for a bare frequency "2437 MHz": where the design is.
 void put_where(Sink& out, const Design& design);
 

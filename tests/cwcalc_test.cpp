@@ -798,7 +798,7 @@ TEST(OptionsForm, AGivenCanLengthIsJudgedAndAShortOneMended) {
         {{"--length=154", "90", "6"},
          "Can length 154.00 mm: shorter than the 197.84 mm that lets TM01 die out;\n"
          "  solved at 154.00 mm: gain 7.7 dBi, beam peak 1 deg off the axis,\n"
-         "  S11 below -20 dB (at 197.84 mm: gain 8.0 dBi, beam peak on the axis,\n"
+         "  S11 -20 dB (at 197.84 mm: gain 8.0 dBi, beam peak on the axis,\n"
          "  S11 -14 dB).\n"},
         {{"--length=6in", "85", "6"},
          "Can length 152.40 mm: shorter than the 174.18 mm that leaves half a guide\n"

@@ -222,7 +222,10 @@
     // must be dashed.
     const given = json.can_length === null ? null : json.can_length.length_mm;
     const canMm = given === null ? json.min_can_length_mm : given;
-    const length = Math.max(canMm, json.min_can_length_mm, json.probe_to_back_mm * 1.2);
+    // The probe drawn is the one to drill.
+    const probe = drillFigures(json.recommended_probe.drill + ".");
+    const toBackMm = Number(probe.toBack);
+    const length = Math.max(canMm, json.min_can_length_mm, toBackMm * 1.2);
     const x0 = 16;
     const scale = Math.min((room - 2 * x0 - 2) / length, (room < 600 ? 180 : 260) / json.diameter_mm);
     const w = canMm * scale;
@@ -242,14 +245,14 @@
     svg.style.width = width + "px";
     add("rect", { id: "can", x: x0, y: y0, width: w, height: h, fill: "#f6f8fa", stroke: "#1b1f24", "stroke-width": 1.5 });
     add("line", { x1: x0, y1: y0, x2: x0, y2: y0 + h, stroke: "#1b1f24", "stroke-width": 5 });
-    const px = x0 + json.probe_to_back_mm * scale;
+    const px = x0 + toBackMm * scale;
     add("rect", { id: "socket", x: px - 6, y: y0 - 10, width: 12, height: 10, fill: "#57606a" });
-    add("line", { id: "probe", x1: px, y1: y0, x2: px, y2: y0 + json.probe_length_mm * scale, stroke: "#cf222e", "stroke-width": 3 });
+    add("line", { id: "probe", x1: px, y1: y0, x2: px, y2: y0 + Number(probe.length) * scale, stroke: "#cf222e", "stroke-width": 3 });
     const cx = x0 + json.min_can_length_mm * scale;
     add("line", { id: "min-length", x1: cx, y1: y0 - 4, x2: cx, y2: y0 + h + 4, stroke: "#9a6700", "stroke-dasharray": "5 4", "stroke-width": 1.5 });
     add("text", { x: x0, y: 1.2 * font, "font-size": font }, "closed back");
     // The probe's label above the socket, clear of it, kept inside the box.
-    const label = "probe " + json.probe_to_back_mm.toFixed(2) + " mm from the back";
+    const label = "probe " + probe.toBack + " mm from the back";
     const half = 0.31 * font * label.length;
     const lx = Math.min(Math.max(px, x0 + half), width - half - 2);
     add("text", { id: "probe-label", x: lx, y: y0 - 16, "font-size": font, "text-anchor": "middle" }, label);
@@ -263,8 +266,10 @@
     const carried = json.band_positions.filter((p) => p.probe_to_back_mm !== null);
     body.replaceChildren(...carried.map((p) => {
       const row = document.createElement("tr");
-      if (p.channel === json.channel) row.className = "chosen";
-      for (const cell of [p.channel, p.frequency_mhz, p.probe_to_back_mm.toFixed(2)]) {
+      // A channel the can is not single mode on is marked with its verdict.
+      const single = p.verdict === "single";
+      row.className = [p.channel === json.channel ? "chosen" : "", single ? "" : "not-single"].join(" ").trim();
+      for (const cell of [p.channel, p.frequency_mhz, p.probe_to_back_mm.toFixed(2), single ? "" : p.verdict]) {
         const td = document.createElement("td");
         td.textContent = String(cell);
         row.appendChild(td);
@@ -428,11 +433,30 @@
       "as the open-end model gives it") + ": E plane blue, H plane red; with a dish, its rim.";
   }
 
-  // The length given, where it is too short, and the length that does.
+  // The length given, where it is shorter than the minimum, in the
+  // program's words: solved, what it gives against the minimum one; else
+  // the length that does.
   function showLength(json) {
     const short = json.can_length !== null && json.can_length.too_short;
-    $("length-note").textContent = short ? "A can " + json.can_length.length_mm.toFixed(2) +
-      " mm long is too short; at least " + json.min_can_length_mm.toFixed(2) + " mm will do." : "";
+    $("length-note").textContent = short ? symbols(json.can_length.words) : "";
+  }
+
+  // The figures of the program's "Drill the hole X mm from the inner face
+  // of the back; cut the probe to Y mm (inner wall to tip)", in its own
+  // digits; null where the words hold none.
+  function drillFigures(words) {
+    const m = words.match(/Drill the hole ([0-9.]+) mm from the inner face of the back; cut the probe to ([0-9.]+) mm \(inner wall to tip\)\./);
+    return m === null ? null : { toBack: m[1], length: m[2] };
+  }
+
+  // The probe to drill, large, as the program recommends it with the match
+  // the page searched, and which probe it is; none for a can too narrow.
+  function showRecommended(json) {
+    const r = json.recommended_probe;
+    const drill = r === null ? null : drillFigures(r.drill + ".");
+    $("probe-to-back").textContent = drill === null ? "none" : drill.toBack + " mm";
+    $("probe-length").textContent = drill === null ? "none" : drill.length + " mm";
+    $("recommended-why").textContent = r === null ? "" : "This is " + symbols(flowing(r.reason_words)) + ".";
   }
 
   function show(figures, plot, parts, args) {
@@ -441,8 +465,7 @@
     shownArgs = args;
     showVerdict(figures);
     showServing(figures);
-    $("probe-to-back").textContent = mm(figures.probe_to_back_mm);
-    $("probe-length").textContent = mm(figures.probe_length_mm);
+    showRecommended(figures);
     $("window").textContent = range(figures.single_mode_diameter_mm);
     $("recommended").textContent = range(figures.recommended_diameter_mm);
     $("can-length").textContent = mm(figures.min_can_length_mm, 1) +
@@ -624,7 +647,9 @@
       return null;
     }
     const args = designArgs({ length: shownParts.length, hole: number("hole") !== "" });
-    const result = await window.cwcalcRun(["--template=-", ...args]);
+    // The template draws the probe the page recommends: the page's run
+    // searched the match, and so does the template's.
+    const result = await window.cwcalcRun(["--template=-", "--match", ...args]);
     if (result.status !== 0) {
       const text = refusalText(result.stderr);
       const field = fieldOfRefusal(text, args);

@@ -112,6 +112,23 @@ const REFUSALS = [
 const consoleWords = (words) => words.replace(/\u2212/g, "-").replace(/ Ω/g, " ohm").replace(/°/g, " deg");
 const flat = (text) => text.replace(/\s*\n\s*/g, " ");
 
+// The probe the console recommends for the arguments with the search the
+// page makes: its figures as shown and which probe it is; null where the
+// report recommends none.
+function recommendedOf(args) {
+  const m = flat(nativeRun(native, ["--check", "--match", ...args]).stdout).match(
+    /Drill the hole ([0-9.]+) mm from the inner face of the back; cut the probe to ([0-9.]+) mm \(inner wall to tip\)\. This is (.*?)\. /);
+  return m === null ? null : { toBack: m[1] + " mm", length: m[2] + " mm", why: "This is " + m[3] + "." };
+}
+
+// Whether the page shows, large, the probe the console recommends.
+async function showsRecommended(page, args) {
+  const wanted = recommendedOf(args);
+  const seen = { toBack: await text(page, "#probe-to-back"), length: await text(page, "#probe-length"),
+    why: consoleWords(await text(page, "#recommended-why")) };
+  return { same: wanted !== null && JSON.stringify(seen) === JSON.stringify(wanted), seen, wanted };
+}
+
 // The match's grade a VSWR at 50 ohm gives: good where at most a tenth of
 // the power comes back (VSWR 1.925, S11 -10 dB), fair to a quarter (VSWR
 // 3.01, S11 -6 dB), poor beyond; in a can that is not single mode (the
@@ -210,9 +227,12 @@ async function solvedCan(browser, page, name, native, screenshots) {
       }));
       check(drawn.can < drawn.needed && drawn.inside && drawn.label === "can 150.0 mm long (at least 197.8 mm), 90.0 mm across",
         name + ": a short can is drawn short of the length it needs: " + JSON.stringify(drawn));
-      check((await text(page, "#length-note")) === "A can 150.00 mm long is too short; at least " +
-        expected.min_can_length_mm.toFixed(2) + " mm will do." && said.includes("a can 150.00 mm long is too short"),
-        name + ": a can shorter than the minimum is said to be: " + await text(page, "#length-note"));
+      // Solved, it is said by what it gives against the minimum one, in the
+      // report's words.
+      const note = await text(page, "#length-note");
+      check(note.startsWith("Can length 150.00 mm: shorter than the 197.84 mm") &&
+        /solved at 150\.00 mm: gain .* \(at 197\.84 mm: gain /.test(note) && said.includes(consoleWords(note)),
+        name + ": a can shorter than the minimum is said to be: " + note);
     }
   }
   check(grades.size === 3, name + ": the cans show every grade of match: " + [...grades].join(", "));
@@ -334,8 +354,9 @@ async function figuresOfJson(page, name, args) {
   const degrees = (value) => value === null ? "over 180°" : value.toFixed(0) + "°";
   const r = expected.radiation;
   const want = {
-    "probe-to-back": expected.probe_to_back_mm.toFixed(2) + " mm",
-    "probe-length": expected.probe_length_mm.toFixed(2) + " mm",
+    // The probe to drill, as the JSON's own drilling sentence has it.
+    "probe-to-back": expected.recommended_probe.drill.match(/Drill the hole ([0-9.]+) mm/)[1] + " mm",
+    "probe-length": expected.recommended_probe.drill.match(/cut the probe to ([0-9.]+) mm/)[1] + " mm",
     window: expected.single_mode_diameter_mm.map((v) => v.toFixed(2)).join(" to ") + " mm",
     recommended: expected.recommended_diameter_mm.map((v) => v.toFixed(2)).join(" to ") + " mm",
     beam: degrees(r.hpbw_e_deg) + " by " + degrees(r.hpbw_h_deg),
@@ -352,9 +373,14 @@ async function figuresOfJson(page, name, args) {
 
 async function drive(browser, name, viewport) {
   const { page, requests } = await openPage(browser, viewport);
-  // The page's own start: the default 90 mm can on channel 6.
-  await settled(page, "#probe-to-back", /51\.38 mm/);
+  // The page's own start: the default 90 mm can on channel 6, and the probe
+  // to drill as the console recommends it with the match the page
+  // searches: the figures large, and which probe it is.
+  await settled(page, "#matched", /^drill at /);
   check((await text(page, "#headline")) === "Single mode", name + ": 90 mm, channel 6 is single mode");
+  const start = await showsRecommended(page, ["--band=2.4", "90", "6"]);
+  check(start.same && start.seen.why.startsWith("This is the probe that matches 50 ohm best at channel 6"),
+    name + ": the probe to drill is the console's: " + JSON.stringify(start.seen));
   check(await answerInView(page), name + ": the verdict and the drilling figures are in the first screen");
   // The verdict's words flow as one paragraph, without the terminal's breaks.
   const words = await text(page, "#verdict");
@@ -396,10 +422,11 @@ async function drive(browser, name, viewport) {
   await chooseWithKeys(page, "band", "5");
   await page.waitForFunction(() => document.querySelector("#channel").options.length === 33);
   await chooseWithKeys(page, "channel", "36");
-  await settled(page, "#probe-to-back", /16\.16 mm/);
+  await settled(page, "#drawing", /76\.2 mm across/);
   check((await text(page, "#headline")) === "Multimode", name + ": 76.2 mm on 5 GHz channel 36 is multimode");
   check(await page.$eval("#headline", (e) => e.className) === "verdict multimode", name + ": the multimode verdict has its colour");
-  check((await text(page, "#probe-length")) === "14.47 mm", name + ": probe length 14.47 mm");
+  const wide = await showsRecommended(page, ["--band=5", "76.2", "36"]);
+  check(wide.same, name + ": the probe to drill follows the can: " + JSON.stringify(wide.seen));
   check((await text(page, "#positions tbody")).includes("177"), name + ": positions list the whole 5 GHz plan");
   check(await answerInView(page), name + ": after a change the answer is still in the first screen");
   check(await page.$("#pattern #multimode") !== null, name + ": a multimode can's plot says what the model leaves out");
@@ -409,9 +436,40 @@ async function drive(browser, name, viewport) {
   check((await text(page, "#window")) === "33.92 to 44.30 mm", name + ": single-mode range for 5180 MHz");
   check(await page.$("#pattern #multimode") === null, name + ": a single-mode can's plot has no multimode note");
 
+  // The channel table marks the channels the can is not single mode on,
+  // as the console's JSON has them: 41 mm is multimode from channel 120
+  // (TM01's cutoff is 5597 MHz) and near it from 100; 83 mm is near the
+  // TE11 cutoff on 2.4 GHz channels 1 to 5.
+  const marks = async () => page.$$eval("#positions tbody tr", (rows) => rows.map((r) =>
+    [...r.cells].map((c) => c.textContent).join("|") + (r.classList.contains("not-single") ? "|marked" : "")));
+  await typeInto(page, "diameter", "41");
+  await chooseWithKeys(page, "channel", "40");
+  await settled(page, "#drawing", /41\.0 mm across/);
+  const rows41 = await marks();
+  const wanted41 = JSON.parse(nativeRun(native, ["--json", "--band=5", "41", "40"]).stdout).band_positions
+    .filter((p) => p.probe_to_back_mm !== null)
+    .map((p) => [p.channel, p.frequency_mhz, p.probe_to_back_mm.toFixed(2), p.verdict === "single" ? "" : p.verdict]
+      .join("|") + (p.verdict === "single" ? "" : "|marked"));
+  check(JSON.stringify(rows41) === JSON.stringify(wanted41) && rows41.includes("120|5600|20.79|multimode|marked") &&
+    rows41.includes("100|5500|21.74|near TM01 cutoff|marked") && rows41.includes("64|5320|23.77|"),
+    name + ": the channel table marks the multimode and near-TM01 channels of 41 mm: " +
+      rows41.filter((r) => r.endsWith("marked")).length);
+  await chooseWithKeys(page, "band", "2.4");
+  await chooseWithKeys(page, "channel", "6");
+  await typeInto(page, "diameter", "83");
+  await settled(page, "#drawing", /83\.0 mm across/);
+  const rows83 = await marks();
+  check(rows83[0] === "1|2412|64.83|near cutoff|marked" && rows83[5] === "6|2437|62.07|",
+    name + ": the channel table marks the channels of 83 mm near the TE11 cutoff: " + rows83.slice(0, 6).join(", "));
+  await chooseWithKeys(page, "band", "5");
+  await page.waitForFunction(() => document.querySelector("#channel").options.length === 33);
+  await chooseWithKeys(page, "channel", "36");
+  await typeInto(page, "diameter", "38");
+  await settled(page, "#drawing", /38\.0 mm across/);
+
   // A phone's decimal keyboard gives a comma: the page reads it as the point.
   await typeInto(page, "diameter", "76,2");
-  await settled(page, "#probe-to-back", /16\.16 mm/);
+  await settled(page, "#drawing", /76\.2 mm across/);
   check((await text(page, "#drawing")).includes("76.2 mm across") &&
     (await text(page, "#diameter-message")) === "", name + ": 76,2 is read as 76.2");
 
@@ -547,7 +605,7 @@ async function drive(browser, name, viewport) {
   check(await page.$eval("#drawing", (s) => s.querySelectorAll("line").length) >= 3, name + ": the can is drawn");
 
   await typeInto(page, "diameter", "90");
-  await settled(page, "#probe-to-back", /51\.38 mm/);
+  await settled(page, "#matched", /^drill at /);
   // The can fills its drawing, and the probe's label stands clear of the socket.
   const drawing = await page.evaluate(() => {
     const svg = document.getElementById("drawing");
@@ -609,9 +667,13 @@ async function drive(browser, name, viewport) {
   await page.keyboard.press("Enter");
   const saved = path.join(downloads, "cwcalc-90mm-ch6.svg");
   for (let i = 0; i < 100 && !fs.existsSync(saved); ++i) await new Promise((r) => setTimeout(r, 100));
-  const expected = nativeRun(native, ["--template=-", "--hole=16", "90", "6"]).stdout;
-  check(fs.existsSync(saved) && fs.readFileSync(saved, "utf8") === expected,
-    name + ": the template downloads as cwcalc-90mm-ch6.svg, as the console draws it");
+  // The template draws the probe the page recommends, the match it searched.
+  const expected = nativeRun(native, ["--template=-", "--match", "--hole=16", "90", "6"]).stdout;
+  const drill = await text(page, "#probe-to-back");
+  check(fs.existsSync(saved) && fs.readFileSync(saved, "utf8") === expected &&
+    expected.includes(">Probe to back: " + drill + ", from the inner face") &&
+    expected.includes(">Probe length: " + await text(page, "#probe-length") + ", from the inner wall"),
+    name + ": the template downloads as cwcalc-90mm-ch6.svg, as the console draws it, for the probe shown: " + drill);
   await typeInto(page, "hole", "");
 
   await page.screenshot({ path: path.join(screenshots, "page-" + name + ".png"), fullPage: true });
@@ -664,8 +726,10 @@ async function installableOffline(browser) {
     await page.setOfflineMode(true);
     await page.reload();
     await page.waitForSelector("body[data-ready]", { timeout: 20000 });
-    await settled(page, "#probe-to-back", /51\.38 mm/);
-    check((await text(page, "#probe-to-back")) === "51.38 mm", "site: offline, 90 mm on channel 6 shows 51.38 mm");
+    // The probe to drill, the match the page searched: 40 mm from the back.
+    await settled(page, "#matched", /^drill at /);
+    const offline = recommendedOf(["--band=2.4", "90", "6"]).toBack;
+    check((await text(page, "#probe-to-back")) === offline, "site: offline, 90 mm on channel 6 shows " + offline);
     const before = await page.evaluate(() => caches.keys());
     check(before.length === 1 && /^cwcalc-[0-9.]+-[0-9a-f]{16}$/.test(before[0]),
       "site: the cache is named for the version and the site's content " + JSON.stringify(before));
