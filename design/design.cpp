@@ -155,10 +155,13 @@ ChannelPlan plan_for(SolverWorkspace& workspace, const CanShape& shape, double d
 }
 
 // The can of a design whose given length is short, solved with the same
-// probe at the minimum length, where its work fits in budget_mi; none where
-// it does not or the solver cannot take it. The workspace is left holding
-// that can.
+// probe at the minimum length, where its work fits in budget_mi; none for a
+// can long enough, or where the work does not fit or the solver cannot take
+// it. The workspace is left holding that can.
 void solve_at_min_length(Design& d, SolverWorkspace& workspace, double budget_mi) {
+    if (!d.solution.length_given || !d.length.too_short) {
+        return;
+    }
     const ProbeShape& p = d.solution.probe;
     const CanShape shape{d.can.diameter_mm, d.measured.wall_mm, d.length.min_length_mm};
     const int n = unknowns_of(shape, d.can.frequency_mhz);
@@ -272,11 +275,9 @@ bool solve_design(Design& d, const SolverRequest& request) {
         const double left_mi = RUN_WORK_MI - (workspace.work_mi - start_mi) - reserve_mi;
         s.plan = plan_for(workspace, shape, s.probe.diameter_mm, *request.channels, left_mi);
     }
-    if (s.length_given && d.length.too_short) {
-        const double reserve_mi = request.sweep ? sweep_reserve_mi(d, shape) : 0.0;
-        solve_at_min_length(d, workspace,
-                            RUN_WORK_MI - (workspace.work_mi - start_mi) - reserve_mi);
-    }
+    solve_at_min_length(d, workspace,
+                        RUN_WORK_MI - (workspace.work_mi - start_mi) -
+                            (request.sweep ? sweep_reserve_mi(d, shape) : 0.0));
     s.work_mi = workspace.work_mi - start_mi;
     return true;
 }

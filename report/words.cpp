@@ -82,7 +82,7 @@ void put_probe_reason(Sink& out, const Design& design, const char* line_break) {
             put(out, "the probe as placed");
             break;
         case ProbeReason::matched:
-            put(out, "the probe that matches 50 ohm best at ");
+            put(out, "the match to 50 ohm at ");
             put_where(out, design);
             put(out, ", as the moment method%ssolves the can", line_break);
             break;

@@ -62,8 +62,8 @@ void put_drill_line(Sink& out, const RecommendedProbe& probe);
 
 // Which probe the design recommends and why, lines joined by line_break:
 // "the textbook start: a quarter guide wavelength from the back, a quarter
-// wavelength long", "the probe that matches 50 ohm best at channel 6, as the
-// moment method solves the can", "one probe for channels 1, 6 and 11: the
+// wavelength long", "the match to 50 ohm at channel 6, as the moment method
+// solves the can", "one probe for channels 1, 6 and 11: the
 // lowest worst S11 over them" or "the probe as placed". Nothing for a design
 // without a recommendation.
 void put_probe_reason(Sink& out, const Design& design, const char* line_break);

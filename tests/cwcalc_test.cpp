@@ -2427,7 +2427,7 @@ TEST(Solved, TheReportTheJsonAndTheTemplateRecommendOneProbe) {
          "match",
          "",
          "",
-         "the probe that matches 50 ohm best at channel 6",
+         "the match to 50 ohm at channel 6",
          "\n  This is the match at channel 6 alone.\n"},
         {{"--channels=1,6,11", "90", "6"},
          "channel set",

@@ -379,7 +379,7 @@ async function drive(browser, name, viewport) {
   await settled(page, "#matched", /^drill at /);
   check((await text(page, "#headline")) === "Single mode", name + ": 90 mm, channel 6 is single mode");
   const start = await showsRecommended(page, ["--band=2.4", "90", "6"]);
-  check(start.same && start.seen.why.startsWith("This is the probe that matches 50 ohm best at channel 6"),
+  check(start.same && start.seen.why.startsWith("This is the match to 50 ohm at channel 6"),
     name + ": the probe to drill is the console's: " + JSON.stringify(start.seen));
   check(await answerInView(page), name + ": the verdict and the drilling figures are in the first screen");
   // The verdict's words flow as one paragraph, without the terminal's breaks.
