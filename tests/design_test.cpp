@@ -641,18 +641,22 @@ TEST(Recommendation, TheProbeGivenElseTheMatchAskedForElseTheQuarterGuide) {
         double inner_mm;
         std::int32_t channel;
         double to_back_mm;  // given, 0 for none
+        double length_mm;   // given, 0 for none
         bool match;
         bool channels;
         ProbeReason reason;
         int decimals;
     };
     const Case cases[] = {
-        {"nothing asked", 90.0, 6, 0.0, false, false, ProbeReason::quarter_guide, 2},
-        {"a position given", 90.0, 6, 40.0, true, true, ProbeReason::given, 2},
-        {"the match", 90.0, 6, 0.0, true, false, ProbeReason::matched, 0},
-        {"the channel set before the match", 90.0, 6, 0.0, true, true, ProbeReason::channel_set, 0},
+        {"nothing asked", 90.0, 6, 0.0, 0.0, false, false, ProbeReason::quarter_guide, 2},
+        {"a position given", 90.0, 6, 40.0, 0.0, true, true, ProbeReason::given, 2},
+        // However short, a length given is the builder's probe.
+        {"a length given", 90.0, 6, 0.0, 0.8, true, false, ProbeReason::given, 2},
+        {"the match", 90.0, 6, 0.0, 0.0, true, false, ProbeReason::matched, 0},
+        {"the channel set before the match", 90.0, 6, 0.0, 0.0, true, true,
+         ProbeReason::channel_set, 0},
         // Near the TE11 cutoff the match is not predicted: no place to drill.
-        {"a match not predicted", 76.2, 1, 0.0, true, true, ProbeReason::quarter_guide, 2},
+        {"a match not predicted", 76.2, 1, 0.0, 0.0, true, true, ProbeReason::quarter_guide, 2},
     };
     for (const Case& c : cases) {
         const cwcalc::Channel channel = *cwcalc::lookup_channel(c.channel);
@@ -661,6 +665,7 @@ TEST(Recommendation, TheProbeGivenElseTheMatchAskedForElseTheQuarterGuide) {
         cwcalc::SolverRequest request;
         request.workspace = &workspace();
         request.probe.to_back_mm = c.to_back_mm;
+        request.probe.length_mm = c.length_mm;
         request.match = c.match;
         request.channels = c.channels ? &three : nullptr;
         const cwcalc::Design d = cwcalc::plan_design(can, channel, nullptr, &request);
@@ -672,7 +677,9 @@ TEST(Recommendation, TheProbeGivenElseTheMatchAskedForElseTheQuarterGuide) {
         double length_mm = d.can.probe_length_mm;
         const cwcalc::Solution& s = d.solution;
         if (c.reason == ProbeReason::given) {
-            to_back_mm = c.to_back_mm;  // its length, not given, a quarter wavelength
+            // What was not given is the quarter guide's.
+            to_back_mm = c.to_back_mm > 0.0 ? c.to_back_mm : to_back_mm;
+            length_mm = c.length_mm > 0.0 ? c.length_mm : length_mm;
         } else if (c.reason == ProbeReason::matched) {
             to_back_mm = std::round(s.matched.to_back_mm);
             length_mm = std::round(s.matched.length_mm);
