@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -385,7 +386,7 @@ TEST(ModalProbe, ASinusoidalCurrentInAMatchedGuideAsTheClosedForm) {
         double diameter_mm;
         double guide_wavelengths;
     };
-    constexpr Case CASES[] = {{90.0, 0.25}, {90.0, 0.125}, {100.0, 0.25}};
+    constexpr std::array<Case, 3> CASES{{{90.0, 0.25}, {90.0, 0.125}, {100.0, 0.25}}};
     constexpr double MHZ = 2437.0;
     constexpr int SEGMENTS = 12;
     const OpenEndReflection matched{{0.0, 0.0}, {0.0, 0.0}};
