@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <functional>
 
 #include "full_wave_cans.h"
 
@@ -304,6 +306,110 @@ TEST(ModalProbe, TheOpenEndsReflectionActsThroughTheLine) {
             .impedance_ohm;
     EXPECT_NEAR(a.re, b.re, 1e-6);
     EXPECT_NEAR(a.im, b.im, 1e-6);
+}
+
+// --- The textbook anchor: a probe in a guide matched beyond it ---------------------
+
+// The thin probe with the sinusoidal current I(s) = sin k (h - s) / sin kh
+// (1 A at the base, s from the wall) in a round guide shorted at the back
+// and matched beyond the probe. Each propagating mode is a line with the
+// short a distance P behind the probe and a match in front: the probe sees
+// Z_w in parallel with j Z_w tan beta P, whose real part is Z_w sin^2 beta
+// P, so R = sum over the propagating modes of Z_w sin^2 (beta P) C^2, with
+// C = int I(s) e_r(R - s) ds the current against the mode's radial field
+// normalised to int |e_t|^2 dS = 1; the modes cut off add only reactance.
+// Here e_r, its normalisation (integrated over the cross-section) and C
+// are computed with the C++ library's Bessel functions by Simpson's rule:
+// nothing of the series' own mode sums.
+double simpson(const std::function<double(double)>& f, double a, double b) {
+    constexpr int STEPS = 4000;
+    const double h = (b - a) / STEPS;
+    double sum = f(a) + f(b);
+    for (int i = 1; i < STEPS; ++i) {
+        sum += (i % 2 == 1 ? 4.0 : 2.0) * f(a + i * h);
+    }
+    return sum * h / 3.0;
+}
+
+// The resistance by the closed form: TE11 and, where it propagates, TM01.
+double matched_guide_resistance_ohm(double radius_mm, double to_back_mm, double h_mm, double mhz) {
+    constexpr double ETA_OHM = 376.730313668;
+    constexpr double TE11_ROOT = 1.841183781340659;  // first zero of J1' (tables)
+    constexpr double TM01_ROOT = 2.404825557695773;  // first zero of J0
+    const double k = 2.0 * M_PI / reference::wavelength_mm(mhz);
+    const auto current = [&](double s) { return std::sin(k * (h_mm - s)) / std::sin(k * h_mm); };
+    double resistance = 0.0;
+    for (const bool te : {true, false}) {
+        const double kc = (te ? TE11_ROOT : TM01_ROOT) / radius_mm;
+        if (!(kc < k)) {
+            continue;
+        }
+        const double beta = std::sqrt(k * k - kc * kc);
+        // TE11 (cos phi): e_r = J1(kc r) / r, e_phi = -kc J1'(kc r) sin phi;
+        // TM01: e_r = kc J1(kc r), no e_phi.
+        const auto radial = [&](double r) {
+            return te ? std::cyl_bessel_j(1, kc * r) / r : kc * std::cyl_bessel_j(1, kc * r);
+        };
+        const auto azimuthal = [&](double r) {
+            return te ? kc * (std::cyl_bessel_j(0, kc * r) - std::cyl_bessel_j(2, kc * r)) / 2.0
+                      : 0.0;
+        };
+        // int over phi of cos^2 and sin^2: pi each (TE11), 2 pi (TM01).
+        const double turn = te ? M_PI : 2.0 * M_PI;
+        const double norm = turn * simpson(
+                                       [&](double r) {
+                                           const double er = radial(r);
+                                           const double ep = azimuthal(r);
+                                           return (er * er + ep * ep) * r;
+                                       },
+                                       1e-9, radius_mm);
+        const double c =
+            simpson([&](double s) { return current(s) * radial(radius_mm - s); }, 0.0, h_mm) /
+            std::sqrt(norm);
+        const double zw = te ? k * ETA_OHM / beta : beta * ETA_OHM / k;
+        const double sine = std::sin(beta * to_back_mm);
+        resistance += zw * sine * sine * c * c;
+    }
+    return resistance;
+}
+
+TEST(ModalProbe, ASinusoidalCurrentInAMatchedGuideAsTheClosedForm) {
+    // The route's machinery (the modes' normalisation and couplings, the
+    // shorted lines, the offset's local correction and the extrapolation
+    // to the wire) for a given current against the closed form: a 90 mm
+    // guide at 2437 MHz carries TE11 alone, a 100 mm one TE11 and TM01;
+    // the probe a quarter and an eighth of TE11's guide wavelength from
+    // the back (the sine 1 and 0.71). They agree within 0.25 ohm (the
+    // series takes the sinusoid through its triangles); 0.5 ohm allowed,
+    // where a mode's normalisation 2 % off would show.
+    struct Case {
+        double diameter_mm;
+        double guide_wavelengths;
+    };
+    constexpr std::array<Case, 3> CASES{{{90.0, 0.25}, {90.0, 0.125}, {100.0, 0.25}}};
+    constexpr double MHZ = 2437.0;
+    constexpr int SEGMENTS = 12;
+    const OpenEndReflection matched{{0.0, 0.0}, {0.0, 0.0}};
+    const double k = 2.0 * M_PI / reference::wavelength_mm(MHZ);
+    const double h = reference::probe_length_mm(MHZ);
+    for (const Case& c : CASES) {
+        const double to_back =
+            c.guide_wavelengths * reference::guide_wavelength_mm(c.diameter_mm, MHZ);
+        std::array<Complex, cwcalc::MODAL_MAX_SEGMENTS> current{};
+        for (int i = 0; i < SEGMENTS; ++i) {
+            const double s = h * i / SEGMENTS;
+            current[static_cast<std::size_t>(i)] = {std::sin(k * (h - s)) / std::sin(k * h), 0.0};
+        }
+        ModalSettings settings;
+        settings.segments = SEGMENTS;
+        const cwcalc::ModalOrders o = cwcalc::modal_orders_ohm(
+            {c.diameter_mm, 200.0}, {to_back, h, 1.0}, MHZ, matched, current, SEGMENTS, settings);
+        ASSERT_TRUE(o.solved) << c.diameter_mm;
+        const double closed = matched_guide_resistance_ohm(c.diameter_mm / 2.0, to_back, h, MHZ);
+        EXPECT_NEAR(o.total_ohm.re, closed, 0.5) << c.diameter_mm << " " << c.guide_wavelengths;
+        // Orders 0 and 1 summed at the wire's radius hold all of it.
+        EXPECT_NEAR(o.order0_ohm.re + o.order1_ohm.re, closed, 0.5) << c.diameter_mm;
+    }
 }
 
 }  // namespace

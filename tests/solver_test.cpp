@@ -260,6 +260,55 @@ TEST_P(Routes, TheRoutesTermByTerm) {
 
 INSTANTIATE_TEST_SUITE_P(Cans, Routes, ::testing::ValuesIn(reference::CANS));
 
+// The solver's wire current, for the modal series.
+std::array<Complex, cwcalc::MODAL_MAX_SEGMENTS> wire_current_of(const cwcalc::bor::Driven& p) {
+    std::array<Complex, cwcalc::MODAL_MAX_SEGMENTS> current{};
+    for (int i = 0; i < p.probe.nodes; ++i) {
+        current[static_cast<std::size_t>(i)] = p.wire_current[static_cast<std::size_t>(i)];
+    }
+    return current;
+}
+
+// The series' orders 0 and 1 take the field a wire's radius a from the
+// current (its line factor e^{-gamma a}), the can's solver takes its
+// harmonics 0 and +-1 on the wire's axis: for the solver's current the
+// orders move about linearly with a (on the 83 mm can order 1 rises by
+// about 1.4 + j2.1 ohm per mm of it). Taken along the line through a = 0.125 and 0.5
+// mm to a = 0, both orders are within 0.5 ohm of the solver's: the 0.85
+// and 2.3 ohm of the split at a = 0.5 mm are where the field is taken,
+// and what sets the routes apart is the higher harmonics.
+void expect_orders_agree_on_the_axis(const ReferenceCan& c) {
+    Driven d;
+    drive_reference(c, d);
+    const cwcalc::bor::Driven& p = *d.d;
+    const std::array<Complex, cwcalc::MODAL_MAX_SEGMENTS> current = wire_current_of(p);
+    const ProbePlace place = quarter_wave_probe(c.diameter_mm, c.mhz);
+    const auto orders = [&](double diameter_mm) {
+        return cwcalc::modal_orders_ohm({c.diameter_mm, c.length_mm},
+                                        {place.to_back_mm, place.length_mm, diameter_mm}, c.mhz,
+                                        {d.fit.te11, d.fit.tm01}, current, p.probe.nodes);
+    };
+    const cwcalc::ModalOrders thin = orders(0.25);
+    const cwcalc::ModalOrders wire = orders(1.0);
+    ASSERT_TRUE(thin.solved && wire.solved) << c.diameter_mm;
+    const Complex order0 = thin.order0_ohm + (thin.order0_ohm - wire.order0_ohm) / 3.0;
+    const Complex order1 = thin.order1_ohm + (thin.order1_ohm - wire.order1_ohm) / 3.0;
+    const Complex m0 = p.harmonic_ohm[0] - order0;
+    const Complex m1 = p.harmonic_ohm[1] - order1;
+    EXPECT_LT(std::hypot(m0.re, m0.im), 0.5) << c.diameter_mm;
+    EXPECT_LT(std::hypot(m1.re, m1.im), 0.5) << c.diameter_mm;
+    // At the wire's radius order 1 is further off: the offset matters.
+    const Complex at_radius = p.harmonic_ohm[1] - wire.order1_ohm;
+    EXPECT_GT(std::hypot(at_radius.re, at_radius.im), 2.0 * std::hypot(m1.re, m1.im))
+        << c.diameter_mm;
+}
+
+TEST(RouteOrders, HarmonicsZeroAndOneAgreeWhereBothTakeTheFieldOnTheWiresAxis) {
+    // On the 83 mm can and the 41 mm one at 5200 MHz.
+    expect_orders_agree_on_the_axis(reference::CANS[1]);
+    expect_orders_agree_on_the_axis(reference::CANS[4]);
+}
+
 // The 2.4 GHz channels 1 to 11.
 struct ChannelSet {
     double mhz[11];
