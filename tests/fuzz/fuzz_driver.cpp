@@ -1,7 +1,11 @@
 // Fuzz targets: the whole driver, from an argument vector to the printed
 // text and the exit status, in both forms. The input is split at NUL bytes
 // into the argument vector (invocation name first; an empty input is an
-// empty vector).
+// empty vector). Every option that takes a number is fuzzed with what the
+// input gives, the probe's among them; the file names of the drawings
+// (--template, --pattern, --s1p, however abbreviated) are put into a
+// scratch folder of the fuzzer's own, so that no input writes anywhere
+// else, even when the fuzzer runs as root in a checkout.
 //
 // Built with CWCALC_FUZZ_WRITER (the target fuzz_writer), the drawings'
 // file names are drawn from a scratch folder of every kind of target the
@@ -31,24 +35,76 @@
 
 #include "cli/arguments.h"
 #include "cli/driver.h"
+#include "cli/options.h"
 #include "report/version.h"
 
 namespace {
 
-#ifndef CWCALC_FUZZ_WRITER
-// Whether the argument could make the program write a file: --template,
-// --pattern or any abbreviation of them, except with the value "-"
-// (standard output). A fuzzer must not write files wherever its input
-// points.
-bool writes_a_file(const std::string& arg) {
-    if (arg.rfind("--t", 0) != 0 && arg.rfind("--p", 0) != 0) {
+// Whether the argument is an option that names a file to write: "--" and
+// the beginning of the long name of an option whose value is a file
+// (--template, --pattern, --s1p), as getopt_long takes an abbreviation.
+// A beginning that two options share ("--p") is counted too: the program
+// refuses it as ambiguous, so aiming its value loses nothing. The options
+// that take numbers (--probe-position and the others) are not counted.
+bool names_a_file(const std::string& arg) {
+    if (arg.rfind("--", 0) != 0) {
         return false;
     }
-    const std::size_t equals = arg.find('=');
-    return equals == std::string::npos || arg.compare(equals, std::string::npos, "=-") != 0;
+    const std::string name = arg.substr(2, arg.find('=') - 2);
+    if (name.empty()) {
+        return false;  // "--" ends the options
+    }
+    for (std::size_t i = 0; cwcalc::OPTIONS[i].long_name != nullptr; ++i) {
+        if (cwcalc::OPTIONS[i].completion == cwcalc::Completion::file &&
+            std::string(cwcalc::OPTIONS[i].long_name).rfind(name, 0) == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
-#endif
+// Points every file name of the argument vector into the fuzzer's scratch
+// folder: the value of an option that names a file (after '=', or the next
+// argument), unless it is "-" (standard output), becomes what aim makes of
+// it. No input can then write outside that folder.
+template <typename Aim>
+void aim_file_names(std::vector<std::string>& args, Aim aim) {
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        std::string& arg = args[i];
+        if (!names_a_file(arg)) {
+            continue;
+        }
+        const std::size_t equals = arg.find('=');
+        std::string* value = nullptr;
+        std::string joined;
+        if (equals != std::string::npos) {
+            joined = arg.substr(equals + 1);
+            value = &joined;
+        } else if (i + 1 < args.size()) {
+            value = &args[++i];
+        }
+        if (value != nullptr && *value != "-") {
+            *value = aim(*value);
+        }
+        if (equals != std::string::npos) {
+            arg = arg.substr(0, equals + 1) + joined;
+        }
+    }
+}
+
+// The folder of the fuzzer's files: tmpfs where there is one, so that the
+// writer's syncs cost nothing; made at the first run, emptied after each,
+// removed at exit.
+std::string make_scratch(const char* what) {
+    std::string name = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    name += "/cwcalc-";
+    name += what;
+    name += "-XXXXXX";
+    if (mkdtemp(name.data()) == nullptr) {
+        std::abort();
+    }
+    return name;
+}
 
 constexpr const char* BANNER_START = "Quorvane Circular Waveguide Calculator V" CWCALC_VERSION " (";
 
@@ -66,20 +122,10 @@ void require(bool condition, const char* what, const std::string& out) {
 
 #ifdef CWCALC_FUZZ_WRITER
 
-// The scratch folder of one run; tmpfs where there is one, so that the
-// writer's syncs cost nothing.
+// The scratch folder of one run.
 std::string& scratch() {
     static std::string folder;
     return folder;
-}
-
-void make_scratch() {
-    std::string name = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    name += "/cwcalc-fuzz-writer-XXXXXX";
-    if (mkdtemp(name.data()) == nullptr) {
-        std::abort();
-    }
-    scratch() = name;
 }
 
 // The names a drawing may be given: every kind of target.
@@ -357,35 +403,41 @@ void check_targets(const std::vector<Before>& before, const std::vector<std::siz
             "a file was made through a link the kernel refuses to follow", err);
 }
 
-// Points the drawings' file names into the scratch folder: the value of
-// --te... or --p... (after '=', or the next argument), unless it is "-",
-// becomes the target its first byte picks. Returns the places in TARGETS
-// of the targets given.
+// Points the drawings' file names at the targets: each becomes the target
+// its first byte picks. Returns the places in TARGETS of the targets given.
 std::vector<std::size_t> aim_at_targets(std::vector<std::string>& args) {
     std::vector<std::size_t> picks;
-    const auto aim = [&picks](std::string& value) {
-        if (value != "-") {
-            const auto pick = static_cast<unsigned char>(value.empty() ? 0 : value[0]);
-            picks.push_back(pick % TARGET_COUNT);
-            value = in_scratch(TARGETS[picks.back()]);
-        }
-    };
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        std::string& arg = args[i];
-        // "--t" alone is ambiguous (--tolerance), so writes nothing.
-        if (arg.rfind("--te", 0) != 0 && arg.rfind("--p", 0) != 0) {
-            continue;
-        }
-        const std::size_t equals = arg.find('=');
-        if (equals != std::string::npos) {
-            std::string value = arg.substr(equals + 1);
-            aim(value);
-            arg = arg.substr(0, equals + 1) + value;
-        } else if (i + 1 < args.size()) {
-            aim(args[++i]);
-        }
-    }
+    aim_file_names(args, [&picks](const std::string& value) {
+        picks.push_back(static_cast<unsigned char>(value.empty() ? 0 : value[0]) % TARGET_COUNT);
+        return in_scratch(TARGETS[picks.back()]);
+    });
     return picks;
+}
+
+#else
+
+void remove_scratch();
+
+// The driver's own scratch folder, for the whole process; removed at exit
+// (before the name itself goes, as it was registered after it was made).
+const std::string& scratch() {
+    static const std::string folder = make_scratch("fuzz-driver");
+    static const bool removed_at_exit = std::atexit(remove_scratch) == 0;
+    (void)removed_at_exit;
+    return folder;
+}
+
+void remove_scratch() { rmdir(scratch().c_str()); }
+
+// The names a drawing may be given there: three, so that two drawings may
+// still be given one file (which the program refuses).
+const char* const NAMES[] = {"a.svg", "b.svg", "c.s1p"};
+
+// Removes what a run wrote in the scratch folder.
+void empty_scratch() {
+    for (const char* name : NAMES) {
+        unlink((scratch() + "/" + name).c_str());
+    }
 }
 
 #endif
@@ -405,16 +457,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 #ifdef CWCALC_FUZZ_WRITER
-    make_scratch();
+    scratch() = make_scratch("fuzz-writer");
     const std::vector<std::size_t> picks = aim_at_targets(args);
     plant_targets();
     const std::vector<Before> before = targets_before();
 #else
-    for (const std::string& arg : args) {
-        if (writes_a_file(arg)) {
-            return -1;  // not added to the corpus
-        }
-    }
+    // An empty name stays empty, for the program to refuse.
+    aim_file_names(args, [](const std::string& value) {
+        return value.empty() ? value
+                             : scratch() + "/" + NAMES[static_cast<unsigned char>(value[0]) % 3];
+    });
 #endif
     std::vector<char*> argv;
     for (std::string& arg : args) {
@@ -441,6 +493,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::free(out_buffer);
     std::free(err_buffer);
 
+#ifndef CWCALC_FUZZ_WRITER
+    empty_scratch();
+#endif
 #ifdef CWCALC_FUZZ_WRITER
     check_targets(before, picks, err_text);
     remove_scratch();
