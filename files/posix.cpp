@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "files/files.h"
+#include "files/system_calls.h"
 
 #ifdef __linux__
 #include <sys/xattr.h>
@@ -32,6 +33,29 @@ constexpr const char* NO_READER = "no reader";
 // An errno value of our own for that case, told apart from a socket's
 // ENXIO until the words are chosen.
 constexpr int FIFO_WITHOUT_READER = -1;
+
+// The writer's calls (files/system_calls.h): the system's own, unless a
+// test has put another in the table.
+SystemCalls calls{};
+
+int open_file(const char* path, int flags, mode_t mode = 0) {
+    return calls.open != nullptr ? calls.open(path, flags, mode) : open(path, flags, mode);
+}
+
+int sync_file(int fd) { return calls.fsync != nullptr ? calls.fsync(fd) : fsync(fd); }
+
+int close_file(int fd) { return calls.close != nullptr ? calls.close(fd) : close(fd); }
+
+int rename_file(const char* from, const char* to) {
+    return calls.rename != nullptr ? calls.rename(from, to) : std::rename(from, to);
+}
+
+#ifdef O_TMPFILE
+int link_file(int from_folder, const char* from, int to_folder, const char* to, int flags) {
+    return calls.linkat != nullptr ? calls.linkat(from_folder, from, to_folder, to, flags)
+                                   : linkat(from_folder, from, to_folder, to, flags);
+}
+#endif
 
 // A path with room for the longest the system takes; empty when made as
 // Path{}.
@@ -162,7 +186,7 @@ int write_all(int fd, const char* bytes, std::size_t size) {
 
 // Closes fd; error, or close's own error when error is 0.
 int close_keeping(int fd, int error) {
-    if (close(fd) != 0 && error == 0) {
+    if (close_file(fd) != 0 && error == 0) {
         return errno;
     }
     return error;
@@ -186,7 +210,7 @@ int write_over(int fd, const char* bytes, std::size_t size) {
     if (error == 0 && ftruncate(fd, static_cast<off_t>(size)) != 0) {
         error = errno;
     }
-    if (error == 0 && fsync(fd) != 0) {
+    if (error == 0 && sync_file(fd) != 0) {
         error = errno;
     }
     return error;
@@ -206,10 +230,17 @@ int sync_folder(const char* folder) {
     if (fd < 0) {
         return errno;
     }
-    const int error = fsync(fd) != 0 && errno != EINVAL ? errno : 0;
-    close(fd);
+    const int error = sync_file(fd) != 0 && errno != EINVAL ? errno : 0;
+    close_file(fd);
     return error;
 }
+
+#ifdef __linux__
+int set_attribute(int fd, const char* name, const void* value, std::size_t size, int flags) {
+    return calls.fsetxattr != nullptr ? calls.fsetxattr(fd, name, value, size, flags)
+                                      : fsetxattr(fd, name, value, size, flags);
+}
+#endif
 
 // Copies the extended attributes of from (access control lists are among
 // them) to to. Attributes the new file's system does not hold, or that
@@ -234,7 +265,7 @@ int copy_attributes(int from, int to) {
             }
             return errno;
         }
-        if (fsetxattr(to, name, value.data(), static_cast<std::size_t>(size), 0) != 0 &&
+        if (set_attribute(to, name, value.data(), static_cast<std::size_t>(size), 0) != 0 &&
             errno != ENOTSUP && errno != EPERM) {
             return errno;
         }
@@ -296,13 +327,14 @@ struct Unnamed {
 // folder); 0 or an errno value. Linking a file by its descriptor needs a
 // privilege (AT_EMPTY_PATH); /proc's name of the descriptor does not.
 int name_unnamed(int fd, const char* name) {
-    if (linkat(fd, "", AT_FDCWD, name, AT_EMPTY_PATH) == 0) {
+    if (link_file(fd, "", AT_FDCWD, name, AT_EMPTY_PATH) == 0) {
         return 0;
     }
     Path proc{};
     append(proc, "/proc/self/fd/");
     append_number(proc, static_cast<unsigned long long>(fd), 10);
-    return linkat(AT_FDCWD, proc.text.data(), AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    return link_file(AT_FDCWD, proc.text.data(), AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0 ? 0
+                                                                                         : errno;
 }
 
 // The short-lived name of the unnamed file fd in folder, into temporary:
@@ -340,7 +372,7 @@ int give_name(int fd, const char* target, const Path& folder, bool target_exists
         }
         error = name_unnamed(fd, temporary.text.data());
     }
-    if (error == 0 && std::rename(temporary.text.data(), target) != 0) {
+    if (error == 0 && rename_file(temporary.text.data(), target) != 0) {
         error = errno;
         unlink(temporary.text.data());
     }
@@ -353,7 +385,7 @@ int give_name(int fd, const char* target, const Path& folder, bool target_exists
 // held in between. A kill before then leaves nothing.
 Unnamed replace_unnamed(const char* target, const Path& folder, int old_fd,
                         const struct stat* existing, const char* bytes, std::size_t size) {
-    const int fd = open(folder.text.data(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    const int fd = open_file(folder.text.data(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0) {
         // Not on this file system (or this kernel): a named temporary.
         if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
@@ -365,11 +397,11 @@ Unnamed replace_unnamed(const char* target, const Path& folder, int old_fd,
     if (error == 0) {
         error = write_all(fd, bytes, size);
     }
-    if (error == 0 && fsync(fd) != 0) {
+    if (error == 0 && sync_file(fd) != 0) {
         error = errno;
     }
     if (error != 0) {
-        close(fd);
+        close_file(fd);
         return {true, error};
     }
     const sigset_t previous = hold_signals();
@@ -406,11 +438,11 @@ int write_temporary(Path& temporary, const char* target, int old_fd, const struc
     if (error == 0) {
         error = write_all(fd, bytes, size);
     }
-    if (error == 0 && fsync(fd) != 0) {
+    if (error == 0 && sync_file(fd) != 0) {
         error = errno;
     }
     error = close_keeping(fd, error);
-    if (error == 0 && std::rename(temporary.text.data(), target) != 0) {
+    if (error == 0 && rename_file(temporary.text.data(), target) != 0) {
         error = errno;
     }
     if (error != 0) {
@@ -458,7 +490,7 @@ int write_new(const char* path, const char* bytes, std::size_t size) {
 #ifdef O_PATH
         const int probe = open(path, O_PATH | O_CLOEXEC);
         if (probe >= 0) {
-            close(probe);  // made meanwhile: the caller's probe decides next time
+            close_file(probe);  // made meanwhile: the caller's probe decides next time
             return EAGAIN;
         }
         if (errno != ENOENT) {
@@ -522,7 +554,7 @@ int write_to(const char* path, const char* bytes, std::size_t size) {
         if (!status_of(as_shell, again) || !same_inode(status, again)) {
             error = EAGAIN;  // the name changed hands meanwhile
         }
-        close(as_shell);
+        close_file(as_shell);
         if (error != 0) {
             return close_keeping(fd, error);
         }
@@ -589,6 +621,8 @@ bool writes_to_stream_file(const char* path, std::FILE* stream) {
     return status_of(fileno(stream), file) && S_ISREG(file.st_mode) &&
            status_at(path, true, target) && same_inode(file, target);
 }
+
+SystemCalls& system_calls() { return calls; }
 
 void answer_write_signals_as_errors() {
     ignore_signal(SIGPIPE, nullptr);

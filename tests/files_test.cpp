@@ -25,8 +25,11 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include "files/system_calls.h"
 
 namespace {
 
@@ -728,6 +731,248 @@ TEST_F(FileWriter, ExtendedAttributesAndAccessListsAreCopiedToTheReplacement) {
     if (geteuid() == 0) {
         // nobody may read it through the list, and only through it.
         EXPECT_EQ(as_nobody([&] { return contents(s / "can.svg") == NEW_TEXT ? 0 : 1; }), 0);
+    }
+}
+
+// --- Faults put in the writer's way --------------------------------------------------
+
+// What the writer's calls met and did, for the faults below: each call is
+// the system's own unless its fault is set.
+struct Faults {
+    int unnamed_error = 0;             // open with O_TMPFILE fails so
+    int attribute_error = 0;           // fsetxattr fails so
+    int close_error = 0;               // the close of a synced file fails so, after closing it
+    int link_by_descriptor_error = 0;  // linkat with AT_EMPTY_PATH fails so (as without privilege)
+    std::vector<std::string> steps;    // "fsync NAME", "rename FROM TO", "link FROM"
+    std::vector<int> synced;           // descriptors synced, not yet closed
+    int unnamed_fd = -1;               // the unnamed file's descriptor
+};
+Faults faults;
+
+// The name an open descriptor has, "/path/name" (or "/path/#123 (deleted)"
+// for an unnamed file).
+std::string name_of(int fd) {
+    std::string name(4096, '\0');
+    const ssize_t n =
+        readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), name.data(), name.size());
+    name.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return name;
+}
+
+int faulty_open(const char* path, int flags, mode_t mode) {
+    if ((flags & O_TMPFILE) == O_TMPFILE && faults.unnamed_error != 0) {
+        errno = faults.unnamed_error;
+        return -1;
+    }
+    const int fd = open(path, flags, mode);
+    if (fd < 0 || (flags & O_TMPFILE) != O_TMPFILE) {
+        return fd;
+    }
+    // Moved past the first ten descriptors, so that its number has two
+    // digits in /proc's name of it.
+    faults.unnamed_fd = fcntl(fd, F_DUPFD_CLOEXEC, 23);
+    close(fd);
+    return faults.unnamed_fd;
+}
+
+int faulty_fsetxattr(int fd, const char* name, const void* value, std::size_t size, int flags) {
+    if (faults.attribute_error != 0) {
+        errno = faults.attribute_error;
+        return -1;
+    }
+    return fsetxattr(fd, name, value, size, flags);
+}
+
+int faulty_fsync(int fd) {
+    faults.steps.push_back("fsync " + name_of(fd));
+    faults.synced.push_back(fd);
+    return fsync(fd);
+}
+
+int faulty_close(int fd) {
+    const auto synced = std::find(faults.synced.begin(), faults.synced.end(), fd);
+    const bool was_synced = synced != faults.synced.end();
+    if (was_synced) {
+        faults.synced.erase(synced);
+    }
+    const int result = close(fd);
+    if (was_synced && faults.close_error != 0) {
+        errno = faults.close_error;
+        return -1;
+    }
+    return result;
+}
+
+int faulty_rename(const char* from, const char* to) {
+    faults.steps.push_back(std::string("rename ") + from + " " + to);
+    return std::rename(from, to);
+}
+
+int faulty_linkat(int from_folder, const char* from, int to_folder, const char* to, int flags) {
+    if ((flags & AT_EMPTY_PATH) != 0 && faults.link_by_descriptor_error != 0) {
+        errno = faults.link_by_descriptor_error;
+        return -1;
+    }
+    faults.steps.push_back(std::string("link ") + from);
+    return linkat(from_folder, from, to_folder, to, flags);
+}
+
+// The writer with faults: every call goes through the table above, which
+// is emptied again at the end.
+class FileWriterWithFaults : public FileWriter {
+  protected:
+    void SetUp() override {
+        FileWriter::SetUp();
+        faults = Faults{};
+        cwcalc::system_calls() = {faulty_open,  faulty_fsetxattr, faulty_fsync,
+                                  faulty_close, faulty_rename,    faulty_linkat};
+    }
+    void TearDown() override {
+        cwcalc::system_calls() = {};
+        FileWriter::TearDown();
+    }
+};
+
+// Whether the temporary renamed to target was synced before the rename:
+// its "fsync" step comes before its "rename" step.
+bool synced_before_renamed(const std::string& target) {
+    for (std::size_t i = 0; i < faults.steps.size(); ++i) {
+        const std::string& step = faults.steps[i];
+        if (step.rfind("rename ", 0) == 0 && step.size() > target.size() &&
+            step.compare(step.size() - target.size() - 1, std::string::npos, " " + target) == 0) {
+            const std::string temporary = step.substr(7, step.size() - target.size() - 8);
+            for (std::size_t j = 0; j < i; ++j) {
+                if (faults.steps[j] == "fsync " + temporary) {
+                    return true;
+                }
+            }
+            return false;
+        }
+    }
+    return false;
+}
+
+// Without unnamed files (whichever of its errors the system gives, or a
+// kernel without O_TMPFILE) the writer goes through a named temporary:
+// the new content and the right mode, synced before it takes the target's
+// name, and no temporary left. Any other error is the answer.
+TEST_F(FileWriterWithFaults, WithoutUnnamedFilesANamedTemporaryDoesIt) {
+    const struct {
+        int error;
+        bool exists;
+        int expected;
+    } cases[] = {
+        {EOPNOTSUPP, false, 0}, {EOPNOTSUPP, true, 0}, {EISDIR, true, 0},
+        {EINVAL, false, 0},     {EINVAL, true, 0},     {EACCES, true, EACCES},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::strerror(c.error) + std::string(c.exists ? ", over a file" : ", new"));
+        const Scratch s;
+        if (c.exists) {
+            write_text(s / "can.svg", "old", 0640);
+        }
+        faults = Faults{};
+        faults.unnamed_error = c.error;
+        EXPECT_EQ(write_new(s / "can.svg"), c.expected);
+        EXPECT_EQ(names_in(s.path), c.exists || c.expected == 0
+                                        ? std::vector<std::string>{"can.svg"}
+                                        : std::vector<std::string>{});
+        if (c.expected != 0) {
+            EXPECT_EQ(contents(s / "can.svg"), "old");
+            continue;
+        }
+        EXPECT_EQ(contents(s / "can.svg"), NEW_TEXT);
+        EXPECT_EQ(status_of(s / "can.svg").st_mode & 07777, c.exists ? 0640U : 0644U);
+        EXPECT_TRUE(synced_before_renamed(s / "can.svg"));
+    }
+}
+
+// The attributes of the old file are copied to the named temporary: one
+// that the new file's system cannot hold (ENOTSUP) or that needs more
+// privilege (EPERM) is passed over; any other failure (EIO) fails the
+// write, keeps the old file and leaves no temporary.
+TEST_F(FileWriterWithFaults, AnAttributeThatCannotBeCopiedIsPassedOverOrReported) {
+    const struct {
+        int error;
+        int expected;
+    } cases[] = {{ENOTSUP, 0}, {EPERM, 0}, {EIO, EIO}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::strerror(c.error));
+        const Scratch s;
+        write_text(s / "can.svg", "old", 0600);
+        const std::string note = "drilled 2026";
+        if (setxattr((s / "can.svg").c_str(), "user.cwcalc.note", note.data(), note.size(), 0) !=
+                0 &&
+            setxattr((s / "can.svg").c_str(), "system.posix_acl_access",
+                     acl_giving_nobody_read().data(), acl_giving_nobody_read().size(), 0) != 0) {
+            GTEST_SKIP() << "the file system of " << s.path
+                         << " keeps neither user attributes nor access control lists";
+        }
+        const mode_t mode = status_of(s / "can.svg").st_mode & 07777;
+        faults = Faults{};
+        faults.unnamed_error = EOPNOTSUPP;
+        faults.attribute_error = c.error;
+        EXPECT_EQ(write_new(s / "can.svg"), c.expected);
+        EXPECT_EQ(names_in(s.path), std::vector<std::string>{"can.svg"});
+        EXPECT_EQ(contents(s / "can.svg"), c.expected == 0 ? NEW_TEXT : "old");
+        EXPECT_EQ(status_of(s / "can.svg").st_mode & 07777, mode);
+    }
+}
+
+// A close that fails (EIO: the data may not have reached the disk) is the
+// write's failure. The named temporary is closed before its rename: the
+// old file stays (or no file is made) and no temporary is left. The unnamed
+// file is closed after it took the name, synced: the new content stands,
+// and the error still says so.
+TEST_F(FileWriterWithFaults, AFailedCloseIsReported) {
+    for (const int unnamed_error : {EOPNOTSUPP, 0}) {
+        for (const bool exists : {true, false}) {
+            SCOPED_TRACE(std::string(unnamed_error != 0 ? "named temporary" : "unnamed file") +
+                         (exists ? ", over a file" : ", new"));
+            const Scratch s;
+            if (exists) {
+                write_text(s / "can.svg", "old");
+            }
+            faults = Faults{};
+            faults.unnamed_error = unnamed_error;
+            faults.close_error = EIO;
+            EXPECT_EQ(write_new(s / "can.svg"), EIO);
+            const bool named = unnamed_error == 0 || exists;
+            EXPECT_EQ(names_in(s.path),
+                      named ? std::vector<std::string>{"can.svg"} : std::vector<std::string>{});
+            if (named) {
+                EXPECT_EQ(contents(s / "can.svg"), unnamed_error == 0 ? NEW_TEXT : "old");
+            }
+        }
+    }
+}
+
+// Without the privilege to link a file by its descriptor, the unnamed file
+// is named through /proc's name of that descriptor; no temporary is left.
+TEST_F(FileWriterWithFaults, WithoutLinkingByDescriptorProcNamesTheUnnamedFile) {
+    for (const bool exists : {true, false}) {
+        SCOPED_TRACE(exists ? "over a file" : "new");
+        const Scratch s;
+        if (exists) {
+            write_text(s / "can.svg", "old", 0640);
+        }
+        const ino_t before = status_of(s / "can.svg").st_ino;
+        faults = Faults{};
+        faults.link_by_descriptor_error = ENOENT;
+        ASSERT_EQ(write_new(s / "can.svg"), 0);
+        if (faults.unnamed_fd < 0) {
+            GTEST_SKIP() << "the file system of " << s.path << " has no unnamed files";
+        }
+        EXPECT_EQ(names_in(s.path), std::vector<std::string>{"can.svg"});
+        EXPECT_EQ(contents(s / "can.svg"), NEW_TEXT);
+        EXPECT_EQ(status_of(s / "can.svg").st_mode & 07777, exists ? 0640U : 0644U);
+        EXPECT_NE(status_of(s / "can.svg").st_ino, before);
+        const std::vector<std::string> expected_link = {"link /proc/self/fd/" +
+                                                        std::to_string(faults.unnamed_fd)};
+        std::vector<std::string> links;
+        std::copy_if(faults.steps.begin(), faults.steps.end(), std::back_inserter(links),
+                     [](const std::string& step) { return step.rfind("link ", 0) == 0; });
+        EXPECT_EQ(links, expected_link);
     }
 }
 
