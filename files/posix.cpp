@@ -36,24 +36,29 @@ constexpr int FIFO_WITHOUT_READER = -1;
 
 // The writer's calls (files/system_calls.h): the system's own, unless a
 // test has put another in the table.
-SystemCalls calls{};
-
-int open_file(const char* path, int flags, mode_t mode = 0) {
-    return calls.open != nullptr ? calls.open(path, flags, mode) : open(path, flags, mode);
+SystemCalls& calls() {
+    static SystemCalls table{};
+    return table;
 }
 
-int sync_file(int fd) { return calls.fsync != nullptr ? calls.fsync(fd) : fsync(fd); }
+int open_file(const char* path, int flags, mode_t mode = 0) {
+    const SystemCalls& c = calls();
+    return c.open != nullptr ? c.open(path, flags, mode) : open(path, flags, mode);
+}
 
-int close_file(int fd) { return calls.close != nullptr ? calls.close(fd) : close(fd); }
+int sync_file(int fd) { return calls().fsync != nullptr ? calls().fsync(fd) : fsync(fd); }
+
+int close_file(int fd) { return calls().close != nullptr ? calls().close(fd) : close(fd); }
 
 int rename_file(const char* from, const char* to) {
-    return calls.rename != nullptr ? calls.rename(from, to) : std::rename(from, to);
+    return calls().rename != nullptr ? calls().rename(from, to) : std::rename(from, to);
 }
 
 #ifdef O_TMPFILE
 int link_file(int from_folder, const char* from, int to_folder, const char* to, int flags) {
-    return calls.linkat != nullptr ? calls.linkat(from_folder, from, to_folder, to, flags)
-                                   : linkat(from_folder, from, to_folder, to, flags);
+    const SystemCalls& c = calls();
+    return c.linkat != nullptr ? c.linkat(from_folder, from, to_folder, to, flags)
+                               : linkat(from_folder, from, to_folder, to, flags);
 }
 #endif
 
@@ -237,8 +242,9 @@ int sync_folder(const char* folder) {
 
 #ifdef __linux__
 int set_attribute(int fd, const char* name, const void* value, std::size_t size, int flags) {
-    return calls.fsetxattr != nullptr ? calls.fsetxattr(fd, name, value, size, flags)
-                                      : fsetxattr(fd, name, value, size, flags);
+    const SystemCalls& c = calls();
+    return c.fsetxattr != nullptr ? c.fsetxattr(fd, name, value, size, flags)
+                                  : fsetxattr(fd, name, value, size, flags);
 }
 #endif
 
@@ -622,7 +628,7 @@ bool writes_to_stream_file(const char* path, std::FILE* stream) {
            status_at(path, true, target) && same_inode(file, target);
 }
 
-SystemCalls& system_calls() { return calls; }
+SystemCalls& system_calls() { return calls(); }
 
 void answer_write_signals_as_errors() {
     ignore_signal(SIGPIPE, nullptr);
