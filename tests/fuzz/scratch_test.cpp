@@ -48,9 +48,9 @@ std::string input_of(const std::vector<std::string>& args) {
 }
 
 TEST(FuzzTarget, WritesNothingOutsideItsScratchFolder) {
-    std::string work =
-        std::string(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") +
-        "/cwcalc-fuzz-scratch-test-XXXXXX";
+    const char* tmpdir = std::getenv("TMPDIR");
+    std::string work = tmpdir != nullptr ? tmpdir : "/tmp";
+    work += "/cwcalc-fuzz-scratch-test-XXXXXX";
     ASSERT_NE(mkdtemp(work.data()), nullptr);
     const std::string outside = work + "/outside";
     const std::string here = work + "/here";  // the current folder, for relative names
