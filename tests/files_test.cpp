@@ -182,6 +182,16 @@ TEST_F(FileWriter, SymbolicLinksStayAndTheirTargetIsWritten) {
              link_to((s / "real.svg"), s / "link.svg");
          },
          "real.svg"},
+        {"chain of 40 links, as many as the system follows",
+         [](const Scratch& s) {
+             write_text(s / "real.svg", "old");
+             link_to("c1", s / "link.svg");
+             for (int i = 1; i < 39; ++i) {
+                 link_to("c" + std::to_string(i + 1), s / ("c" + std::to_string(i)));
+             }
+             link_to("real.svg", s / "c39");
+         },
+         "real.svg"},
     };
     for (const Case& c : cases) {
         const Scratch s;
@@ -490,6 +500,20 @@ TEST_F(FileWriter, WriteProtectedFilesAreRefusedWithTheSystemsReason) {
         EXPECT_EQ(status_of(s / "can.svg").st_mode & 07777, 0444U);
         EXPECT_EQ(names_in(s.path), std::vector<std::string>{"can.svg"});
     }
+    {
+        // A FIFO the user may not write (0444): the kernel's EACCES, not
+        // the "no reader" of a FIFO that nobody reads.
+        const Scratch s;
+        const bool root = geteuid() == 0;
+        ASSERT_EQ(mkfifo((s / "fifo").c_str(), 0444), 0);
+        if (root) {
+            ASSERT_EQ(chown(s.path.c_str(), NOBODY, NOBODY), 0);
+            ASSERT_EQ(chown((s / "fifo").c_str(), NOBODY, NOBODY), 0);
+        }
+        const auto write_it = [&] { return write_new(s / "fifo"); };
+        EXPECT_EQ(root ? as_nobody(write_it) : write_it(), EACCES);
+        EXPECT_TRUE(S_ISFIFO(status_of(s / "fifo").st_mode));
+    }
     if (geteuid() != 0) {
         GTEST_SKIP() << "immutable and append-only files need root to make; run the tests as root";
     }
@@ -743,6 +767,7 @@ struct Faults {
     int attribute_error = 0;           // fsetxattr fails so
     int close_error = 0;               // the close of a synced file fails so, after closing it
     int link_by_descriptor_error = 0;  // linkat with AT_EMPTY_PATH fails so (as without privilege)
+    int proc_link_error = 0;           // linkat of /proc's name fails so (as without /proc)
     std::vector<std::string> steps;    // "fsync NAME", "rename FROM TO", "link FROM"
     std::vector<int> synced;           // descriptors synced, not yet closed
     int unnamed_fd = -1;               // the unnamed file's descriptor
@@ -811,6 +836,10 @@ int faulty_rename(const char* from, const char* to) {
 int faulty_linkat(int from_folder, const char* from, int to_folder, const char* to, int flags) {
     if ((flags & AT_EMPTY_PATH) != 0 && faults.link_by_descriptor_error != 0) {
         errno = faults.link_by_descriptor_error;
+        return -1;
+    }
+    if ((flags & AT_SYMLINK_FOLLOW) != 0 && faults.proc_link_error != 0) {
+        errno = faults.proc_link_error;
         return -1;
     }
     faults.steps.push_back(std::string("link ") + from);
@@ -973,6 +1002,44 @@ TEST_F(FileWriterWithFaults, WithoutLinkingByDescriptorProcNamesTheUnnamedFile) 
         std::copy_if(faults.steps.begin(), faults.steps.end(), std::back_inserter(links),
                      [](const std::string& step) { return step.rfind("link ", 0) == 0; });
         EXPECT_EQ(links, expected_link);
+    }
+}
+
+// With neither way to name an unnamed file (no privilege to link it by its
+// descriptor, and no /proc, or one that refuses), a named temporary does it;
+// any other failure is the answer, and leaves the old file.
+TEST_F(FileWriterWithFaults, WithNoWayToNameTheUnnamedFileANamedTemporaryDoesIt) {
+    const struct {
+        int error;
+        int expected;
+    } cases[] = {{ENOENT, 0}, {EPERM, 0}, {EACCES, 0}, {EIO, EIO}};
+    for (const auto& c : cases) {
+        for (const bool exists : {true, false}) {
+            SCOPED_TRACE(std::strerror(c.error) + std::string(exists ? ", over a file" : ", new"));
+            const Scratch s;
+            if (exists) {
+                write_text(s / "can.svg", "old", 0640);
+            }
+            faults = Faults{};
+            faults.link_by_descriptor_error = EPERM;
+            faults.proc_link_error = c.error;
+            EXPECT_EQ(write_new(s / "can.svg"), c.expected);
+            if (faults.unnamed_fd < 0) {
+                GTEST_SKIP() << "the file system of " << s.path << " has no unnamed files";
+            }
+            const bool named = exists || c.expected == 0;
+            EXPECT_EQ(names_in(s.path),
+                      named ? std::vector<std::string>{"can.svg"} : std::vector<std::string>{});
+            if (c.expected != 0) {
+                if (exists) {
+                    EXPECT_EQ(contents(s / "can.svg"), "old");
+                }
+                continue;
+            }
+            EXPECT_EQ(contents(s / "can.svg"), NEW_TEXT);
+            EXPECT_EQ(status_of(s / "can.svg").st_mode & 07777, exists ? 0640U : 0644U);
+            EXPECT_TRUE(synced_before_renamed(s / "can.svg"));
+        }
     }
 }
 
