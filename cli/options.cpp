@@ -147,18 +147,18 @@ const char* name_unknown_letter(char** argv, char letter,
 // any case, into name; more than most when that is more than most.
 std::size_t edit_distance(const char* given, std::size_t length, const char* name,
                           std::size_t most) {
-    const std::size_t name_length = std::strlen(name);
-    if ((length > name_length ? length - name_length : name_length - length) > most) {
+    const std::size_t name_chars = std::strlen(name);
+    if ((length > name_chars ? length - name_chars : name_chars - length) > most) {
         return most + 1;  // each edit changes the length by one at most
     }
     // Three rows of the table of distances between the leading parts; a
     // name has at most LONGEST characters.
     constexpr std::size_t LONGEST = 31;
-    if (name_length > LONGEST) {
+    if (name_chars > LONGEST) {
         return most + 1;
     }
     std::array<std::array<std::size_t, LONGEST + 1>, 3> rows{};
-    for (std::size_t j = 0; j <= name_length; ++j) {
+    for (std::size_t j = 0; j <= name_chars; ++j) {
         rows[0][j] = j;
     }
     for (std::size_t i = 1; i <= length; ++i) {
@@ -166,7 +166,7 @@ std::size_t edit_distance(const char* given, std::size_t length, const char* nam
         const std::array<std::size_t, LONGEST + 1>& above = rows[(i - 1) % 3];
         const std::array<std::size_t, LONGEST + 1>& two_above = rows[(i + 1) % 3];
         row[0] = i;
-        for (std::size_t j = 1; j <= name_length; ++j) {
+        for (std::size_t j = 1; j <= name_chars; ++j) {
             const char g = ascii_lower(given[i - 1]);
             const std::size_t change = g == name[j - 1] ? 0 : 1;
             row[j] = std::min({above[j] + 1, row[j - 1] + 1, above[j - 1] + change});
@@ -175,7 +175,7 @@ std::size_t edit_distance(const char* given, std::size_t length, const char* nam
             }
         }
     }
-    return rows[length % 3][name_length];
+    return rows[length % 3][name_chars];
 }
 
 // The options a mistyped name may have meant, by their rows of OPTIONS.

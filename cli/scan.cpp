@@ -178,18 +178,18 @@ std::optional<double> channel_meant(const char* text, const char* read_end) {
 
 ClassicNotes classic_scan_notes(const char* diameter_text, const char* channel_text) {
     ClassicNotes notes;
-    const char* end = nullptr;
-    const std::optional<double> diameter_mm = scan_diameter_mm(diameter_text, &end);
-    if (diameter_mm && !says_nothing_more(end)) {
+    const char* stop = nullptr;
+    const std::optional<double> diameter_mm = scan_diameter_mm(diameter_text, &stop);
+    if (diameter_mm && !says_nothing_more(stop)) {
         notes.diameter.text = diameter_text;
         notes.diameter.read = *diameter_mm;
         notes.diameter.meant = diameter_meant(diameter_text);
     }
-    const std::optional<std::int32_t> channel = scan_channel(channel_text, &end);
-    if (channel && !is_blank(end)) {
+    const std::optional<std::int32_t> channel = scan_channel(channel_text, &stop);
+    if (channel && !is_blank(stop)) {
         notes.channel.text = channel_text;
         notes.channel.read = *channel;
-        notes.channel.meant = channel_meant(channel_text, end);
+        notes.channel.meant = channel_meant(channel_text, stop);
     }
     return notes;
 }

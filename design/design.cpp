@@ -86,7 +86,6 @@ double energy_miss_percent(double resistance_ohm, double radiated_resistance_ohm
 // 1 - |S11|^2 = 4 R 50 / |Z + 50|^2 (below 0 for a load that is not
 // passive).
 double power_taken(Complex impedance_ohm) {
-    constexpr double REFERENCE_OHM = 50.0;
     const double re = impedance_ohm.re + REFERENCE_OHM;
     const double im = impedance_ohm.im;
     return 4.0 * REFERENCE_OHM * impedance_ohm.re / (re * re + im * im);
@@ -656,6 +655,7 @@ bool s11_sweep_of(const Design& design, SolverWorkspace& workspace, S11Sweep& sw
     double step_mhz = decade * 10.0;
     for (const double nice : {1.0, 2.0, 2.5, 5.0}) {
         if (decade * nice >= least_mhz && decade * nice < step_mhz) {
+            // cppcheck-suppress useStlAlgorithm
             step_mhz = decade * nice;
         }
     }

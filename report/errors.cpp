@@ -386,7 +386,7 @@ void print_s1p_written(Sink& err, const char* path, std::size_t points, double l
     put(err, "cwcalc: wrote ");
     put_quoted(err, path);
     // To the file's four decimals of a MHz.
-    put(err, ": S11 at %zu frequencies from ", points);
+    put(err, ": S11 at %u frequencies from ", static_cast<unsigned>(points));
     put_plain_number(err, low_mhz, 4);
     put(err, " to ");
     put_plain_number(err, high_mhz, 4);
