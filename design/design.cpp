@@ -7,8 +7,6 @@
 namespace cwcalc {
 namespace {
 
-constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
-
 Design bare_design(double diameter_mm, double frequency_mhz) {
     Design d{};
     d.can = can_figures(diameter_mm, frequency_mhz);
