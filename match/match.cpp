@@ -16,7 +16,6 @@
 namespace cwcalc {
 namespace {
 
-
 // The search box for the probe in a can at a frequency.
 struct SearchBox {
     double z_low;
