@@ -1,12 +1,14 @@
 // The open-end model's fields against the same formulas evaluated with
 // mpmath 1.3.0 at 40 digits, on the axis, off it, and where the H-plane
-// formula is 0 / 0.
+// formula is 0 / 0; the pattern figures against closed forms.
 #include "radiation/radiation.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "numeric/maths.h"
+#include "radiation/figures.h"
 #include "waveguide/waveguide.h"
 
 namespace {
@@ -43,6 +45,48 @@ TEST(OpenEnd, ApertureOfACanFromItsGuideWavelength) {
     const cwcalc::Aperture a = cwcalc::aperture_of(90.0, 2437.0, f.guide_wavelength_mm);
     EXPECT_NEAR(a.ka, 2.298408, 1e-6);
     EXPECT_NEAR(a.b, 123.017012 / f.guide_wavelength_mm, 1e-7);
+}
+
+// The power pattern ((1 + cos t) / 2)^q, t the angle from a peak at
+// peak_rad: its power over the sphere is 4 pi / (q + 1) (directivity
+// q + 1), and it falls to level at t = acos(2 level^(1/q) - 1) either
+// side of its peak.
+TEST(PatternFigures, PowerAndBeamEdgesOfACosinePatternAreTheClosedForms) {
+    struct Case {
+        double q, peak_rad;
+    };
+    const Case cases[] = {{1.0, 0.0},     {10.0, 0.0}, {300.0, 0.0},
+                          {10000.0, 0.0}, {10.0, 0.2}, {300.0, -0.05}};
+    for (const Case& c : cases) {
+        const auto power = [&](double theta) {
+            return std::pow((1.0 + std::cos(theta - c.peak_rad)) / 2.0, c.q);
+        };
+        if (c.peak_rad == 0.0) {
+            // Averaged over phi the density is the pattern itself; q / 2
+            // lobes' worth of panels, as a can of k a = q / 2 would have.
+            const double sphere =
+                2.0 * cwcalc::PI * cwcalc::power_within(power, c.q / 2.0, cwcalc::PI);
+            EXPECT_NEAR(4.0 * cwcalc::PI / sphere, c.q + 1.0, 1e-12 * (c.q + 1.0)) << c.q;
+        }
+        for (const double level : {0.50118723362727224, 0.1}) {
+            const double half_width = std::acos(2.0 * std::pow(level, 1.0 / c.q) - 1.0);
+            EXPECT_NEAR(cwcalc::beam_edge_rad(power, c.peak_rad, 1, level), c.peak_rad + half_width,
+                        1e-11)
+                << c.q << " " << level;
+            EXPECT_NEAR(cwcalc::beam_edge_rad(power, c.peak_rad, -1, level),
+                        c.peak_rad - half_width, 1e-11)
+                << c.q << " " << level;
+        }
+    }
+}
+
+TEST(PatternFigures, ABeamThatNeverFallsThatFarHasNoEdge) {
+    // 3 dB down at most, at pi: no 10 dB edge on either side; the 3 dB edge
+    // is found even at pi itself.
+    const auto power = [](double theta) { return 1.0 - 0.5 * (1.0 - std::cos(theta)) / 2.0; };
+    EXPECT_TRUE(std::isnan(cwcalc::beam_edge_rad(power, 0.0, 1, 0.1)));
+    EXPECT_TRUE(std::isnan(cwcalc::beam_edge_rad(power, 0.0, -1, 0.1)));
+    EXPECT_NEAR(cwcalc::beam_edge_rad(power, 0.0, 1, 0.50001), cwcalc::PI, 0.01);
 }
 
 }  // namespace
