@@ -150,8 +150,8 @@ template <typename P>
 Radiation radiation_of(const P& pattern) {
     Radiation r{};
     const PlaneFields axis = fields_at(pattern, 0.0);
-    r.directivity_dbi =
-        10.0 * log10_of(4.0 * axis.e * axis.e / pattern_detail::power_within(pattern, PI));
+    const double power = pattern_detail::power_within(pattern, PI);
+    r.directivity_dbi = 10.0 * log10_of(4.0 * axis.e * axis.e / power);
     r.hpbw_e_deg = pattern_detail::beam_width_deg(pattern, 0, pattern_detail::MINUS_3_DB);
     r.bw10_e_deg = pattern_detail::beam_width_deg(pattern, 0, pattern_detail::MINUS_10_DB);
     r.hpbw_h_deg = pattern_detail::beam_width_deg(pattern, 1, pattern_detail::MINUS_3_DB);

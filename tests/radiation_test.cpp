@@ -81,12 +81,19 @@ TEST(PatternFigures, PowerAndBeamEdgesOfACosinePatternAreTheClosedForms) {
 }
 
 TEST(PatternFigures, ABeamThatNeverFallsThatFarHasNoEdge) {
-    // 3 dB down at most, at pi: no 10 dB edge on either side; the 3 dB edge
-    // is found even at pi itself.
+    // 3 dB down at most, at pi: no 10 dB edge on either side; a level just
+    // above the power at pi is crossed within the last half degree.
     const auto power = [](double theta) { return 1.0 - 0.5 * (1.0 - std::cos(theta)) / 2.0; };
     EXPECT_TRUE(std::isnan(cwcalc::beam_edge_rad(power, 0.0, 1, 0.1)));
     EXPECT_TRUE(std::isnan(cwcalc::beam_edge_rad(power, 0.0, -1, 0.1)));
-    EXPECT_NEAR(cwcalc::beam_edge_rad(power, 0.0, 1, 0.50001), cwcalc::PI, 0.01);
+    EXPECT_NEAR(cwcalc::beam_edge_rad(power, 0.0, 1, 0.5000001), cwcalc::PI, 0.01);
+}
+
+TEST(PatternFigures, AnEdgeFarFromAPeakOffTheAxisIsFoundUpToPi) {
+    // A peak at -0.3 rad and a step down at 3.0 rad: the edge is 3.3 rad
+    // (more than 180 degrees) from the peak, but short of pi.
+    const auto power = [](double theta) { return theta < 3.0 ? 1.0 : 0.05; };
+    EXPECT_NEAR(cwcalc::beam_edge_rad(power, -0.3, 1, 0.1), 3.0, 1e-9);
 }
 
 }  // namespace
