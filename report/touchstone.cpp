@@ -1,3 +1,5 @@
+// The S11 sweep written as a Touchstone one-port file: the comment naming
+// the can, probe and model, the option line, a line per frequency.
 #include "report/touchstone.h"
 
 #include <array>
