@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "numeric/maths.h"
@@ -18,14 +19,14 @@ TEST(OpenEnd, FieldsMatchTheFormulasWorkedWithMpmath) {
     struct Case {
         double theta, e, h;
     };
-    const Case cases[] = {
+    const std::array<Case, 5> cases{{
         {0.0, 0.85, 0.85},  // (1 + b) / 2 in both planes
         {0.3, 0.75503334138518532, 0.77684925134164206},
         {1.0, 0.2680435862271449, 0.35936447130720698},
         {2.5, 0.14223216907898291, -0.038744761690875025},
         // u = chi (1 - 1e-6): just off the limit, by the formula.
         {0.66077297549847096932, 0.49068502209968847, 0.56251163813952008},
-    };
+    }};
     for (const Case& c : cases) {
         const cwcalc::PlaneFields f = cwcalc::open_end_fields(a, c.theta);
         EXPECT_NEAR(f.e, c.e, 1e-14) << c.theta;
@@ -51,31 +52,38 @@ TEST(OpenEnd, ApertureOfACanFromItsGuideWavelength) {
 // peak_rad: its power over the sphere is 4 pi / (q + 1) (directivity
 // q + 1), and it falls to level at t = acos(2 level^(1/q) - 1) either
 // side of its peak.
-TEST(PatternFigures, PowerAndBeamEdgesOfACosinePatternAreTheClosedForms) {
-    struct Case {
-        double q, peak_rad;
-    };
-    const Case cases[] = {{1.0, 0.0},     {10.0, 0.0}, {300.0, 0.0},
-                          {10000.0, 0.0}, {10.0, 0.2}, {300.0, -0.05}};
-    for (const Case& c : cases) {
-        const auto power = [&](double theta) {
-            return std::pow((1.0 + std::cos(theta - c.peak_rad)) / 2.0, c.q);
-        };
-        if (c.peak_rad == 0.0) {
-            // Averaged over phi the density is the pattern itself; q / 2
-            // lobes' worth of panels, as a can of k a = q / 2 would have.
-            const double sphere =
-                2.0 * cwcalc::PI * cwcalc::power_within(power, c.q / 2.0, cwcalc::PI);
-            EXPECT_NEAR(4.0 * cwcalc::PI / sphere, c.q + 1.0, 1e-12 * (c.q + 1.0)) << c.q;
-        }
+struct CosinePattern {
+    double q;
+    double peak_rad;
+};
+
+double power_of(const CosinePattern& p, double theta) {
+    return std::pow((1.0 + std::cos(theta - p.peak_rad)) / 2.0, p.q);
+}
+
+TEST(PatternFigures, PowerOfACosinePatternIsTheClosedForm) {
+    for (const double q : {1.0, 10.0, 300.0, 10000.0}) {
+        // Averaged over phi the density is the pattern itself; q / 2
+        // lobes' worth of panels, as a can of k a = q / 2 would have.
+        const auto power = [&](double theta) { return power_of({q, 0.0}, theta); };
+        const double sphere = 2.0 * cwcalc::PI * cwcalc::power_within(power, q / 2.0, cwcalc::PI);
+        EXPECT_NEAR(4.0 * cwcalc::PI / sphere, q + 1.0, 1e-12 * (q + 1.0)) << q;
+    }
+}
+
+TEST(PatternFigures, BeamEdgesOfACosinePatternAreTheClosedForms) {
+    const std::array<CosinePattern, 6> patterns{
+        {{1.0, 0.0}, {10.0, 0.0}, {300.0, 0.0}, {10000.0, 0.0}, {10.0, 0.2}, {300.0, -0.05}}};
+    for (const CosinePattern& p : patterns) {
+        const auto power = [&](double theta) { return power_of(p, theta); };
         for (const double level : {0.50118723362727224, 0.1}) {
-            const double half_width = std::acos(2.0 * std::pow(level, 1.0 / c.q) - 1.0);
-            EXPECT_NEAR(cwcalc::beam_edge_rad(power, c.peak_rad, 1, level), c.peak_rad + half_width,
+            const double half_width = std::acos(2.0 * std::pow(level, 1.0 / p.q) - 1.0);
+            EXPECT_NEAR(cwcalc::beam_edge_rad(power, p.peak_rad, 1, level), p.peak_rad + half_width,
                         1e-11)
-                << c.q << " " << level;
-            EXPECT_NEAR(cwcalc::beam_edge_rad(power, c.peak_rad, -1, level),
-                        c.peak_rad - half_width, 1e-11)
-                << c.q << " " << level;
+                << p.q << " " << level;
+            EXPECT_NEAR(cwcalc::beam_edge_rad(power, p.peak_rad, -1, level),
+                        p.peak_rad - half_width, 1e-11)
+                << p.q << " " << level;
         }
     }
 }
