@@ -1,7 +1,8 @@
 // The far field: the radiation integrals of the solved currents (the can's
 // harmonics and the probe's) in the principal planes, and from them the
 // pattern's figures: directivity, its peak, the beam widths, front to back
-// and the radiated power. The last stage of the solver.
+// and the radiated power, by the algorithms every model's pattern takes
+// (radiation/figures.h). The last stage of the solver.
 #include <cmath>
 #include <cstddef>
 
