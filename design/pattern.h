@@ -14,6 +14,7 @@
 // radiated is pi times P = int_0^pi (Fe^2 + Fh^2) sin theta d theta.
 #pragma once
 
+#include <array>
 #include <cmath>
 
 #include "numeric/integral.h"
@@ -108,18 +109,20 @@ double power_within(const P& pattern, double angle) {
         pattern.ka, angle);
 }
 
-// The full angle in degrees between the first points either side of the
-// axis where |F| / F(0) falls below level in one plane (plane 0 E, 1 H),
-// the pattern being the same either side; NaN when it never does before
+// The full angles in degrees between the first points either side of the
+// axis where |F| / F(0) falls 3 dB and 10 dB in one plane (plane 0 E, 1 H),
+// the pattern being the same either side; NaN where it never does before
 // 180 degrees.
 template <typename P>
-double beam_width_deg(const P& pattern, int plane, double level) {
+std::array<double, 2> beam_widths_deg(const P& pattern, int plane) {
     const PlaneFields axis = fields_at(pattern, 0.0);
     const auto ratio = [&](double theta) {
         const PlaneFields f = fields_at(pattern, theta);
         return plane == 0 ? std::fabs(f.e / axis.e) : std::fabs(f.h / axis.h);
     };
-    return 2.0 * beam_edge_rad(ratio, 0.0, 1, level) * DEGREES_PER_RADIAN;
+    const std::array<double, 2> edges = beam_edges_rad(
+        ratio, 0.0, 1, std::array<double, 2>{MINUS_3_DB, MINUS_10_DB}, HALF_DEGREE_RAD);
+    return {2.0 * edges[0] * DEGREES_PER_RADIAN, 2.0 * edges[1] * DEGREES_PER_RADIAN};
 }
 
 // The aperture efficiency for a rim at half_angle, the centre shadowed out
@@ -152,10 +155,12 @@ Radiation radiation_of(const P& pattern) {
     const PlaneFields axis = fields_at(pattern, 0.0);
     const double power = pattern_detail::power_within(pattern, PI);
     r.directivity_dbi = 10.0 * log10_of(4.0 * axis.e * axis.e / power);
-    r.hpbw_e_deg = pattern_detail::beam_width_deg(pattern, 0, pattern_detail::MINUS_3_DB);
-    r.bw10_e_deg = pattern_detail::beam_width_deg(pattern, 0, pattern_detail::MINUS_10_DB);
-    r.hpbw_h_deg = pattern_detail::beam_width_deg(pattern, 1, pattern_detail::MINUS_3_DB);
-    r.bw10_h_deg = pattern_detail::beam_width_deg(pattern, 1, pattern_detail::MINUS_10_DB);
+    const std::array<double, 2> e = pattern_detail::beam_widths_deg(pattern, 0);
+    const std::array<double, 2> h = pattern_detail::beam_widths_deg(pattern, 1);
+    r.hpbw_e_deg = e[0];
+    r.bw10_e_deg = e[1];
+    r.hpbw_h_deg = h[0];
+    r.bw10_h_deg = h[1];
     return r;
 }
 

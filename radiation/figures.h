@@ -6,6 +6,9 @@
 // the peak's power density over the whole power.
 #pragma once
 
+#include <array>
+#include <cstddef>
+
 #include "numeric/integral.h"
 #include "numeric/maths.h"
 
@@ -36,32 +39,39 @@ double power_within(F density, double ka, double angle) {
         0.0, angle, angle < PI ? panels_over(ka, angle) : panels_for(ka));
 }
 
-// The angle in radians where ratio(theta) first falls below level, going
-// from from_rad (the beam's peak) towards direction (+1: larger theta, -1:
-// smaller); NaN where it does not fall that far before pi on that side.
-// A scan in half degrees finds the fall (no beam here has a lobe narrower
-// than that below 10 dB), 32 bisections pin it to 3e-12 rad. The full
-// width of a beam is the distance between its two edges.
-template <typename F>
-double beam_edge_rad(F ratio, double from_rad, int direction, double level) {
-    constexpr int STEPS = 360;
-    constexpr double STEP = PI / STEPS;
-    for (int i = 1; i <= 2 * STEPS; ++i) {
-        const double theta = from_rad + direction * i * STEP;
-        if (direction * theta > PI + STEP / 2.0) {
+// The angles in radians where ratio(theta) first falls below each of the
+// levels (highest first), going from from_rad (the beam's peak) towards
+// direction (+1: larger theta, -1: smaller); NaN for a level it does not
+// fall to before pi on that side. One scan in steps of step_rad finds each
+// fall (it must be finer than any lobe of the pattern above the lowest
+// level), 32 bisections pin it to step_rad / 4e9. The full width of a beam
+// is the distance between its two edges.
+template <typename F, std::size_t N>
+std::array<double, N> beam_edges_rad(F ratio, double from_rad, int direction,
+                                     const std::array<double, N>& levels, double step_rad) {
+    std::array<double, N> edges{};
+    edges.fill(NOT_A_NUMBER);
+    std::size_t next = 0;
+    for (int i = 1; next < N; ++i) {
+        const double theta = from_rad + direction * i * step_rad;
+        if (direction * theta > PI + step_rad / 2.0) {
             break;
         }
-        if (ratio(theta) < level) {
-            double inside = theta - direction * STEP;
+        while (next < N && ratio(theta) < levels[next]) {
+            double inside = theta - direction * step_rad;
             double outside = theta;
             for (int k = 0; k < 32; ++k) {
                 const double middle = (inside + outside) / 2.0;
-                (ratio(middle) < level ? outside : inside) = middle;
+                (ratio(middle) < levels[next] ? outside : inside) = middle;
             }
-            return (inside + outside) / 2.0;
+            edges[next++] = (inside + outside) / 2.0;
         }
     }
-    return NOT_A_NUMBER;
+    return edges;
 }
+
+// The half degree, the scan step for any pattern with lobes no narrower
+// (the open end's up to k a = MAX_KA).
+inline constexpr double HALF_DEGREE_RAD = PI / 360.0;
 
 }  // namespace cwcalc

@@ -119,33 +119,31 @@ double h_plane_power(const Currents& c, double theta) {
     return norm_squared(r.x0) + 4.0 * norm_squared(r.y1);
 }
 
-// k times the radius of the smallest sphere about the can's middle that
-// holds every current: the power pattern has about that many lobes over
-// pi, which sets how finely its integral is cut.
-double size_ka(const Currents& c) {
+// k a of the widest current, the can's outside: the power pattern has
+// about k a / pi lobes, which sets how finely its integral is cut (the
+// power then agrees to 12 digits with an integral cut four times finer).
+double widest_ka(const Currents& c) {
     double widest = 0.0;
-    double low = 0.0;
-    double high = 0.0;
     for (int i = 0; i < c.count; ++i) {
-        const CurrentSample& p = c.points[i];
-        widest = p.rho > widest ? p.rho : widest;
-        low = p.z < low ? p.z : low;
-        high = p.z > high ? p.z : high;
+        widest = c.points[i].rho > widest ? c.points[i].rho : widest;
     }
-    const double half = (high - low) / 2.0;
-    return c.k * std::sqrt(widest * widest + half * half);
+    return c.k * widest;
 }
 
-// The full width in degrees between the edges either side of the peak at
-// peak_rad where power (of a signed angle) falls to level (a ratio) of
+// The full widths in degrees between the edges either side of the peak at
+// peak_rad where power (of a signed angle) falls 3 dB and 10 dB below
 // peak_power; NaN where it never falls that far within 180 degrees on a
-// side.
+// side. The scan goes by whole degrees: the solved can's lobes are tens of
+// degrees wide.
 template <typename F>
-double width_deg(F power, double peak_rad, double peak_power, double level) {
+std::array<double, 2> widths_deg(F power, double peak_rad, double peak_power) {
+    constexpr std::array<double, 2> LEVELS{0.50118723362727224, 0.1};  // 10^(-3/10), 10^(-1)
+    constexpr double STEP_RAD = PI / 180.0;
     const auto ratio = [&](double theta) { return power(theta) / peak_power; };
-    const double forward = beam_edge_rad(ratio, peak_rad, 1, level);
-    const double backward = beam_edge_rad(ratio, peak_rad, -1, level);
-    return (forward - backward) * DEGREES_PER_RADIAN;
+    const std::array<double, 2> forward = beam_edges_rad(ratio, peak_rad, 1, LEVELS, STEP_RAD);
+    const std::array<double, 2> backward = beam_edges_rad(ratio, peak_rad, -1, LEVELS, STEP_RAD);
+    return {(forward[0] - backward[0]) * DEGREES_PER_RADIAN,
+            (forward[1] - backward[1]) * DEGREES_PER_RADIAN};
 }
 
 }  // namespace
@@ -159,7 +157,7 @@ void fill_pattern(const Currents& c, CanSolution& out) {
                 const Radiation3 r = radiation_at(c, theta);
                 return norm_squared(r.x0) + 2.0 * (norm_squared(r.x1) + norm_squared(r.y1));
             },
-            size_ka(c), PI) *
+            widest_ka(c), PI) *
         (2.0 * PI);
     std::array<Radiation3, FarFieldTable::SAMPLES> samples{};
     for (int i = 0; i < FarFieldTable::SAMPLES; ++i) {
@@ -209,13 +207,12 @@ void fill_pattern(const Currents& c, CanSolution& out) {
     const double max_power = peak_e_power > peak_h_power ? peak_e_power : peak_h_power;
     out.max_directivity_dbi = db_of_power(max_power * to_directivity);
     out.max_direction_deg = peak_e_power >= peak_h_power ? peak_e : 0.0;
-    constexpr double HALF = 0.50118723362727224;  // 10^(-3/10)
-    constexpr double TENTH = 0.1;                 // 10^(-10/10)
-    const double peak_e_rad = peak_e / DEGREES_PER_RADIAN;
-    out.hpbw_e_deg = width_deg(e_power, peak_e_rad, peak_e_power, HALF);
-    out.bw10_e_deg = width_deg(e_power, peak_e_rad, peak_e_power, TENTH);
-    out.hpbw_h_deg = width_deg(h_power, 0.0, peak_h_power, HALF);
-    out.bw10_h_deg = width_deg(h_power, 0.0, peak_h_power, TENTH);
+    const std::array<double, 2> e = widths_deg(e_power, peak_e / DEGREES_PER_RADIAN, peak_e_power);
+    const std::array<double, 2> h = widths_deg(h_power, 0.0, peak_h_power);
+    out.hpbw_e_deg = e[0];
+    out.bw10_e_deg = e[1];
+    out.hpbw_h_deg = h[0];
+    out.bw10_h_deg = h[1];
 }
 
 }  // namespace cwcalc::bor

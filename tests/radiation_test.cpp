@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 
 #include "numeric/maths.h"
 #include "radiation/figures.h"
@@ -74,34 +75,43 @@ TEST(PatternFigures, PowerOfACosinePatternIsTheClosedForm) {
 TEST(PatternFigures, BeamEdgesOfACosinePatternAreTheClosedForms) {
     const std::array<CosinePattern, 6> patterns{
         {{1.0, 0.0}, {10.0, 0.0}, {300.0, 0.0}, {10000.0, 0.0}, {10.0, 0.2}, {300.0, -0.05}}};
+    const std::array<double, 2> levels{0.50118723362727224, 0.1};
     for (const CosinePattern& p : patterns) {
         const auto power = [&](double theta) { return power_of(p, theta); };
-        for (const double level : {0.50118723362727224, 0.1}) {
-            const double half_width = std::acos(2.0 * std::pow(level, 1.0 / p.q) - 1.0);
-            EXPECT_NEAR(cwcalc::beam_edge_rad(power, p.peak_rad, 1, level), p.peak_rad + half_width,
-                        1e-11)
-                << p.q << " " << level;
-            EXPECT_NEAR(cwcalc::beam_edge_rad(power, p.peak_rad, -1, level),
-                        p.peak_rad - half_width, 1e-11)
-                << p.q << " " << level;
+        const std::array<double, 2> forward =
+            cwcalc::beam_edges_rad(power, p.peak_rad, 1, levels, cwcalc::HALF_DEGREE_RAD);
+        const std::array<double, 2> backward =
+            cwcalc::beam_edges_rad(power, p.peak_rad, -1, levels, cwcalc::HALF_DEGREE_RAD);
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            const double half_width = std::acos(2.0 * std::pow(levels[i], 1.0 / p.q) - 1.0);
+            EXPECT_NEAR(forward[i], p.peak_rad + half_width, 1e-11) << p.q << " " << levels[i];
+            EXPECT_NEAR(backward[i], p.peak_rad - half_width, 1e-11) << p.q << " " << levels[i];
         }
     }
 }
 
 TEST(PatternFigures, ABeamThatNeverFallsThatFarHasNoEdge) {
     // 3 dB down at most, at pi: no 10 dB edge on either side; a level just
-    // above the power at pi is crossed within the last half degree.
+    // above the power at pi is crossed within the last step.
     const auto power = [](double theta) { return 1.0 - 0.5 * (1.0 - std::cos(theta)) / 2.0; };
-    EXPECT_TRUE(std::isnan(cwcalc::beam_edge_rad(power, 0.0, 1, 0.1)));
-    EXPECT_TRUE(std::isnan(cwcalc::beam_edge_rad(power, 0.0, -1, 0.1)));
-    EXPECT_NEAR(cwcalc::beam_edge_rad(power, 0.0, 1, 0.5000001), cwcalc::PI, 0.01);
+    for (const int side : {1, -1}) {
+        const std::array<double, 2> edges = cwcalc::beam_edges_rad(
+            power, 0.0, side, std::array<double, 2>{0.5000001, 0.1}, cwcalc::HALF_DEGREE_RAD);
+        EXPECT_NEAR(edges[0], side * cwcalc::PI, 0.01) << side;
+        EXPECT_TRUE(std::isnan(edges[1])) << side;
+    }
 }
 
 TEST(PatternFigures, AnEdgeFarFromAPeakOffTheAxisIsFoundUpToPi) {
     // A peak at -0.3 rad and a step down at 3.0 rad: the edge is 3.3 rad
-    // (more than 180 degrees) from the peak, but short of pi.
+    // (more than 180 degrees) from the peak, but short of pi; whole-degree
+    // steps find it as the half degrees do.
     const auto power = [](double theta) { return theta < 3.0 ? 1.0 : 0.05; };
-    EXPECT_NEAR(cwcalc::beam_edge_rad(power, -0.3, 1, 0.1), 3.0, 1e-9);
+    for (const double step : {cwcalc::HALF_DEGREE_RAD, 2.0 * cwcalc::HALF_DEGREE_RAD}) {
+        EXPECT_NEAR(cwcalc::beam_edges_rad(power, -0.3, 1, std::array<double, 1>{0.1}, step)[0],
+                    3.0, 1e-9)
+            << step;
+    }
 }
 
 }  // namespace
