@@ -104,13 +104,15 @@ TEST(PatternFigures, ABeamThatNeverFallsThatFarHasNoEdge) {
 
 TEST(PatternFigures, AnEdgeFarFromAPeakOffTheAxisIsFoundUpToPi) {
     // A peak at -0.3 rad and a step down at 3.0 rad: the edge is 3.3 rad
-    // (more than 180 degrees) from the peak, but short of pi; whole-degree
-    // steps find it as the half degrees do.
+    // (more than 180 degrees) from the peak, but short of pi, and both
+    // levels fall in the same step; whole-degree steps find it as the half
+    // degrees do.
     const auto power = [](double theta) { return theta < 3.0 ? 1.0 : 0.05; };
     for (const double step : {cwcalc::HALF_DEGREE_RAD, 2.0 * cwcalc::HALF_DEGREE_RAD}) {
-        EXPECT_NEAR(cwcalc::beam_edges_rad(power, -0.3, 1, std::array<double, 1>{0.1}, step)[0],
-                    3.0, 1e-9)
-            << step;
+        const std::array<double, 2> edges =
+            cwcalc::beam_edges_rad(power, -0.3, 1, std::array<double, 2>{0.5, 0.1}, step);
+        EXPECT_NEAR(edges[0], 3.0, 1e-9) << step;
+        EXPECT_NEAR(edges[1], 3.0, 1e-9) << step;
     }
 }
 
