@@ -1,3 +1,6 @@
+// The channel plans' lookups: a channel number to its band and centre
+// frequency, a band by name, the channels each report lists, and a list of
+// channels cut into arithmetic runs for saying it in words.
 #include "channels/channels.h"
 
 #include <algorithm>

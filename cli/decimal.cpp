@@ -1,3 +1,5 @@
+// Decimal text to double through strtod in the "C" locale, and where the
+// digits of a decimal number end.
 #include "cli/decimal.h"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// The program's entry: the argument vector and the standard streams handed
+// to the driver (on Windows, the UTF-16 command line as UTF-8 first).
 #include <cstdio>
 
 #include "cli/driver.h"

@@ -1,3 +1,6 @@
+// The readers of the options form's values: numbers with their units,
+// lengths within their bounds, ratios, channels and channel lists, each
+// returning the value or the error that refuses it.
 #include "cli/values.h"
 
 #include <algorithm>

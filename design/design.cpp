@@ -1,3 +1,6 @@
+// Making a design: the can's figures at the frequency, the recommended and
+// single-mode diameters, the tolerance, the positions on the listed
+// channels, and the radiation and the dish from the feed's model.
 #include "design/design.h"
 
 #include <algorithm>
@@ -6,8 +9,6 @@
 
 namespace cwcalc {
 namespace {
-
-constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 
 Design bare_design(double diameter_mm, double frequency_mhz) {
     Design d{};

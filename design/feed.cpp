@@ -1,3 +1,6 @@
+// The feed of a design as a pattern: the open end's fields or the solved
+// ones between their whole-degree samples, and the angles of a dish's rim
+// and of the blocker's shadow seen from the focus.
 #include "design/feed.h"
 
 #include <cmath>

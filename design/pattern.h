@@ -16,11 +16,10 @@
 
 #include <array>
 #include <cmath>
-#include <cstddef>
-#include <limits>
 
 #include "numeric/integral.h"
 #include "numeric/maths.h"
+#include "radiation/figures.h"
 #include "radiation/radiation.h"
 
 namespace cwcalc {
@@ -98,61 +97,32 @@ inline constexpr double DEGREES_PER_RADIAN = 180.0 / PI;
 inline constexpr double MINUS_3_DB = 0.70794578438413791;
 inline constexpr double MINUS_10_DB = 0.31622776601683794;
 
-// Panels over [0, pi] for a pattern with about ka / pi lobes: two a lobe,
-// and never fewer than eight.
-inline int panels_for(double ka) { return 8 + static_cast<int>(2.0 * ka); }
-
-// Panels over [0, angle]: as many a lobe as over the whole half circle.
-inline int panels_over(double ka, double angle) {
-    return 4 + static_cast<int>(2.0 * ka * angle / PI);
-}
-
 // The integral over [0, angle] of (Fe^2 + Fh^2) sin theta: the power
 // radiated within angle of the axis, in the units of P.
 template <typename P>
 double power_within(const P& pattern, double angle) {
-    return integral_of(
+    return cwcalc::power_within(
         [&](double theta) {
-            double s = 0.0;
-            double c = 0.0;
-            sin_cos(theta, s, c);
             const PlaneFields f = fields_at(pattern, theta);
-            return (f.e * f.e + f.h * f.h) * s;
+            return f.e * f.e + f.h * f.h;
         },
-        0.0, angle, angle < PI ? panels_over(pattern.ka, angle) : panels_for(pattern.ka));
+        pattern.ka, angle);
 }
 
-// The full angle in degrees between the first points where |F| / F(0)
-// falls below level in one plane (plane 0 E, 1 H); NaN when it never does
-// before 180 degrees. A scan in half degrees finds the fall (no beam here
-// has a lobe narrower than that below 10 dB), bisection pins it to 1e-9.
+// The full angles in degrees between the first points either side of the
+// axis where |F| / F(0) falls 3 dB and 10 dB in one plane (plane 0 E, 1 H),
+// the pattern being the same either side; NaN where it never does before
+// 180 degrees.
 template <typename P>
-void beam_widths(const P& pattern, int plane, double& width_3db, double& width_10db) {
+std::array<double, 2> beam_widths_deg(const P& pattern, int plane) {
     const PlaneFields axis = fields_at(pattern, 0.0);
     const auto ratio = [&](double theta) {
         const PlaneFields f = fields_at(pattern, theta);
         return plane == 0 ? std::fabs(f.e / axis.e) : std::fabs(f.h / axis.h);
     };
-    const std::array<double, 2> levels{MINUS_3_DB, MINUS_10_DB};
-    std::array<double, 2> widths{std::numeric_limits<double>::quiet_NaN(),
-                                 std::numeric_limits<double>::quiet_NaN()};
-    constexpr int STEPS = 360;
-    constexpr double STEP = PI / STEPS;
-    std::size_t next = 0;
-    for (int i = 1; i <= STEPS && next < levels.size(); ++i) {
-        const double theta = i * STEP;
-        while (next < levels.size() && ratio(theta) < levels[next]) {
-            double low = theta - STEP;
-            double high = theta;
-            for (int k = 0; k < 32; ++k) {
-                const double middle = (low + high) / 2.0;
-                (ratio(middle) < levels[next] ? high : low) = middle;
-            }
-            widths[next++] = 2.0 * (low + high) / 2.0 * DEGREES_PER_RADIAN;
-        }
-    }
-    width_3db = widths[0];
-    width_10db = widths[1];
+    const std::array<double, 2> edges = beam_edges_rad(
+        ratio, 0.0, 1, std::array<double, 2>{MINUS_3_DB, MINUS_10_DB}, HALF_DEGREE_RAD);
+    return {2.0 * edges[0] * DEGREES_PER_RADIAN, 2.0 * edges[1] * DEGREES_PER_RADIAN};
 }
 
 // The aperture efficiency for a rim at half_angle, the centre shadowed out
@@ -183,10 +153,14 @@ template <typename P>
 Radiation radiation_of(const P& pattern) {
     Radiation r{};
     const PlaneFields axis = fields_at(pattern, 0.0);
-    r.directivity_dbi =
-        10.0 * log10_of(4.0 * axis.e * axis.e / pattern_detail::power_within(pattern, PI));
-    pattern_detail::beam_widths(pattern, 0, r.hpbw_e_deg, r.bw10_e_deg);
-    pattern_detail::beam_widths(pattern, 1, r.hpbw_h_deg, r.bw10_h_deg);
+    const double power = pattern_detail::power_within(pattern, PI);
+    r.directivity_dbi = 10.0 * log10_of(4.0 * axis.e * axis.e / power);
+    const std::array<double, 2> e = pattern_detail::beam_widths_deg(pattern, 0);
+    const std::array<double, 2> h = pattern_detail::beam_widths_deg(pattern, 1);
+    r.hpbw_e_deg = e[0];
+    r.bw10_e_deg = e[1];
+    r.hpbw_h_deg = h[0];
+    r.bw10_h_deg = h[1];
     return r;
 }
 

@@ -2,7 +2,6 @@
 #include "dish/geometry.h"
 
 #include <cmath>
-#include <limits>
 
 #include "numeric/maths.h"
 
@@ -19,7 +18,6 @@ OffsetGeometry offset_geometry(double height_mm, double width_mm, double depth_m
     g.width_mm = width_mm;
     g.depth_mm = depth_mm;
     if (!(height_mm >= width_mm && width_mm > 0.0 && depth_mm > 0.0)) {
-        constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
         g.focal_length_mm = g.offset_mm = g.bottom_angle_deg = g.top_angle_deg = NOT_A_NUMBER;
         g.feed_angle_deg = g.half_angle_deg = g.focus_to_bottom_mm = NOT_A_NUMBER;
         g.focus_to_top_mm = g.aim_from_bottom_mm = g.f_over_d = NOT_A_NUMBER;

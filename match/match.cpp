@@ -8,7 +8,6 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <limits>
 
 #include "numeric/maths.h"
 #include "numeric/reflection.h"
@@ -16,8 +15,6 @@
 
 namespace cwcalc {
 namespace {
-
-constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 
 // The search box for the probe in a can at a frequency.
 struct SearchBox {
@@ -34,7 +31,7 @@ struct SearchBox {
 
 bool search_box(const CanShape& shape, double frequency_mhz, SearchBox& box) {
     const double lambda = C_MM_MHZ / frequency_mhz;
-    const double cutoff = CHI_11 * C_MM_MHZ / (PI * shape.inner_diameter_mm);
+    const double cutoff = mode_cutoff_mhz(MODES[0], shape.inner_diameter_mm);  // TE11
     const double ratio = cutoff / frequency_mhz;
     const double guide = ratio < 0.99 ? lambda / std::sqrt(1.0 - ratio * ratio) : lambda;
     box.z_low = 0.12 * guide;

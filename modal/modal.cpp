@@ -16,8 +16,6 @@
 namespace cwcalc {
 namespace {
 
-constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
-
 // The impedance of free space, mu0 c, ohm.
 constexpr double ETA_0_OHM = 376.730313668;
 

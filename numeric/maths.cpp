@@ -11,7 +11,6 @@ namespace cwcalc {
 namespace {
 
 constexpr double HALF_PI = PI / 2.0;
-constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 constexpr double LN_2 = 0.69314718055994530942;
 
 }  // namespace

@@ -9,10 +9,16 @@
 // the program uses, and tests/numeric_test.cpp holds it.
 #pragma once
 
+#include <limits>
+
 namespace cwcalc {
 
 // pi, the double nearest.
 inline constexpr double PI = 3.141592653589793;
+
+// The quiet NaN: the value of a figure that has none (a beam that never
+// falls that far, a probe the solver cannot take).
+inline constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 
 // ln 10, the double nearest.
 inline constexpr double LN_10 = 2.302585092994046;

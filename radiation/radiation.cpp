@@ -1,3 +1,5 @@
+// The open-end model's fields: the aperture of a can at a frequency, and
+// its E- and H-plane fields at an angle from the axis.
 #include "radiation/radiation.h"
 
 #include <cmath>

@@ -1,8 +1,12 @@
+// The S11 sweep written as a Touchstone one-port file: the comment naming
+// the can, probe and model, the option line, a line per frequency.
 #include "report/touchstone.h"
 
 #include <array>
 
+#include "numeric/complex.h"
 #include "numeric/maths.h"
+#include "numeric/reflection.h"
 #include "report/sink.h"
 #include "report/version.h"
 
@@ -37,20 +41,13 @@ void print_touchstone(Sink& out, const char* comment, const ImpedancePoint* poin
     put(out, "# MHz S DB R %.0f\n", TOUCHSTONE_REFERENCE_OHM);
     for (std::size_t i = 0; i < count; ++i) {
         const ImpedancePoint& p = points[i];
-        // S11 = (Z - Z0) / (Z + Z0), as a quotient of complex numbers.
-        const double a = p.resistance_ohm - TOUCHSTONE_REFERENCE_OHM;
-        const double b = p.reactance_ohm;
-        const double c = p.resistance_ohm + TOUCHSTONE_REFERENCE_OHM;
-        const double d = p.reactance_ohm;
-        const double denominator = c * c + d * d;
-        const double re = (a * c + b * d) / denominator;
-        const double im = (b * c - a * d) / denominator;
-        const double magnitude_squared = re * re + im * im;
+        const Complex s11 = reflection_coefficient({p.resistance_ohm, p.reactance_ohm});
+        const double magnitude_squared = norm_squared(s11);
         double db = 10.0 * log10_of(magnitude_squared);
         if (magnitude_squared == 0.0 || db < TOUCHSTONE_FLOOR_DB) {
             db = TOUCHSTONE_FLOOR_DB;
         }
-        put(out, "%.4f %.4f %.3f\n", p.frequency_mhz, db, angle_deg(im, re));
+        put(out, "%.4f %.4f %.3f\n", p.frequency_mhz, db, angle_deg(s11.im, s11.re));
     }
 }
 

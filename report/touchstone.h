@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "design/design.h"
+#include "numeric/reflection.h"
 #include "report/sink.h"
 
 namespace cwcalc {
@@ -18,7 +19,7 @@ struct ImpedancePoint {
 };
 
 // The reference impedance the file's S11 is taken at, in ohm.
-inline constexpr double TOUCHSTONE_REFERENCE_OHM = 50.0;
+inline constexpr double TOUCHSTONE_REFERENCE_OHM = REFERENCE_OHM;
 
 // The floor of S11 in dB that the file writes where the probe matches
 // exactly (the reflection is 0, whose decibels have no value).

@@ -1,3 +1,6 @@
+// The words the outputs share: verdicts, frequencies and band names as
+// shown, and channel lists said as runs ("1 to 13", "36 to 48 in steps
+// of 4").
 #include "report/words.h"
 
 #include <array>

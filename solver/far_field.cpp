@@ -1,7 +1,8 @@
 // The far field: the radiation integrals of the solved currents (the can's
 // harmonics and the probe's) in the principal planes, and from them the
 // pattern's figures: directivity, its peak, the beam widths, front to back
-// and the radiated power. The last stage of the solver.
+// and the radiated power, by the algorithms every model's pattern takes
+// (radiation/figures.h). The last stage of the solver.
 #include <cmath>
 #include <cstddef>
 
@@ -9,6 +10,7 @@
 #include "numeric/gauss_legendre.h"
 #include "numeric/maths.h"
 #include "numeric/phasor.h"
+#include "radiation/figures.h"
 #include "solver/stages.h"
 
 namespace cwcalc::bor {
@@ -117,72 +119,50 @@ double h_plane_power(const Currents& c, double theta) {
     return norm_squared(r.x0) + 4.0 * norm_squared(r.y1);
 }
 
-// The full width between the points where the directivity falls to level
-// (a ratio) of its peak at peak_deg: a walk over the whole degrees of
-// sampled(degree) to the first below, then bisection on power(radians) to
-// 1/128 degree and a straight line between the last two points. NaN where
-// it never falls that far within 180 degrees either side.
-template <typename F, typename S>
-double width_deg(F power, S sampled, double peak_deg, double peak_power, double level) {
-    const double target = peak_power * level;
-    std::array<double, 2> edge{};
-    const auto start = static_cast<int>(peak_deg < 0.0 ? peak_deg - 0.5 : peak_deg + 0.5);
-    for (std::size_t side = 0; side < 2; ++side) {
-        const int direction = side == 0 ? 1 : -1;
-        double inside = peak_deg;
-        double outside = NOT_A_NUMBER;
-        for (int step = 1; step <= 360; ++step) {
-            const int angle = start + direction * step;
-            if (angle > 180 || angle < -180) {
-                break;
-            }
-            if (sampled(angle) < target) {
-                outside = angle;
-                break;
-            }
-            inside = angle;
-        }
-        if (!(outside == outside)) {
-            return NOT_A_NUMBER;
-        }
-        double p_in = power(inside / DEGREES_PER_RADIAN);
-        double p_out = power(outside / DEGREES_PER_RADIAN);
-        for (int i = 0; i < 7; ++i) {
-            const double middle = (inside + outside) / 2.0;
-            const double p = power(middle / DEGREES_PER_RADIAN);
-            if (p < target) {
-                outside = middle, p_out = p;
-            } else {
-                inside = middle, p_in = p;
-            }
-        }
-        const double t = p_in > p_out ? (p_in - target) / (p_in - p_out) : 0.5;
-        edge[side] = inside + t * (outside - inside);
+// k a of the widest current, the can's outside: the power pattern has
+// about k a / pi lobes, which sets how finely its integral is cut (the
+// power then agrees to 12 digits with an integral cut four times finer).
+double widest_ka(const Currents& c) {
+    double widest = 0.0;
+    for (int i = 0; i < c.count; ++i) {
+        widest = c.points[i].rho > widest ? c.points[i].rho : widest;
     }
-    return edge[0] - edge[1];
+    return c.k * widest;
+}
+
+// The full widths in degrees between the edges either side of the peak at
+// peak_rad where power (of a signed angle) falls 3 dB and 10 dB below
+// peak_power; NaN where it never falls that far within 180 degrees on a
+// side. The scan goes by whole degrees: the solved can's lobes are tens of
+// degrees wide.
+template <typename F>
+std::array<double, 2> widths_deg(F power, double peak_rad, double peak_power) {
+    constexpr std::array<double, 2> LEVELS{0.50118723362727224, 0.1};  // 10^(-3/10), 10^(-1)
+    constexpr double STEP_RAD = PI / 180.0;
+    const auto ratio = [&](double theta) { return power(theta) / peak_power; };
+    const std::array<double, 2> forward = beam_edges_rad(ratio, peak_rad, 1, LEVELS, STEP_RAD);
+    const std::array<double, 2> backward = beam_edges_rad(ratio, peak_rad, -1, LEVELS, STEP_RAD);
+    return {(forward[0] - backward[0]) * DEGREES_PER_RADIAN,
+            (forward[1] - backward[1]) * DEGREES_PER_RADIAN};
 }
 
 }  // namespace
 
 void fill_pattern(const Currents& c, CanSolution& out) {
-    // Samples at whole degrees; Simpson's rule for the radiated power.
+    // The radiated power over 2 pi: |X0|^2 round the axis, |X1|^2 and
+    // |Y1|^2 as cos^2 and sin^2 of phi.
+    const double integral =
+        power_within(
+            [&](double theta) {
+                const Radiation3 r = radiation_at(c, theta);
+                return norm_squared(r.x0) + 2.0 * (norm_squared(r.x1) + norm_squared(r.y1));
+            },
+            widest_ka(c), PI) *
+        (2.0 * PI);
     std::array<Radiation3, FarFieldTable::SAMPLES> samples{};
-    double integral = 0.0;
     for (int i = 0; i < FarFieldTable::SAMPLES; ++i) {
-        const double theta = i / DEGREES_PER_RADIAN;
-        const Radiation3 r = radiation_at(c, theta);
-        samples[static_cast<std::size_t>(i)] = r;
-        double st = 0.0;
-        double ct = 0.0;
-        sin_cos(theta, st, ct);
-        const double density =
-            (2.0 * PI * norm_squared(r.x0) + 4.0 * PI * (norm_squared(r.x1) + norm_squared(r.y1))) *
-            st;
-        const double simpson =
-            i == 0 || i == FarFieldTable::SAMPLES - 1 ? 1.0 : (i % 2 == 1 ? 4.0 : 2.0);
-        integral += simpson * density;
+        samples[static_cast<std::size_t>(i)] = radiation_at(c, i / DEGREES_PER_RADIAN);
     }
-    integral *= (PI / 180.0) / 3.0;
     // U = |k eta / (4 pi)|^2 |X|^2 / (2 eta); D = 4 pi U / P.
     const double kf = c.k * ETA_0 / (4.0 * PI);
     const double p_rad = kf * kf * integral / (2.0 * ETA_0);
@@ -227,26 +207,12 @@ void fill_pattern(const Currents& c, CanSolution& out) {
     const double max_power = peak_e_power > peak_h_power ? peak_e_power : peak_h_power;
     out.max_directivity_dbi = db_of_power(max_power * to_directivity);
     out.max_direction_deg = peak_e_power >= peak_h_power ? peak_e : 0.0;
-    constexpr double HALF = 0.50118723362727224;  // 10^(-3/10)
-    constexpr double TENTH = 0.1;                 // 10^(-10/10)
-    // The table's whole degrees, as directivity.
-    const FarFieldTable& t = out.far_field;
-    const auto e_sampled = [&](int deg) {
-        const auto u = static_cast<std::size_t>(deg < 0 ? -deg : deg);
-        return norm_squared(deg < 0 ? t.e_plane_far_side[u] : t.e_plane_probe_side[u]);
-    };
-    const auto h_sampled = [&](int deg) {
-        const auto u = static_cast<std::size_t>(deg < 0 ? -deg : deg);
-        return norm_squared(t.h_plane[u]) + norm_squared(t.h_plane_cross[u]);
-    };
-    const auto e_directivity = [&](double r) { return e_power(r) * to_directivity; };
-    const auto h_directivity = [&](double r) { return h_power(r) * to_directivity; };
-    const double peak_e_d = peak_e_power * to_directivity;
-    const double peak_h_d = peak_h_power * to_directivity;
-    out.hpbw_e_deg = width_deg(e_directivity, e_sampled, peak_e, peak_e_d, HALF);
-    out.bw10_e_deg = width_deg(e_directivity, e_sampled, peak_e, peak_e_d, TENTH);
-    out.hpbw_h_deg = width_deg(h_directivity, h_sampled, 0.0, peak_h_d, HALF);
-    out.bw10_h_deg = width_deg(h_directivity, h_sampled, 0.0, peak_h_d, TENTH);
+    const std::array<double, 2> e = widths_deg(e_power, peak_e / DEGREES_PER_RADIAN, peak_e_power);
+    const std::array<double, 2> h = widths_deg(h_power, 0.0, peak_h_power);
+    out.hpbw_e_deg = e[0];
+    out.bw10_e_deg = e[1];
+    out.hpbw_h_deg = h[0];
+    out.bw10_h_deg = h[1];
 }
 
 }  // namespace cwcalc::bor

@@ -290,7 +290,6 @@ using bor::Currents;
 using bor::Driven;
 using bor::matrix_of;
 using bor::Mesh;
-using bor::NOT_A_NUMBER;
 using bor::order_of;
 using bor::pivots_of;
 using bor::SOLVED_HARMONICS;

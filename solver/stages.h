@@ -10,7 +10,6 @@
 
 #include <array>
 #include <cstddef>
-#include <limits>
 
 #include "numeric/complex.h"
 #include "numeric/maths.h"
@@ -22,7 +21,6 @@ namespace cwcalc::bor {
 // The impedance of free space, mu0 c, ohm.
 inline constexpr double ETA_0 = 376.730313668;
 
-inline constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 inline constexpr double DEGREES_PER_RADIAN = 180.0 / PI;
 // Harmonics 0 and +-1: the ones that propagate in the can and radiate.
 inline constexpr int SOLVED_HARMONICS = MAX_HARMONIC + 1;

@@ -188,7 +188,6 @@ using bor::dipole_matrix;
 using bor::DipoleMatrix;
 using bor::ground_plane_reaction;
 using bor::MAX_WIRE;
-using bor::NOT_A_NUMBER;
 using bor::wavenumber_per_mm;
 using bor::WireMatrix;
 

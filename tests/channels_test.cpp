@@ -1,3 +1,5 @@
+// The channel plans: each channel's centre frequency and band, the lookups
+// by number and by band name, and a list of channels said as runs.
 #include "channels/channels.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// Designs: the channels each lists, a can measured from the outside, the
+// tolerance's verdicts, the band's parts, TM01's reach, and the pattern
+// and the dish against textbook feeds.
 #include "design/design.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// The circular-waveguide formulas: the modes' cutoffs, the guide
+// wavelength, the probe's quarter-wave distances and every figure of a can
+// at a frequency.
 #include "waveguide/waveguide.h"
 
 #include <cfloat>
