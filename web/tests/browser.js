@@ -387,11 +387,15 @@ async function drive(browser, name, viewport) {
   check(words.startsWith("Only TE11 propagates, as it should. 2437 MHz is 484.80 MHz") && !words.includes("\n"),
     name + ": the verdict's words flow: " + JSON.stringify(words));
   await solvedCan(browser, page, name, native, screenshots);
-  const times = await costs(page);
+  // The fastest of two rounds of the same edits, as a busy machine slows
+  // some runs and never speeds one: the page's own cost is the least seen.
+  const first = await costs(page);
+  const again = await costs(page);
+  const times = first.map((t, i) => (again[i].shown !== null && (t.shown === null || again[i].shown < t.shown) ? again[i] : t));
   console.log(name + ": ms per change to the answer, the probe for 50 Ω with it: " +
     times.map((t) => t.edit + " " + (t.shown === null ? "-" : t.shown.toFixed(0))).join(", "));
-  const notOnce = times.filter((t) => t.runs !== 1);
-  check(notOnce.length === 0 && times.every((t) => t.args[0] === "--json"),
+  const notOnce = first.concat(again).filter((t) => t.runs !== 1);
+  check(notOnce.length === 0 && first.concat(again).every((t) => t.args[0] === "--json"),
     name + ": each edit runs the program once, for its JSON: " + JSON.stringify(notOnce.map((t) => [t.edit, t.runs])));
   const last = times[times.length - 1];
   await figuresOfJson(page, name, last.args);
