@@ -2570,8 +2570,9 @@ TEST(OptionsForm, TheChannelTableMarksEveryChannelThatIsNotSingleMode) {
         const json j = json_of(with("--json", c.args));
         for (const auto& [channel, verdict] : c.verdicts) {
             const auto& positions = j["band_positions"];
+            const auto number = channel;  // a lambda may not take a structured binding in C++17
             const auto found = std::find_if(positions.begin(), positions.end(),
-                                            [&](const json& p) { return p["channel"] == channel; });
+                                            [&](const json& p) { return p["channel"] == number; });
             ASSERT_NE(found, positions.end()) << channel;
             EXPECT_EQ((*found)["verdict"], verdict) << channel;
         }
