@@ -58,7 +58,7 @@ double can_efficiency(double diameter_mm, double wall_mm, double frequency_mhz,
 }
 
 // The can as the moment method takes it: its inner diameter, its wall and
-// its length (given, or the minimum).
+// its length (solved_length_mm's).
 CanShape shape_of(const Design& d) {
     return {d.can.diameter_mm, d.measured.wall_mm, solved_length_mm(d)};
 }
@@ -521,7 +521,7 @@ BeamSamples beam_samples(const Design& design) {
 
 double solved_length_mm(const Design& design) {
     return design.measured.length_mm > 0.0 ? design.measured.length_mm
-                                           : design.length.min_length_mm;
+                                           : half_wave_length_mm(design.can, design.length);
 }
 
 bool probe_inside_can(const Design& design) {
@@ -590,6 +590,26 @@ CanLength can_length(const CanFigures& f, double length_mm) {
                                 ? tm01_fall_db(f, length_mm - f.probe_to_back_mm)
                                 : NOT_A_NUMBER;
     return l;
+}
+
+int solved_half_waves(const CanFigures& f, const CanLength& l) {
+    const double half_wave_mm = f.guide_wavelength_mm / 2.0;
+    if (f.mode == Mode::too_narrow || !(l.min_length_mm > 0.0) || !(half_wave_mm > 0.0)) {
+        return 0;
+    }
+    const double reach = l.min_length_mm / half_wave_mm;
+    if (f.mode != Mode::single || !(reach < MAX_SOLVED_HALF_WAVES)) {
+        return MAX_SOLVED_HALF_WAVES;
+    }
+    // The fewest whole half waves that reach the minimum: 3/4 guide
+    // wavelength, which is 1.5 of them to the last bit, takes two.
+    const int whole = static_cast<int>(-floor_of(-reach));
+    return whole < 2 ? 2 : whole;
+}
+
+double half_wave_length_mm(const CanFigures& f, const CanLength& l) {
+    const int half_waves = solved_half_waves(f, l);
+    return half_waves > 0 ? half_waves * f.guide_wavelength_mm / 2.0 : NOT_A_NUMBER;
 }
 
 Verdict verdict_of(const CanFigures& f) {

@@ -153,6 +153,21 @@ inline constexpr double LENGTH_STEP_MM = 0.01;
 // gives.
 CanLength can_length(const CanFigures& f, double length_mm);
 
+// The most half guide wavelengths half_wave_length_mm gives a can: near
+// TM01's cutoff the minimum runs away, and a longer can changes nothing at
+// the probe but the work.
+inline constexpr int MAX_SOLVED_HALF_WAVES = 3;
+
+// The length, in mm, the moment method solves where none is given: the
+// fewest whole TE11 half guide wavelengths that reach l.min_length_mm, at
+// least two and at most MAX_SOLVED_HALF_WAVES, so that the open end's
+// reflection meets the probe in the same phase whatever the can's diameter;
+// NaN for a can that carries nothing.
+double half_wave_length_mm(const CanFigures& f, const CanLength& l);
+
+// How many half guide wavelengths half_wave_length_mm gives (0 where NaN).
+int solved_half_waves(const CanFigures& f, const CanLength& l);
+
 // What a diameter that may be off by the tolerance gives.
 struct ToleranceRange {
     double low_mm;   // inner diameter − tolerance
@@ -481,8 +496,8 @@ struct Design {
     std::optional<SolvedAtLength> at_min_length;
 };
 
-// The length in mm the probe must stand in: the length given, else the
-// minimum (the length the moment method solves); NaN for a can too narrow.
+// The length in mm the moment method solves and the probe must stand in:
+// the length given, else half_wave_length_mm's; NaN for a can too narrow.
 double solved_length_mm(const Design& design);
 
 // Whether the probe as placed stands inside the can with its whole wire:

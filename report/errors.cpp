@@ -136,7 +136,8 @@ constexpr std::array<Wording, CODE_COUNT> WORDINGS{{
      "back: no gain or template for it; give the can's inside length, back to open end"},
     {ErrorCode::probe_beyond_solved_can, 2,
      ": the probe, {0:s} mm from the back, reaches past the open end of the can solved, {1:2} mm "
-     "long (its minimum length); give the can's own length with --length"},
+     "long (whole half guide wavelengths, as none was given); give the can's own length with "
+     "--length"},
     {ErrorCode::s1p_name_empty, 2, ": give a file name, or - for standard output"},
     {ErrorCode::s1p_and_json, 2,
      ": --s1p=- and --json both write to standard output; give --s1p a file name"},

@@ -126,6 +126,14 @@ void print_radiation(JsonWriter& json, const Design& design) {
     json_begin_object(json, "radiation", Layout::one_line);
     json_string(json, "model", solved ? "moment method" : "open end");
     json_model_number(json, "length_mm", solved ? s.length_mm : NONE);
+    if (solved && !s.length_given) {
+        std::array<char, 512> why{};
+        Sink words = buffer_sink(why.data(), why.size());
+        put_solved_length_reason(words, design, " ");
+        json_string(json, "length_reason", why.data(), words.length);
+    } else {
+        json_null(json, "length_reason");
+    }
     json_model_number(json, "directivity_dbi", r.directivity_dbi);
     json_model_number(json, "max_directivity_dbi", solved ? s.max_directivity_dbi : NONE);
     json_model_number(json, "max_direction_deg", solved ? s.max_direction_deg : NONE);

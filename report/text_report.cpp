@@ -230,9 +230,13 @@ void print_solved(Sink& out, const Design& design) {
     const Solution& s = design.solution;
     put(out,
         "Radiation and match, as the moment method gives them: the whole can with its\n"
-        "  %.2f mm wall and its probe, %.2f mm long%s.\n",
-        design.measured.wall_mm, s.length_mm,
-        s.length_given ? "" : ": the minimum length, as --length\n  did not give the can's own");
+        "  %.2f mm wall and its probe, %.2f mm long",
+        design.measured.wall_mm, s.length_mm);
+    if (!s.length_given) {
+        put(out, ", as --length did not give the\n  can's own: ");
+        put_solved_length_reason(out, design, "\n  ");
+    }
+    put(out, ".\n");
     put(out, "  ");
     put_model_error(out, true, "\n  ");
     put(out, ":\n  gain %.1f dBi", r.directivity_dbi);
@@ -615,6 +619,34 @@ void put_model_error(Sink& out, bool solved, const char* line_break) {
         br, br);
 }
 
+void put_solved_length_reason(Sink& out, const Design& design, const char* line_break) {
+    const char* br = line_break;
+    if (design.solution.length_given) {
+        return;
+    }
+    static_assert(MAX_SOLVED_HALF_WAVES == 3, "the words name two or three half waves");
+    const char* how_many = solved_half_waves(design.can, design.length) == 2 ? "two" : "three";
+    if (design.can.mode != Mode::single) {
+        put(out,
+            "%s half guide wavelengths, as TM01 propagates and no%s"
+            "length lets it die out: whole ones, so that the open end's reflection%s"
+            "meets the probe in the same phase whatever the diameter",
+            how_many, br, br);
+    } else if (design.length.min_length_mm > design.solution.length_mm) {
+        put(out,
+            "%s half guide wavelengths, short of the minimum,%s"
+            "which runs away as TM01's cutoff nears: whole ones, so that the open%s"
+            "end's reflection meets the probe in the same phase whatever the diameter",
+            how_many, br, br);
+    } else {
+        put(out,
+            "%s half guide wavelengths, the fewest that reach the minimum:%s"
+            "whole ones, so that the open end's reflection meets the probe in the%s"
+            "same phase whatever the diameter",
+            how_many, br, br);
+    }
+}
+
 void put_why_not_predicted(Sink& out, const char* line_break) {
     const char* br = line_break;
     put(out,
@@ -636,7 +668,8 @@ void put_why_open_end(Sink& out, const Solution& s, const char* line_break) {
                 "The can, %.2f mm long%s, needs more unknowns along its%s"
                 "profile than the moment method's %d, so what it radiates comes from the%s"
                 "open-end model.",
-                s.length_mm, s.length_given ? "" : " (the minimum length)", br, MAX_UNKNOWNS, br);
+                s.length_mm, s.length_given ? "" : " (whole half guide wavelengths)", br,
+                MAX_UNKNOWNS, br);
             break;
         case SolverUse::probe_does_not_fit:
             put(out,

@@ -59,7 +59,7 @@ void print_s1p(Sink& out, const Design& design, const S11Sweep& sweep) {
         CWCALC_VERSION);
     put(words, "can: %.2f mm inside, wall %.2f mm, %.2f mm from back to open end%s\n",
         design.can.diameter_mm, design.measured.wall_mm, s.length_mm,
-        s.length_given ? "" : " (the minimum length)");
+        s.length_given ? "" : " (whole half guide wavelengths)");
     put(words, "probe: %.2f mm from the back, %.2f mm long, wire %.2f mm\n", s.probe.to_back_mm,
         s.probe.length_mm, s.probe.diameter_mm);
     put(words,

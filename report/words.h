@@ -34,6 +34,12 @@ void put_verdict(Sink& out, const CanFigures& can, const char* line_break);
 // line_break, no full stop.
 void put_model_error(Sink& out, bool solved, const char* line_break);
 
+// Why the moment method solved the can as long as it did where no length
+// was given, in words after "as --length did not give the can's own, "
+// (the whole half guide wavelengths, and what set how many), lines joined
+// by line_break, no full stop; nothing where a length was given.
+void put_solved_length_reason(Sink& out, const Design& design, const char* line_break);
+
 // Why the match is not predicted near the TE11 cutoff, in words, lines
 // joined by line_break, ending in a full stop.
 void put_why_not_predicted(Sink& out, const char* line_break);

@@ -1212,11 +1212,12 @@ TEST(OptionsForm, ACanShorterThanItsProbeIsRefusedWithNoGainAndNoTemplate) {
         // The given probe's wire past the end of a can 45 mm long.
         {{"--length=45", "--probe-position=44.8", "90", "6"},
          "whose wire reaches 45.30 mm from the back"},
-        // Without --length the can solved is the minimum, 197.84 mm.
+        // Without --length the can solved is two half guide wavelengths, 205.52 mm.
         {{"--probe-position=9999", "90", "6"},
          "cwcalc: --probe-position: the probe, 9999 mm from the back, reaches past the open end of "
-         "the can solved, 197.84 mm long (its minimum length); give the can's own length with "
-         "--length\n"},
+         "the can solved, 205.52 mm long (whole half guide wavelengths, as none was given); give "
+         "the "
+         "can's own length with --length\n"},
     };
     const Folder folder;
     for (const Case& c : cases) {
@@ -1778,9 +1779,11 @@ TEST(Solved, TheTextNamesTheModelTheLengthAndTheMatch) {
     EXPECT_NE(solved.out.find("Radiation and match, as the moment method gives them"),
               std::string::npos)
         << solved.out;
-    EXPECT_NE(solved.out.find("197.84 mm long: the minimum length, as --length\n"
-                              "  did not give the can's own.\n"),
-              std::string::npos);
+    EXPECT_NE(solved.out.find("205.52 mm long, as --length did not give the\n"
+                              "  can's own: two half guide wavelengths, the fewest that reach the "
+                              "minimum:\n"),
+              std::string::npos)
+        << solved.out;
     EXPECT_EQ(solved.out.find("open-end model"), std::string::npos);
     // The matched probe's search is asked for; without it, how to ask.
     EXPECT_EQ(solved.out.find("\nFor 50 ohm: drill at "), std::string::npos);
@@ -2298,8 +2301,9 @@ TEST(Solved, AScanOfCansGivesOnlyFiguresACanHas) {
 
 // Each bound of where the moment method serves, on cans either side of it
 // at 2437 MHz (a wavelength of 123.017 mm): 2.2 wavelengths across (270 mm
-// is 2.195, 271 mm 2.203), the energy check within 1.5 % (a probe 1.6 mm
-// from the back misses by 1.6 %, 1.8 mm by 0.7 %), and a probe radiating
+// is 2.195, 271 mm 2.203), the energy check within 1.5 % (in a 90 mm can
+// 197.84 mm long, a probe 1.6 mm from the back misses by 1.6 %, 1.8 mm by
+// 0.7 %), and a probe radiating
 // at most 20 dB less than a quarter-wave one (1.7 mm from the back: 20.1 dB
 // less, 1.8 mm: 19.5 dB), and, in a can too short for a quarter-wave probe,
 // a resistance of at least 0.1 ohm (a 5 mm probe 13.9 mm from the back has
@@ -2312,9 +2316,10 @@ TEST(Solved, TheMomentMethodServesUpToEachOfItsBounds) {
     const Case cases[] = {
         {{"270", "6"}, nullptr},
         {{"271", "6"}, "The can is 2.203 wavelengths across, past the 2.2"},
-        {{"--probe-position=1.8", "90", "6"}, nullptr},
-        {{"--probe-position=1.6", "90", "6"}, "energy check misses by 1.6 %"},
-        {{"--probe-position=1.7", "90", "6"}, "this probe hardly couples to the can"},
+        {{"--length=197.84", "--probe-position=1.8", "90", "6"}, nullptr},
+        {{"--length=197.84", "--probe-position=1.6", "90", "6"}, "energy check misses by 1.6 %"},
+        {{"--length=197.84", "--probe-position=1.7", "90", "6"},
+         "this probe hardly couples to the can"},
         {{"--length=45", "--probe-position=13.9", "--probe-length=5", "90", "6"}, nullptr},
         {{"--length=45", "--probe-position=13.7", "--probe-length=5", "90", "6"},
          "this probe hardly couples to the can"},
@@ -2523,7 +2528,7 @@ TEST(Solved, AShortCansTwinAtTheMinimumIsTheMinimumCansOwnReport) {
     // 120 mm against the minimum 197.84 mm: the twin's figures are those
     // the report of the can at its minimum length gives.
     const json short_can = json_of({"--json", "--length=120", "90", "6"});
-    const json minimum = json_of({"--json", "90", "6"});
+    const json minimum = json_of({"--json", "--length=197.84003656312757", "90", "6"});
     const json& twin = short_can["can_length"]["solved_at_min_length"];
     ASSERT_TRUE(twin.is_object()) << short_can.dump();
     EXPECT_EQ(twin["length_mm"], minimum["min_can_length_mm"]);

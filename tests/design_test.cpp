@@ -277,6 +277,36 @@ TEST(Tm01Reach, TwentyDecibelLengthAndTheMinimumCanLength) {
     EXPECT_FALSE(none.too_short);
 }
 
+TEST(SolvedLength, WholeHalfGuideWavelengthsThatReachTheMinimum) {
+    // Where no length is given, the solver takes whole half guide
+    // wavelengths (the classic report's guide wavelength at 2437 MHz): the
+    // fewest that reach the minimum, two where 3/4 of one is the minimum to
+    // the last bit, three where TM01 needs more or propagates.
+    struct Case {
+        double diameter_mm;
+        double guide_wavelength_mm;
+        int half_waves;
+    };
+    const Case cases[] = {
+        {85.0, 232.242728, 2},  // minimum 3/4 guide wavelength, 174.18 mm
+        {90.0, 205.517308, 2},  // minimum 197.84 mm
+        {91.0, 201.608966, 3},  // minimum 219.81 mm
+        {93.0, 194.745187, 3},  // minimum 332.36 mm: held at three
+        {95.0, 188.908502, 3},  // TM01 propagates
+    };
+    for (const Case& c : cases) {
+        const cwcalc::CanFigures f = cwcalc::can_figures(c.diameter_mm, 2437.0);
+        const cwcalc::CanLength l = cwcalc::can_length(f, 0.0);
+        EXPECT_EQ(cwcalc::solved_half_waves(f, l), c.half_waves) << c.diameter_mm;
+        EXPECT_NEAR(cwcalc::half_wave_length_mm(f, l), c.half_waves * c.guide_wavelength_mm / 2.0,
+                    1e-5)
+            << c.diameter_mm;
+    }
+    const cwcalc::CanFigures narrow = cwcalc::can_figures(60.0, 2437.0);
+    EXPECT_EQ(cwcalc::solved_half_waves(narrow, cwcalc::can_length(narrow, 0.0)), 0);
+    EXPECT_TRUE(std::isnan(cwcalc::half_wave_length_mm(narrow, cwcalc::can_length(narrow, 0.0))));
+}
+
 TEST(Tm01Reach, AGivenLengthSaysHowFarTm01HasFallenAtTheOpenEnd) {
     struct Case {
         double length_mm;
@@ -702,7 +732,7 @@ TEST(Recommendation, TheProbeGivenElseTheMatchAskedForElseTheQuarterGuide) {
 
 TEST(Recommendation, AProbeBeyondTheOpenEndIsOutsideTheCan) {
     struct Case {
-        double length_mm;   // 0: none, the minimum 197.84 mm
+        double length_mm;   // 0: none, two half guide wavelengths, 205.52 mm
         double to_back_mm;  // 0: the quarter guide's, 51.38 mm
         bool inside;
     };
@@ -710,7 +740,7 @@ TEST(Recommendation, AProbeBeyondTheOpenEndIsOutsideTheCan) {
     // the quarter guide.
     const Case cases[] = {
         {0.0, 0.0, true},     {40.0, 0.0, false}, {51.87, 0.0, false},
-        {51.88, 0.0, true},   {0.0, 197.3, true}, {0.0, 197.35, false},
+        {51.88, 0.0, true},   {0.0, 205.0, true}, {0.0, 205.05, false},
         {0.0, 9999.0, false}, {45.0, 44.4, true}, {45.0, 44.5, false},
     };
     for (const Case& c : cases) {
@@ -732,6 +762,8 @@ TEST(Recommendation, AShortCanIsSolvedAgainAtTheMinimumLength) {
     cwcalc::SolverRequest request;
     request.workspace = &workspace();
     const cwcalc::Channel six = *cwcalc::lookup_channel(6);
+    // The minimum to the last bit, as JSON prints it.
+    can.length_mm = 197.84003656312757;
     const cwcalc::Design minimum = cwcalc::plan_design(can, six, nullptr, &request);
     can.length_mm = 120.0;
     const cwcalc::Design short_can = cwcalc::plan_design(can, six, nullptr, &request);

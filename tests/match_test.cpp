@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "design/design.h"
 #include "solver/solver.h"
 
 namespace {
@@ -147,26 +148,44 @@ TEST(Match, IsTheGoodMatchNearestTheQuarterGuideOnAPlainGrid) {
     }
 }
 
+// The length the report solves where --length gives none: whole TE11
+// half guide wavelengths, checked here against the guide wavelength.
+double unstated_length_mm(double diameter_mm, double mhz) {
+    const cwcalc::CanFigures f = cwcalc::can_figures(diameter_mm, mhz);
+    const double length_mm = cwcalc::half_wave_length_mm(f, cwcalc::can_length(f, 0.0));
+    const double half_waves = length_mm / (guide_wavelength_mm(diameter_mm, mhz) / 2.0);
+    EXPECT_NEAR(half_waves, std::round(half_waves), 1e-5) << diameter_mm << " mm, " << mhz;
+    return length_mm;
+}
+
 TEST(Match, FollowsTheCanAsItWidens) {
-    // 85 to 95 mm in 0.5 mm steps, 200 mm long, on channels 1, 6 and 11:
-    // no step moves the matched position by more than 3 mm or its length by
-    // more than 1 mm, unless both steps give a second, separate match.
+    // 85 to 95 mm in 0.5 mm steps on channels 1, 6 and 11, 200 mm long and
+    // as long as the report solves a can whose length is not given (two
+    // then three half guide wavelengths; past TM01's cutoff from 94.5 mm on
+    // channel 6 and 93.5 mm on channel 11): no step
+    // moves the matched position by more than 3 mm or its length by more
+    // than 1 mm, unless both steps give a second, separate match.
     auto ws = workspace();
-    for (const double mhz : {2412.0, 2437.0, 2462.0}) {
-        ProbeMatch last{};
-        for (int i = 0; i <= 20; ++i) {
-            const double diameter = 85.0 + 0.5 * i;
-            const ProbeMatch m = cwcalc::match_probe(*ws, {diameter, 0.25, 200.0}, 1.0, mhz);
-            ASSERT_TRUE(m.found) << mhz << " MHz, " << diameter << " mm";
-            EXPECT_TRUE(m.s11_db <= -20.0) << mhz << " MHz, " << diameter << " mm";
-            if (i > 0) {
-                const bool smooth = std::fabs(m.to_back_mm - last.to_back_mm) <= 3.0 &&
-                                    std::fabs(m.length_mm - last.length_mm) <= 1.0;
-                EXPECT_TRUE(smooth || (m.other_found && last.other_found))
-                    << mhz << " MHz, " << diameter << " mm: " << last.to_back_mm << " -> "
-                    << m.to_back_mm << ", " << last.length_mm << " -> " << m.length_mm;
+    for (const bool given : {true, false}) {
+        for (const double mhz : {2412.0, 2437.0, 2462.0}) {
+            ProbeMatch last{};
+            for (int i = 0; i <= 20; ++i) {
+                const double diameter = 85.0 + 0.5 * i;
+                const double length = given ? 200.0 : unstated_length_mm(diameter, mhz);
+                const ProbeMatch m = cwcalc::match_probe(*ws, {diameter, 0.25, length}, 1.0, mhz);
+                ASSERT_TRUE(m.found) << mhz << " MHz, " << diameter << " mm";
+                EXPECT_TRUE(m.s11_db <= -20.0) << mhz << " MHz, " << diameter << " mm";
+                if (i > 0) {
+                    const double dz = std::fabs(m.to_back_mm - last.to_back_mm);
+                    const double dh = std::fabs(m.length_mm - last.length_mm);
+                    const bool smooth = dz <= 3.0 && dh <= 1.0;
+                    EXPECT_TRUE(smooth || (m.other_found && last.other_found))
+                        << mhz << " MHz, " << diameter << " mm, " << length
+                        << " mm long: " << last.to_back_mm << " -> " << m.to_back_mm << ", "
+                        << last.length_mm << " -> " << m.length_mm;
+                }
+                last = m;
             }
-            last = m;
         }
     }
 }

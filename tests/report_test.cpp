@@ -940,8 +940,9 @@ TEST(Errors, EveryCodeHasItsWordsAndStatus) {
          "--probe-position",
          {9999.0, 197.84},
          "cwcalc: --probe-position: the probe, 9999 mm from the back, reaches past the open end of "
-         "the can solved, 197.84 mm long (its minimum length); give the can's own length with "
-         "--length\n"},
+         "the can solved, 197.84 mm long (whole half guide wavelengths, as none was given); give "
+         "the "
+         "can's own length with --length\n"},
         {ErrorCode::s1p_name_empty,
          2,
          "s1p",

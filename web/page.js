@@ -372,7 +372,7 @@
   // The can's length the solver took, in words.
   function solvedLength(json) {
     return json.can_length === null ?
-      "at its minimum length, " + mm(json.radiation.length_mm) + " (type yours as the can's length)" :
+      mm(json.radiation.length_mm) + " long, " + json.radiation.length_reason + " (type yours as the can's length)" :
       mm(json.radiation.length_mm) + " long";
   }
 
