@@ -55,6 +55,17 @@ constexpr double TEXT_SIZE_MM = 3.6;
 constexpr double MIN_TEXT_SIZE_MM = 2.5;
 // Lines of text follow one another this many font sizes apart.
 constexpr double LINE_STEP = 1.3;
+// The tallest letters and brackets reach this many font sizes above their
+// baseline, and the descenders this many below it (DejaVu Sans, the taller
+// of the two fonts the widths cover: 0.76 and 0.24).
+constexpr double ASCENT = 0.8;
+constexpr double DESCENT = 0.25;
+// The clear paper kept between a caption and a line or another caption.
+constexpr double CAPTION_GAP_MM = 1.0;
+// The last baseline of the caption at the strip's lower end, above that end.
+constexpr double END_CAPTION_RISE_MM = 2.0;
+// The last baseline of the caption of the can's least length, above its line.
+constexpr double MIN_CAPTION_RISE_MM = 1.5;
 constexpr double TEXT_TOP_MM = 6.0;
 constexpr double TEXT_BOTTOM_MM = 54.0;
 constexpr double TEXT_WIDTH_MM = PAGE_WIDTH_MM - 2.0 * LEFT_MM;
@@ -158,6 +169,35 @@ void put_caption(Sink& out, double x_mm, double y_mm, double width_mm, const cha
     set_lines(&out, frame, text);
 }
 
+// The height in mm a caption set by put_caption in width_mm rises above its
+// last baseline, to the top of its first line's tallest letters.
+double caption_height_mm(double width_mm, const char* text) {
+    const TextFrame frame{0.0, 0.0, width_mm, size_to_fit(text, width_mm, false), false};
+    const int lines = set_lines(nullptr, frame, text);
+    return frame.size_mm * (LINE_STEP * (lines - 1) + ASCENT);
+}
+
+// The font size in mm at which put_caption sets text in width_mm.
+double caption_size_mm(double width_mm, const char* text) {
+    return size_to_fit(text, width_mm, false);
+}
+
+// A caption's words, formatted by the caller into a buffer of its own.
+using CaptionText = std::array<char, 200>;
+
+Sink caption_sink(CaptionText& text) {
+    text = {};
+    return buffer_sink(text.data(), text.size() - 1);
+}
+
+// Captions inside the strip stand this far in from its sides.
+constexpr double CAPTION_INSET_MM = 1.5;
+
+// The width in mm a caption inside a strip strip_width_mm wide is set in.
+double strip_caption_width_mm(double strip_width_mm) {
+    return strip_width_mm - 2.0 * CAPTION_INSET_MM;
+}
+
 struct Layout {
     double hole_mm;
     bool pilot;              // no hole size given: a pilot hole
@@ -169,8 +209,24 @@ struct Layout {
     double strip_length_mm;  // from the top edge along the can's axis
     double hole_x_mm;
     double hole_y_mm;
-    double scale_mm;  // 100, or 50 where 100 does not fit
+    double scale_mm;          // 100, or 50 where 100 does not fit
+    bool shows_min_length;    // the can's least length is a line on the strip
+    double end_caption_y_mm;  // the last baseline of the caption of the strip's lower end
+    CaptionText end_caption;  // how far round the strip goes
+    CaptionText min_caption;  // the can's least length
 };
+
+// The words at the strip's lower end: how much of the can's outer
+// circumference the strip is.
+void put_end_caption(Sink& s, const Design& design, double strip_width_mm, bool wraps_round) {
+    if (wraps_round) {
+        put(s, "the ends meet on a can %.1f mm round (%.2f mm across outside, wall %.2f mm)",
+            strip_width_mm, design.outer_diameter_mm, design.measured.wall_mm);
+    } else {
+        put(s, "the strip covers %.1f of the can's %.1f mm outer circumference", strip_width_mm,
+            PI * design.outer_diameter_mm);
+    }
+}
 
 // The probe the template draws: the one the report recommends (a can too
 // narrow has none, and its template is refused).
@@ -193,12 +249,38 @@ Layout layout_of(const Design& design, const TemplateSheet& sheet) {
     l.wraps_round = circumference_mm <= STRIP_MAX_WIDTH_MM;
     l.strip_width_mm = l.wraps_round ? circumference_mm : STRIP_MAX_WIDTH_MM;
     l.hole_reach_mm = l.back_inset_mm + probe.to_back_mm + l.hole_mm / 2.0 + HOLE_CLEARANCE_MM;
-    const double needed_mm = std::max(
-        l.hole_reach_mm, l.back_inset_mm + design.length.min_length_mm + HOLE_CLEARANCE_MM);
+    const double min_length_mm = design.length.min_length_mm;
+    const double caption_width_mm = strip_caption_width_mm(l.strip_width_mm);
+    Sink s = caption_sink(l.end_caption);
+    put_end_caption(s, design, l.strip_width_mm, l.wraps_round);
+    s = caption_sink(l.min_caption);
+    put(s, "the can must reach at least to here (%.2f mm)", min_length_mm);
+    // The caption at the lower end, wrapped on a narrow strip, stands below
+    // both the line of the can's least length and the hole.
+    const double end_caption_mm = CAPTION_GAP_MM +
+                                  caption_height_mm(caption_width_mm, l.end_caption.data()) +
+                                  END_CAPTION_RISE_MM;
+    const double above_end_mm =
+        l.back_inset_mm + std::max(min_length_mm, probe.to_back_mm + l.hole_mm / 2.0);
+    const double needed_mm =
+        std::max({l.hole_reach_mm, l.back_inset_mm + min_length_mm + HOLE_CLEARANCE_MM,
+                  above_end_mm + end_caption_mm});
     l.strip_length_mm = std::min(needed_mm, STRIP_MAX_LENGTH_MM);
+    const double bottom_mm = EDGE_Y_MM + l.strip_length_mm;
     l.hole_x_mm = LEFT_MM + l.strip_width_mm / 2.0;
     l.hole_y_mm = l.back_y_mm + probe.to_back_mm;
     l.scale_mm = PAGE_WIDTH_MM - 2.0 * SCALE_X_MM >= 100.0 ? 100.0 : 50.0;
+    const double min_y_mm = l.back_y_mm + min_length_mm;
+    l.shows_min_length = min_y_mm <= bottom_mm - 1.0;
+    l.end_caption_y_mm = bottom_mm - END_CAPTION_RISE_MM;
+    if (l.shows_min_length && min_y_mm + end_caption_mm > bottom_mm) {
+        // The page ends too soon for the caption below the line: it stands
+        // above the line's own caption instead.
+        const double min_caption_top_mm = min_y_mm - MIN_CAPTION_RISE_MM -
+                                          caption_height_mm(caption_width_mm, l.min_caption.data());
+        l.end_caption_y_mm = min_caption_top_mm - CAPTION_GAP_MM -
+                             DESCENT * caption_size_mm(caption_width_mm, l.end_caption.data());
+    }
     return l;
 }
 
@@ -312,17 +394,10 @@ void print_words(Sink& out, const Design& design, const Layout& l) {
     }
 }
 
-// A caption's words, formatted by the caller into a buffer of its own.
-using CaptionText = std::array<char, 200>;
-
-Sink caption_sink(CaptionText& text) {
-    text = {};
-    return buffer_sink(text.data(), text.size() - 1);
-}
-
 // Sets a caption inside the strip, its last line's baseline at y_mm.
 void strip_caption(Sink& out, const Layout& l, double y_mm, const CaptionText& text) {
-    put_caption(out, LEFT_MM + 1.5, y_mm, l.strip_width_mm - 3.0, text.data());
+    put_caption(out, LEFT_MM + CAPTION_INSET_MM, y_mm, strip_caption_width_mm(l.strip_width_mm),
+                text.data());
 }
 
 void print_strip(Sink& out, const Design& design, const Layout& l) {
@@ -350,26 +425,12 @@ void print_strip(Sink& out, const Design& design, const Layout& l) {
         // shows a different can.
         print_line(out, "strip-start", left, EDGE_Y_MM, left, bottom, THICK);
         print_line(out, "strip-end", right, EDGE_Y_MM, right, bottom, THICK);
-        CaptionText text;
-        Sink s = caption_sink(text);
-        put(s, "the ends meet on a can %.1f mm round (%.2f mm across outside, wall %.2f mm)",
-            l.strip_width_mm, design.outer_diameter_mm, design.measured.wall_mm);
-        strip_caption(out, l, bottom - 2.0, text);
-    } else {
-        CaptionText text;
-        Sink s = caption_sink(text);
-        put(s, "the strip covers %.1f of the can's %.1f mm outer circumference", l.strip_width_mm,
-            PI * design.outer_diameter_mm);
-        strip_caption(out, l, bottom - 2.0, text);
     }
-    const double min_length_mm = design.length.min_length_mm;
-    const double min_y_mm = l.back_y_mm + min_length_mm;
-    if (min_y_mm <= bottom - 1.0) {
+    strip_caption(out, l, l.end_caption_y_mm, l.end_caption);
+    if (l.shows_min_length) {
+        const double min_y_mm = l.back_y_mm + design.length.min_length_mm;
         print_line(out, "min-can-length", left, min_y_mm, right, min_y_mm, DASHED);
-        CaptionText text;
-        Sink s = caption_sink(text);
-        put(s, "the can must reach at least to here (%.2f mm)", min_length_mm);
-        strip_caption(out, l, min_y_mm - 1.5, text);
+        strip_caption(out, l, min_y_mm - MIN_CAPTION_RISE_MM, l.min_caption);
     }
     // The hole: its circle and a crosshair through the drilling point.
     const double arm_mm = l.hole_mm / 2.0 + 5.0;

@@ -2,13 +2,14 @@
 """The drilling template's layout, measured in its SVG: each line of text
 measured with the advance widths of the fonts a builder's printer uses
 (DejaVu Sans and Liberation Sans, read from their files; the wider of the
-two), for cans whose words are long, whose strips are narrow, whose hole is
-wide, near cutoff (a bold paragraph) and with the back's inset. Every line
-of text stays on the page and inside the page's margins (the paragraphs'
-left margin on both sides); every caption set inside the strip stays inside
-it; no two lines overlap; nothing stands across the strip's top edge; a
-caption made smaller to fit its line fills that line (to the nearest 0.01 mm
-of its printed size), so it was made no smaller than it had to be.
+two), for cans whose words are long, whose strips are narrow (so that their
+captions wrap), whose hole is wide, near cutoff (a bold paragraph) and with
+the back's inset. Every line of text stays on the page and inside the
+page's margins (the paragraphs' left margin on both sides); every caption
+set inside the strip stays inside it; no two lines overlap; nothing stands
+across the strip's top edge; a caption made smaller to fit its line fills
+that line (to the nearest 0.01 mm of its printed size), so it was made no
+smaller than it had to be.
 
 Usage: template_layout.py CWCALC        Exit status 77: a font is missing."""
 import html
@@ -34,6 +35,19 @@ CASES = [
     ["--band=6", "--hole=12.7", "30", "1"],
     ["--band=5", "--back-inset=3", "36.6", "165"],
     ["--outer=100", "--wall=3", "--tolerance=0.5", "14"],
+    # Narrow strips, where the caption of the strip's lower end wraps and
+    # the can's least length, not the hole, sets how long the strip is.
+    ["--hole=16", "38", "100"],
+    ["--band=6", "31", "233"],
+    ["--band=6", "--length=200", "33", "233"],
+    ["--band=6", "--hole=12.7", "30.5", "1"],
+    ["--band=6", "--back-inset=4", "30", "97"],
+    ["--band=6", "--length=150", "--back-inset=2", "--hole=10", "32", "37"],
+    ["--band=5", "35", "36"],
+    ["--band=5", "--length=120", "35", "165"],
+    ["--band=5", "--back-inset=5", "--hole=12", "36", "100"],
+    # The can's least length ends just above the page's longest strip.
+    ["--mhz=2000", "140"],
 ]
 
 
