@@ -107,6 +107,27 @@ TEST_P(FullWave, ImpedanceAgrees) {
     EXPECT_NEAR(s.radiated_resistance_ohm, s.impedance_ohm.re, 0.015 * s.impedance_ohm.re);
 }
 
+// The wire's convergence, on each reference can's quarter-wave probe, 0.25
+// mm sheet and 3 mm wall. The search's coarse wire (cut as finely as the
+// can, 5 segments) is within 7 % of the full wire (three times finer, 15
+// segments): measured 4.1 % to 6.7 %, the most on the 100 mm can.
+TEST_P(FullWave, TheWireConvergesAsItIsCutFiner) {
+    const ReferenceCan& c = GetParam();
+    auto ws = workspace();
+    const auto miss = [](Complex z, Complex reference) {
+        const Complex d = z - reference;
+        return std::hypot(d.re, d.im) / std::hypot(reference.re, reference.im);
+    };
+    for (const double wall_mm : {0.25, 3.0}) {
+        const CanShape can{c.diameter_mm, wall_mm, c.length_mm};
+        const ProbePlace probe = quarter_wave_probe(c.diameter_mm, c.mhz);
+        ASSERT_TRUE(cwcalc::prepare_can(*ws, can, c.mhz));
+        const Complex full = cwcalc::probe_impedance_ohm(*ws, probe);
+        const Complex coarse = cwcalc::probe_impedance_ohm(*ws, probe, 1.0);
+        EXPECT_LT(miss(coarse, full), 0.07) << wall_mm;
+    }
+}
+
 TEST_P(FullWave, MatchedProbeIsTheBestInItsRange) {
     // The search against a plain scan of the same model over the whole
     // range it searches (7 x 7 probes): none beats it by more than 0.3
