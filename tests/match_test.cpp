@@ -148,6 +148,37 @@ TEST(Match, IsTheGoodMatchNearestTheQuarterGuideOnAPlainGrid) {
     }
 }
 
+// The match is found to MATCH_TOLERANCE_MM where the model has an exact
+// match (the 90 mm can, S11 below -60 dB): on a grid of 0.01 mm steps
+// 0.15 mm either side of it in position and in length, the best probe is
+// within the tolerance of the match.
+TEST(Match, IsFoundToItsTolerance) {
+    auto ws = workspace();
+    for (const MatchCase& c : {MATCH_CASES[0]}) {
+        const CanShape can{c.diameter_mm, c.wall_mm, c.length_mm};
+        const ProbeMatch m = cwcalc::match_probe(*ws, can, 1.0, c.mhz);
+        ASSERT_TRUE(m.found) << c.diameter_mm;
+        ASSERT_TRUE(cwcalc::prepare_can(*ws, can, c.mhz));
+        double best = INFINITY;
+        double best_z = 0.0;
+        double best_h = 0.0;
+        for (int i = -15; i <= 15; ++i) {
+            for (int j = -15; j <= 15; ++j) {
+                const double z = m.to_back_mm + 0.01 * i;
+                const double h = m.length_mm + 0.01 * j;
+                const double s11 = s11_at(*ws, z, h);
+                if (s11 < best) {
+                    best = s11;
+                    best_z = z;
+                    best_h = h;
+                }
+            }
+        }
+        EXPECT_LE(std::fabs(best_z - m.to_back_mm), cwcalc::MATCH_TOLERANCE_MM) << c.diameter_mm;
+        EXPECT_LE(std::fabs(best_h - m.length_mm), cwcalc::MATCH_TOLERANCE_MM) << c.diameter_mm;
+    }
+}
+
 // The length the report solves where --length gives none: whole TE11
 // half guide wavelengths, checked here against the guide wavelength.
 double unstated_length_mm(double diameter_mm, double mhz) {
