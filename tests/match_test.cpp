@@ -221,6 +221,45 @@ TEST(Match, FollowsTheCanAsItWidens) {
     }
 }
 
+TEST(Match, OneProbeForTheChannelsIsAsGoodAsAPlainGridsBest) {
+    // Channels 1 to 11 of a 200 mm can: every probe of a grid over the
+    // searched range (4 mm by 2 mm) solved at each channel; the plan's
+    // worst S11 is no worse than the best worst S11 of the grid (measured:
+    // -34.9 against -31.3 dB at 90 mm, -14.6 against -13.8 dB at 100 mm).
+    auto ws = workspace();
+    const std::vector<double> mhz{2412.0, 2417.0, 2422.0, 2427.0, 2432.0, 2437.0,
+                                  2442.0, 2447.0, 2452.0, 2457.0, 2462.0};
+    for (const double diameter : {90.0, 100.0}) {
+        const CanShape can{diameter, 3.0, 200.0};
+        std::vector<double> s11(mhz.size());
+        const ProbeMatch plan = cwcalc::match_probe_over(*ws, can, 1.0, mhz.data(),
+                                                         static_cast<int>(mhz.size()), s11.data());
+        ASSERT_TRUE(plan.found) << diameter;
+        const double lambda = wavelength_mm(2437.0);
+        const double guide = guide_wavelength_mm(diameter, 2437.0);
+        const double z_high = std::fmin(0.42 * guide, can.length_mm - lambda / 4.0);
+        const double h_high = std::fmin(0.35 * lambda, 0.45 * diameter);
+        std::vector<std::array<double, 2>> grid;
+        for (double z = 0.12 * guide; z <= z_high; z += 4.0) {
+            for (double h = 0.15 * lambda; h <= h_high; h += 2.0) {
+                grid.push_back({z, h});
+            }
+        }
+        std::vector<double> worst(grid.size(), -INFINITY);
+        for (const double f : mhz) {
+            ASSERT_TRUE(cwcalc::prepare_can(*ws, can, f));
+            for (std::size_t k = 0; k < grid.size(); ++k) {
+                worst[k] = std::fmax(worst[k], s11_at(*ws, grid[k][0], grid[k][1]));
+            }
+        }
+        double best = INFINITY;
+        for (const double w : worst) {
+            best = std::fmin(best, w);
+        }
+        EXPECT_LE(plan.s11_db, best) << diameter;
+    }
+}
+
 TEST(Match, OneProbeForTheChannelsIsALocalOptimum) {
     // Channels 1 to 11 of a 200 mm can: no probe half a millimetre away has
     // a worst S11 over the channels, each solved there, lower by more than
