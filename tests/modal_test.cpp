@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "full_wave_cans.h"
@@ -260,6 +261,21 @@ TEST(ModalProbe, AGapAsWideAsTheFullWaveRunsRaisesTheReactance) {
             EXPECT_NEAR(twelve.im, sixteen.im, 0.6);
         }
     }
+}
+
+TEST(ModalProbe, AGapOverSeveralSegmentsSettlesInTheSegments) {
+    // A 4 mm gap spans 1.6 of the wire's 12 segments and 2.1 of its 16 (83
+    // mm can, the wire 30.7 mm long): the drive spread over whole and part
+    // segments settles as the delta gap's does, within 0.6 ohm.
+    const ReferenceCan& c = reference::CANS[1];
+    ModalSettings gap;
+    gap.gap_mm = 4.0;
+    gap.segments = 12;
+    const Complex twelve = solve(c, gap).impedance_ohm;
+    gap.segments = 16;
+    const Complex sixteen = solve(c, gap).impedance_ohm;
+    EXPECT_NEAR(twelve.re, sixteen.re, 0.6);
+    EXPECT_NEAR(twelve.im, sixteen.im, 0.6);
 }
 
 TEST(ModalProbe, ALongerProbeAsInTheFullWaveRuns) {
