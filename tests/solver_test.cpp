@@ -420,6 +420,26 @@ TEST(Solver, QuarterWaveMonopoleOnAGroundPlane) {
     EXPECT_LT(shorter.im, -300.0);
 }
 
+TEST(Solver, TheMonopoleAsTheModalRouteCutsIt) {
+    // The wires a builder uses, 1 to 4 mm across, by the modal route's own
+    // thin-wire code (modal/): within 0.05 ohm in each part, from a short
+    // probe to a quarter wave (measured 0.003 ohm at most). A radius 5 %
+    // off moves them apart by up to 0.3 ohm in R and 9 ohm in X.
+    const double mhz = 2437.0;
+    const double lambda = wavelength_mm(mhz);
+    const struct {
+        double length_mm;
+        double diameter_mm;
+    } wires[] = {
+        {lambda / 20.0, 1.0}, {lambda / 4.0, 1.0}, {lambda / 4.0, 2.0}, {lambda / 4.0, 4.0}};
+    for (const auto& w : wires) {
+        const Complex solver = cwcalc::ground_plane_monopole_ohm(w.length_mm, w.diameter_mm, mhz);
+        const Complex modal = cwcalc::modal_monopole_ohm(w.length_mm, w.diameter_mm, mhz);
+        EXPECT_NEAR(solver.re, modal.re, 0.05) << w.length_mm << " " << w.diameter_mm;
+        EXPECT_NEAR(solver.im, modal.im, 0.05) << w.length_mm << " " << w.diameter_mm;
+    }
+}
+
 TEST(Solver, BelowCutoffTheRadiatedPowerFallsAsTheEvanescentMode) {
     // A 60 mm can at 2437 MHz is below TE11's cutoff (2929 MHz): the probe's
     // field reaches the open end through TE11 falling as e^{-alpha z},
