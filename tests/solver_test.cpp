@@ -869,6 +869,9 @@ TEST(Solver, ProbeLimitsEitherSide) {
         const Complex z = cwcalc::probe_impedance_ohm(*ws, c.probe);
         EXPECT_EQ(std::isfinite(z.re) && std::isfinite(z.im), c.solved)
             << c.can.inner_diameter_mm << " " << c.probe.length_mm << " " << c.probe.diameter_mm;
+        // The whole solve refuses it too, rather than solve to no figures.
+        EXPECT_EQ(cwcalc::solve_probe(*ws, c.probe).solved, c.solved)
+            << c.can.inner_diameter_mm << " " << c.probe.length_mm << " " << c.probe.diameter_mm;
     }
     const struct {
         double length_mm;
