@@ -96,9 +96,9 @@ TEST(ModalBesselZero, TheRangeEitherSideOfItsLimits) {
     // figures: the first zero of J1000 and of J1000' by the asymptotic
     // expansions in the order (Abramowitz and Stegun 9.5.14 and 9.5.16,
     // to 1e-6 there), the 1000th of J0 and of J1 (J0') by McMahon's three
-    // terms (9.5.12, to 1e-12 there); the 1000th of J1000, far past the
-    // order, where std::cyl_bessel_j changes sign, about pi above the
-    // 999th.
+    // terms (9.5.12, to 1e-12 there), and the 1000th of J1000 and J1000',
+    // far past the order, from a 30-digit root finder (mpmath's
+    // besseljzero).
     const struct {
         int m;
         int k;
@@ -110,6 +110,9 @@ TEST(ModalBesselZero, TheRangeEitherSideOfItsLimits) {
         {1000, 1, true, 1008.0933631, 1e-6},
         {0, 1000, false, 3140.8072952251, 1e-9},
         {0, 1000, true, 3142.3779324168, 1e-9},
+        {1000, 1000, false, 4602.5342635244, 1e-9},
+        {1000, 1000, true, 4600.9248907371, 1e-9},
+        {1000, 999, false, 4599.3157294763, 1e-9},
         {1001, 1, false, NAN, 0.0},
         {0, 1001, false, NAN, 0.0},
         {1000, 1001, true, NAN, 0.0},
@@ -123,13 +126,6 @@ TEST(ModalBesselZero, TheRangeEitherSideOfItsLimits) {
             EXPECT_NEAR(z, c.value, c.within) << c.m << " " << c.k << " " << c.of_derivative;
         }
     }
-    const double last = cwcalc::modal_bessel_zero(1000, 1000, false);
-    ASSERT_TRUE(std::isfinite(last));
-    EXPECT_LT(std::cyl_bessel_j(1000, last - 1e-6) * std::cyl_bessel_j(1000, last + 1e-6), 0.0);
-    const double before = cwcalc::modal_bessel_zero(1000, 999, false);
-    EXPECT_GT(last - before, 3.0);
-    EXPECT_LT(last - before, 3.3);
-    EXPECT_TRUE(std::isfinite(cwcalc::modal_bessel_zero(1000, 1000, true)));
 }
 
 class ReferenceCans : public ::testing::TestWithParam<ReferenceCan> {};
