@@ -68,9 +68,10 @@ struct Trial {
 };
 
 // The wire of the search's first stage: cut as finely as the can (a third
-// of the full model's segments). Its impedance is within about 6 % of the
-// full model's, close enough to lead the search into the full model's
-// basin, where the second stage finishes with the full wire.
+// of the full model's segments). Its impedance is within 7 % of the full
+// model's (4.1 % to 6.7 % on the reference cans), close enough to lead the
+// search into the full model's basin, where the second stage finishes with
+// the full wire.
 constexpr double COARSE_WIRE_FACTOR = 1.0;
 
 // Where the coarse stage may stop: S11 -30 dB.
@@ -234,7 +235,7 @@ constexpr int COARSE_TRIALS = 40;
 constexpr int FULL_TRIALS = 10;
 
 // The most starts the full wire refines, and how much worse than the full
-// wire's a coarse S11 may be (its impedance is within about 6 %).
+// wire's a coarse S11 may be (its impedance is within 7 %).
 constexpr int FULL_STAGES = 3;
 constexpr double COARSE_SLACK_DB = 6.0;
 

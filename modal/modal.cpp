@@ -616,9 +616,14 @@ double modal_bessel_zero(int m, int k, bool of_derivative) {
     }
     double result = NOT_A_NUMBER;
     int count = 0;
-    // The k-th zero lies below m + (k + 2) pi + 2 sqrt(m + 1) (the first
-    // within about 1.9 m^(1/3) of m, the others about pi apart or less).
-    const double x_max = m + (k + 2) * PI + 2.0 * std::sqrt(m + 1.0);
+    // The k-th zero lies below m + (k + 2) pi + 2 sqrt(m + 1) while k is
+    // small beside m (the first within about 1.9 m^(1/3) of m, the next
+    // about pi apart or less), and below McMahon's (k + m / 2 + 1) pi once
+    // the zeros are far past m (there about pi apart, and the first ones
+    // further: the 1000th zero of J1000 is near 4500, not 4200).
+    const double near_m = m + (k + 2) * PI + 2.0 * std::sqrt(m + 1.0);
+    const double far_past_m = (k + m / 2.0 + 1.0) * PI;
+    const double x_max = near_m > far_past_m ? near_m : far_past_m;
     for_each_zero(m, of_derivative, x_max, [&](double zero) {
         if (++count == k) {
             result = zero;

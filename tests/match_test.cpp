@@ -148,6 +148,37 @@ TEST(Match, IsTheGoodMatchNearestTheQuarterGuideOnAPlainGrid) {
     }
 }
 
+// The match is found to MATCH_TOLERANCE_MM where the model has an exact
+// match (the 90 mm can, S11 below -60 dB): on a grid of 0.01 mm steps
+// 0.15 mm either side of it in position and in length, the best probe is
+// within the tolerance of the match.
+TEST(Match, IsFoundToItsTolerance) {
+    auto ws = workspace();
+    for (const MatchCase& c : {MATCH_CASES[0]}) {
+        const CanShape can{c.diameter_mm, c.wall_mm, c.length_mm};
+        const ProbeMatch m = cwcalc::match_probe(*ws, can, 1.0, c.mhz);
+        ASSERT_TRUE(m.found) << c.diameter_mm;
+        ASSERT_TRUE(cwcalc::prepare_can(*ws, can, c.mhz));
+        double best = INFINITY;
+        double best_z = 0.0;
+        double best_h = 0.0;
+        for (int i = -15; i <= 15; ++i) {
+            for (int j = -15; j <= 15; ++j) {
+                const double z = m.to_back_mm + 0.01 * i;
+                const double h = m.length_mm + 0.01 * j;
+                const double s11 = s11_at(*ws, z, h);
+                if (s11 < best) {
+                    best = s11;
+                    best_z = z;
+                    best_h = h;
+                }
+            }
+        }
+        EXPECT_LE(std::fabs(best_z - m.to_back_mm), cwcalc::MATCH_TOLERANCE_MM) << c.diameter_mm;
+        EXPECT_LE(std::fabs(best_h - m.length_mm), cwcalc::MATCH_TOLERANCE_MM) << c.diameter_mm;
+    }
+}
+
 // The length the report solves where --length gives none: whole TE11
 // half guide wavelengths, checked here against the guide wavelength.
 double unstated_length_mm(double diameter_mm, double mhz) {
@@ -187,6 +218,45 @@ TEST(Match, FollowsTheCanAsItWidens) {
                 last = m;
             }
         }
+    }
+}
+
+TEST(Match, OneProbeForTheChannelsIsAsGoodAsAPlainGridsBest) {
+    // Channels 1 to 11 of a 200 mm can: every probe of a grid over the
+    // searched range (4 mm by 2 mm) solved at each channel; the plan's
+    // worst S11 is no worse than the best worst S11 of the grid (measured:
+    // -34.9 against -31.3 dB at 90 mm, -14.6 against -13.8 dB at 100 mm).
+    auto ws = workspace();
+    const std::vector<double> mhz{2412.0, 2417.0, 2422.0, 2427.0, 2432.0, 2437.0,
+                                  2442.0, 2447.0, 2452.0, 2457.0, 2462.0};
+    for (const double diameter : {90.0, 100.0}) {
+        const CanShape can{diameter, 3.0, 200.0};
+        std::vector<double> s11(mhz.size());
+        const ProbeMatch plan = cwcalc::match_probe_over(*ws, can, 1.0, mhz.data(),
+                                                         static_cast<int>(mhz.size()), s11.data());
+        ASSERT_TRUE(plan.found) << diameter;
+        const double lambda = wavelength_mm(2437.0);
+        const double guide = guide_wavelength_mm(diameter, 2437.0);
+        const double z_high = std::fmin(0.42 * guide, can.length_mm - lambda / 4.0);
+        const double h_high = std::fmin(0.35 * lambda, 0.45 * diameter);
+        std::vector<std::array<double, 2>> grid;
+        for (double z = 0.12 * guide; z <= z_high; z += 4.0) {
+            for (double h = 0.15 * lambda; h <= h_high; h += 2.0) {
+                grid.push_back({z, h});
+            }
+        }
+        std::vector<double> worst(grid.size(), -INFINITY);
+        for (const double f : mhz) {
+            ASSERT_TRUE(cwcalc::prepare_can(*ws, can, f));
+            for (std::size_t k = 0; k < grid.size(); ++k) {
+                worst[k] = std::fmax(worst[k], s11_at(*ws, grid[k][0], grid[k][1]));
+            }
+        }
+        double best = INFINITY;
+        for (const double w : worst) {
+            best = std::fmin(best, w);
+        }
+        EXPECT_LE(plan.s11_db, best) << diameter;
     }
 }
 

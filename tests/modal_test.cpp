@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "full_wave_cans.h"
@@ -88,6 +89,43 @@ TEST(ModalBesselZero, HighOrdersAreTheRootsInTurn) {
     }
     EXPECT_TRUE(std::isnan(cwcalc::modal_bessel_zero(-1, 1, false)));
     EXPECT_TRUE(std::isnan(cwcalc::modal_bessel_zero(3, 0, true)));
+}
+
+TEST(ModalBesselZero, TheRangeEitherSideOfItsLimits) {
+    // m and k up to 1000, NaN past them. At the corners, independent
+    // figures: the first zero of J1000 and of J1000' by the asymptotic
+    // expansions in the order (Abramowitz and Stegun 9.5.14 and 9.5.16,
+    // to 1e-6 there), the 1000th of J0 and of J1 (J0') by McMahon's three
+    // terms (9.5.12, to 1e-12 there), and the 1000th of J1000 and J1000',
+    // far past the order, from a 30-digit root finder (mpmath's
+    // besseljzero).
+    const struct {
+        int m;
+        int k;
+        bool of_derivative;
+        double value;  // NaN: refused
+        double within;
+    } cases[] = {
+        {1000, 1, false, 1018.6608811, 1e-6},
+        {1000, 1, true, 1008.0933631, 1e-6},
+        {0, 1000, false, 3140.8072952251, 1e-9},
+        {0, 1000, true, 3142.3779324168, 1e-9},
+        {1000, 1000, false, 4602.5342635244, 1e-9},
+        {1000, 1000, true, 4600.9248907371, 1e-9},
+        {1000, 999, false, 4599.3157294763, 1e-9},
+        {1001, 1, false, NAN, 0.0},
+        {0, 1001, false, NAN, 0.0},
+        {1000, 1001, true, NAN, 0.0},
+        {1001, 1000, true, NAN, 0.0},
+    };
+    for (const auto& c : cases) {
+        const double z = cwcalc::modal_bessel_zero(c.m, c.k, c.of_derivative);
+        if (std::isnan(c.value)) {
+            EXPECT_TRUE(std::isnan(z)) << c.m << " " << c.k;
+        } else {
+            EXPECT_NEAR(z, c.value, c.within) << c.m << " " << c.k << " " << c.of_derivative;
+        }
+    }
 }
 
 class ReferenceCans : public ::testing::TestWithParam<ReferenceCan> {};
@@ -219,6 +257,21 @@ TEST(ModalProbe, AGapAsWideAsTheFullWaveRunsRaisesTheReactance) {
             EXPECT_NEAR(twelve.im, sixteen.im, 0.6);
         }
     }
+}
+
+TEST(ModalProbe, AGapOverSeveralSegmentsSettlesInTheSegments) {
+    // A 4 mm gap spans 1.6 of the wire's 12 segments and 2.1 of its 16 (83
+    // mm can, the wire 30.7 mm long): the drive spread over whole and part
+    // segments settles as the delta gap's does, within 0.6 ohm.
+    const ReferenceCan& c = reference::CANS[1];
+    ModalSettings gap;
+    gap.gap_mm = 4.0;
+    gap.segments = 12;
+    const Complex twelve = solve(c, gap).impedance_ohm;
+    gap.segments = 16;
+    const Complex sixteen = solve(c, gap).impedance_ohm;
+    EXPECT_NEAR(twelve.re, sixteen.re, 0.6);
+    EXPECT_NEAR(twelve.im, sixteen.im, 0.6);
 }
 
 TEST(ModalProbe, ALongerProbeAsInTheFullWaveRuns) {

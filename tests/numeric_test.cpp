@@ -499,6 +499,55 @@ TEST(ComplexArithmetic, ProductsAndQuotientsByHand) {
     EXPECT_EQ(cwcalc::norm_squared(a), 25.0);
 }
 
+// Every operation of the complex type on parts worked by hand, each part
+// exact in binary so that the results compare exactly. The quotients take
+// both of Smith's branches (|re| >= |im| of the divisor and the other).
+TEST(ComplexArithmetic, EveryOperationOnPartsWorkedByHand) {
+    struct Case {
+        const char* what;
+        Complex got;
+        Complex want;
+    };
+    const Complex a{3.0, -4.0};
+    const Complex b{1.0, 2.0};
+    Complex sum = a;
+    sum += b;
+    Complex difference = a;
+    difference -= b;
+    for (const Case& c : {
+             Case{"a + b", a + b, {4.0, -2.0}},
+             Case{"a - b", a - b, {2.0, -6.0}},
+             Case{"-a", -a, {-3.0, 4.0}},
+             Case{"a += b", sum, {4.0, -2.0}},
+             Case{"a -= b", difference, {2.0, -6.0}},
+             Case{"2 a", 2.0 * a, {6.0, -8.0}},
+             Case{"a 2", a * 2.0, {6.0, -8.0}},
+             Case{"a / 4", a / 4.0, {0.75, -1.0}},
+             Case{"a / -0.5", a / -0.5, {-6.0, 8.0}},
+             // (3 - 4j)(2 + j) = 6 + 3j - 8j + 4 = 10 - 5j
+             Case{"a (2 + j)", a * Complex{2.0, 1.0}, {10.0, -5.0}},
+             // divisor 2 + j, |re| > |im|: (3 - 4j)(2 - j) / 5 = (2 - 11j) / 5
+             Case{"a / (2 + j)", a / Complex{2.0, 1.0}, {0.4, -2.2}},
+             // divisor 4 - 2j: (10 - 5j)(4 + 2j) / 20 = (50 + 0j) / 20
+             Case{"(10 - 5j) / (4 - 2j)", Complex{10.0, -5.0} / Complex{4.0, -2.0}, {2.5, 0.0}},
+             // divisor -1 + 2j, |im| > |re|: (3 - 4j)(-1 - 2j) / 5 = (-11 - 2j) / 5
+             Case{"a / (-1 + 2j)", a / Complex{-1.0, 2.0}, {-2.2, -0.4}},
+             // divisor 2j: (3 - 4j) / 2j = -2 - 1.5j
+             Case{"a / 2j", a / Complex{0.0, 2.0}, {-2.0, -1.5}},
+             // divisor -4: a real divisor of either sign
+             Case{"a / -4", a / Complex{-4.0, 0.0}, {-0.75, 1.0}},
+             Case{"conjugate", cwcalc::conjugate(a), {3.0, 4.0}},
+             Case{"j a", cwcalc::times_j(a), {4.0, 3.0}},
+         }) {
+        EXPECT_NEAR(c.got.re, c.want.re, 1e-15) << c.what;
+        EXPECT_NEAR(c.got.im, c.want.im, 1e-15) << c.what;
+    }
+    EXPECT_EQ(cwcalc::norm_squared(Complex{-5.0, 12.0}), 169.0);
+    // A quotient by zero has no value.
+    const Complex by_zero = a / Complex{0.0, 0.0};
+    EXPECT_TRUE(std::isnan(by_zero.re) || std::isnan(by_zero.im));
+}
+
 // Loads on the 50 ohm line worked by hand: Gamma = (Z - 50) / (Z + 50),
 // S11 = 10 log10 |Gamma|^2, VSWR = (1 + |Gamma|) / (1 - |Gamma|).
 TEST(Reflection, GammaS11AndVswrOfLoadsWorkedByHand) {

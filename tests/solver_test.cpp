@@ -107,6 +107,27 @@ TEST_P(FullWave, ImpedanceAgrees) {
     EXPECT_NEAR(s.radiated_resistance_ohm, s.impedance_ohm.re, 0.015 * s.impedance_ohm.re);
 }
 
+// The wire's convergence, on each reference can's quarter-wave probe, 0.25
+// mm sheet and 3 mm wall. The search's coarse wire (cut as finely as the
+// can, 5 segments) is within 7 % of the full wire (three times finer, 15
+// segments): measured 4.1 % to 6.7 %, the most on the 100 mm can.
+TEST_P(FullWave, TheWireConvergesAsItIsCutFiner) {
+    const ReferenceCan& c = GetParam();
+    auto ws = workspace();
+    const auto miss = [](Complex z, Complex reference) {
+        const Complex d = z - reference;
+        return std::hypot(d.re, d.im) / std::hypot(reference.re, reference.im);
+    };
+    for (const double wall_mm : {0.25, 3.0}) {
+        const CanShape can{c.diameter_mm, wall_mm, c.length_mm};
+        const ProbePlace probe = quarter_wave_probe(c.diameter_mm, c.mhz);
+        ASSERT_TRUE(cwcalc::prepare_can(*ws, can, c.mhz));
+        const Complex full = cwcalc::probe_impedance_ohm(*ws, probe);
+        const Complex coarse = cwcalc::probe_impedance_ohm(*ws, probe, 1.0);
+        EXPECT_LT(miss(coarse, full), 0.07) << wall_mm;
+    }
+}
+
 TEST_P(FullWave, MatchedProbeIsTheBestInItsRange) {
     // The search against a plain scan of the same model over the whole
     // range it searches (7 x 7 probes): none beats it by more than 0.3
@@ -397,6 +418,26 @@ TEST(Solver, QuarterWaveMonopoleOnAGroundPlane) {
                                                               1e-4 * wavelength_mm(mhz), mhz);
     EXPECT_NEAR(shorter.re, 0.99, 0.1);
     EXPECT_LT(shorter.im, -300.0);
+}
+
+TEST(Solver, TheMonopoleAsTheModalRouteCutsIt) {
+    // The wires a builder uses, 1 to 4 mm across, by the modal route's own
+    // thin-wire code (modal/): within 0.05 ohm in each part, from a short
+    // probe to a quarter wave (measured 0.003 ohm at most). A radius 5 %
+    // off moves them apart by up to 0.3 ohm in R and 9 ohm in X.
+    const double mhz = 2437.0;
+    const double lambda = wavelength_mm(mhz);
+    const struct {
+        double length_mm;
+        double diameter_mm;
+    } wires[] = {
+        {lambda / 20.0, 1.0}, {lambda / 4.0, 1.0}, {lambda / 4.0, 2.0}, {lambda / 4.0, 4.0}};
+    for (const auto& w : wires) {
+        const Complex solver = cwcalc::ground_plane_monopole_ohm(w.length_mm, w.diameter_mm, mhz);
+        const Complex modal = cwcalc::modal_monopole_ohm(w.length_mm, w.diameter_mm, mhz);
+        EXPECT_NEAR(solver.re, modal.re, 0.05) << w.length_mm << " " << w.diameter_mm;
+        EXPECT_NEAR(solver.im, modal.im, 0.05) << w.length_mm << " " << w.diameter_mm;
+    }
 }
 
 TEST(Solver, BelowCutoffTheRadiatedPowerFallsAsTheEvanescentMode) {
@@ -755,6 +796,97 @@ TEST(Solver, SizeLimitAndWhatIsNotACan) {
             cwcalc::solve_can(*ws, {90.0, 3.0, 200.0}, {p.to_back_mm, 30.0, 1.0}, 2437.0).solved,
             p.solved)
             << p.to_back_mm;
+    }
+}
+
+// The mesh's counts at a 200 mm wavelength (1498.96229 MHz), by hand: the
+// size limit either side of MAX_UNKNOWNS, and the guards on what is a can
+// and on the density. A sheet of 90 mm across is its back face (5
+// segments of 10 mm at 20 per wavelength) and its tube; the unknowns are
+// the segments less one. At 4 per wavelength the segment is 50 mm: a
+// 1000 mm wall's rim is 20 segments, its outer tube (1100 mm) 22 and its
+// outer back face (1045 mm) 21, the back face and the tube 4 each at their
+// least.
+TEST(Solver, SizeLimitAndMeshGuardsEitherSide) {
+    const double mhz = 1498.96229;
+    const struct {
+        CanShape can;
+        double density;
+        int unknowns;
+    } cases[] = {
+        {{90.0, 0.25, 1555.0}, 20.0, 5 + 156 - 1},  // MAX_UNKNOWNS, just within
+        {{90.0, 0.25, 1565.0}, 20.0, cwcalc::MAX_UNKNOWNS + 1},
+        {{20.0, 0.25, 10.0}, 4.0, 4 + 4 - 1},                    // the coarsest density
+        {{20.0, 0.25, 10.0}, 3.9, 0},                            // coarser: refused
+        {{20.0, 0.25, 10.0}, 200.0, 10 + 10 - 1},                // the finest density
+        {{20.0, 0.25, 10.0}, 201.0, 0},                          // finer: refused
+        {{90.0, 1000.0, 100.0}, 4.0, 4 + 4 + 20 + 22 + 21 - 1},  // the thickest wall
+        {{90.0, 1001.0, 100.0}, 4.0, 0},
+        {{20000.0, 0.25, 10.0}, 4.0, cwcalc::MAX_UNKNOWNS + 1},  // the widest can
+        {{20002.0, 0.25, 10.0}, 4.0, 0},
+        {{20.0, 0.25, 10000.0}, 4.0, cwcalc::MAX_UNKNOWNS + 1},  // the longest
+        {{20.0, 0.25, 10001.0}, 4.0, 0},
+        {{20.0, -0.01, 10.0}, 4.0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cwcalc::unknowns_of(c.can, mhz, c.density), c.unknowns)
+            << c.can.inner_diameter_mm << " " << c.can.wall_mm << " " << c.can.length_mm << " "
+            << c.density;
+    }
+    EXPECT_TRUE(cwcalc::within_solver_limit({90.0, 0.25, 1555.0}, mhz));
+    EXPECT_FALSE(cwcalc::within_solver_limit({90.0, 0.25, 1565.0}, mhz));
+    EXPECT_EQ(cwcalc::unknowns_of({90.0, 0.25, 100.0}, 0.0), 0);
+    EXPECT_EQ(cwcalc::unknowns_of({90.0, 0.25, 100.0}, 1e6), 0);
+    // The largest can is solved, not only counted.
+    auto ws = workspace();
+    EXPECT_TRUE(cwcalc::prepare_can(*ws, {90.0, 0.25, 1555.0}, mhz));
+    EXPECT_FALSE(cwcalc::prepare_can(*ws, {90.0, 0.25, 1565.0}, mhz));
+}
+
+// The probe's stated limits, each a little inside and a little outside:
+// its tip short of the axis, its length below 0.45 wavelength (123.02 mm
+// at 2437 MHz: 55.36 mm, reached only in a can wider than 110.7 mm), its
+// wire thinner than a quarter of its length. The monopole on a ground
+// plane keeps the same two limits on the wire, and its density at least 4.
+TEST(Solver, ProbeLimitsEitherSide) {
+    const double mhz = 2437.0;
+    const struct {
+        CanShape can;
+        ProbePlace probe;
+        bool solved;
+    } cases[] = {
+        {{90.0, 3.0, 200.0}, {50.0, 44.7, 1.0}, true},  // tip 0.3 mm short of the axis
+        {{90.0, 3.0, 200.0}, {50.0, 45.3, 1.0}, false},
+        {{130.0, 3.0, 200.0}, {50.0, 55.1, 1.0}, true},  // 0.448 wavelength
+        {{130.0, 3.0, 200.0}, {50.0, 55.6, 1.0}, false},
+        {{90.0, 3.0, 200.0}, {50.0, 30.0, 7.4}, true},  // wire 7.4 mm on 30 mm
+        {{90.0, 3.0, 200.0}, {50.0, 30.0, 7.6}, false},
+        {{90.0, 3.0, 200.0}, {50.0, 30.0, 0.0}, false},
+    };
+    auto ws = workspace();
+    for (const auto& c : cases) {
+        ASSERT_TRUE(cwcalc::prepare_can(*ws, c.can, mhz));
+        const Complex z = cwcalc::probe_impedance_ohm(*ws, c.probe);
+        EXPECT_EQ(std::isfinite(z.re) && std::isfinite(z.im), c.solved)
+            << c.can.inner_diameter_mm << " " << c.probe.length_mm << " " << c.probe.diameter_mm;
+        // The whole solve refuses it too, rather than solve to no figures.
+        EXPECT_EQ(cwcalc::solve_probe(*ws, c.probe).solved, c.solved)
+            << c.can.inner_diameter_mm << " " << c.probe.length_mm << " " << c.probe.diameter_mm;
+    }
+    const struct {
+        double length_mm;
+        double diameter_mm;
+        double density;
+        bool solved;
+    } monopoles[] = {
+        {55.1, 1.0, 20.0, true},  {55.6, 1.0, 20.0, false}, {30.0, 7.4, 20.0, true},
+        {30.0, 7.6, 20.0, false}, {30.0, 1.0, 4.0, true},   {30.0, 1.0, 3.9, false},
+    };
+    for (const auto& m : monopoles) {
+        const Complex z =
+            cwcalc::ground_plane_monopole_ohm(m.length_mm, m.diameter_mm, mhz, m.density);
+        EXPECT_EQ(std::isfinite(z.re) && std::isfinite(z.im), m.solved)
+            << m.length_mm << " " << m.diameter_mm << " " << m.density;
     }
 }
 
