@@ -93,9 +93,12 @@ Reading reading_of(const char* text, bool with_unit) {
 // Why a text with the given reading is no number of the grammar: the
 // suggestion that would be ("write 76.2"), an exponent, or otherwise.
 // Units spelled out, and the letters the grammar takes for each.
+// The letters are held in the row, not pointed to: a pointer would be one
+// more relocation for the loader at every start.
 struct SpelledUnit {
-    const char* spelled;
-    const char* unit;  // cppcheck-suppress unusedStructMember ; read through find_if
+    char spelled[12];  // NOLINT(*-avoid-c-arrays): a string literal initialises it
+    // cppcheck-suppress unusedStructMember ; read through find_if
+    char unit[3];  // NOLINT(*-avoid-c-arrays)
 };
 constexpr std::array<SpelledUnit, 11> SPELLED_UNITS{{
     {"inch", "in"},
@@ -116,8 +119,8 @@ constexpr std::array<SpelledUnit, 11> SPELLED_UNITS{{
 const char* short_unit(const char* unit) {
     const auto* found =
         std::find_if(SPELLED_UNITS.begin(), SPELLED_UNITS.end(),
-                     [&](const SpelledUnit& s) { return same_letters(unit, s.spelled); });
-    return found != SPELLED_UNITS.end() ? found->unit : nullptr;
+                     [&](const SpelledUnit& s) { return same_letters(unit, &s.spelled[0]); });
+    return found != SPELLED_UNITS.end() ? &found->unit[0] : nullptr;
 }
 
 // The number text begins with as a fraction, "5/8" or "5/8in", written as

@@ -24,10 +24,14 @@ namespace {
 // {reason}, {band}, {plan})
 // or of the plans ({band_names}, {example_channels}, {default_bands}) or a
 // limit the readers hold ({max_hole}, {min_diameter} ...).
+// The words are held in the row, not pointed to: a table of pointers is
+// one relocation per row for the loader at every start, the classic form's
+// included.
+constexpr std::size_t MOST_WORDS = 256;
 struct Wording {
     ErrorCode code;
     int status;
-    const char* words;
+    char words[MOST_WORDS];  // NOLINT(*-avoid-c-arrays): a string literal initialises it
 };
 
 constexpr std::size_t CODE_COUNT = static_cast<std::size_t>(ErrorCode::count);
@@ -342,7 +346,7 @@ void print_error(Sink& err, const Error& error) {
     } else if (error.text[0] != '\0') {
         put_quoted(err, error.text.data());
     }
-    for (const char* words = wording(error.code).words; words != nullptr;) {
+    for (const char* words = &wording(error.code).words[0]; words != nullptr;) {
         const Marker marker = put_up_to_marker(err, words);
         if (marker.name == nullptr) {
             break;

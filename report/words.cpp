@@ -282,8 +282,10 @@ namespace {
 // unit, in whole MHz, or as a plain number.
 enum class LimitWords { length, frequency, whole_mhz, number };
 
+// The marker's letters are held in the row, not pointed to: a pointer would
+// be one more relocation for the loader at every start.
 struct LimitMarker {
-    const char* name;
+    char name[24];  // NOLINT(*-avoid-c-arrays): a string literal initialises it
     double value;
     LimitWords words;
 };
@@ -310,13 +312,13 @@ constexpr std::array<LimitMarker, 18> LIMIT_MARKERS{{
     {"min_sweep_points", static_cast<double>(MIN_SWEEP_POINTS), LimitWords::number},
 }};
 // A size larger than the rows would leave an empty row at the end.
-static_assert(LIMIT_MARKERS.back().name != nullptr, "every limit row has a marker");
+static_assert(LIMIT_MARKERS.back().name[0] != '\0', "every limit row has a marker");
 
 }  // namespace
 
 bool put_limit(Sink& out, const Marker& marker) {
     for (const LimitMarker& limit : LIMIT_MARKERS) {
-        if (!is_marker(marker, limit.name)) {
+        if (!is_marker(marker, &limit.name[0])) {
             continue;
         }
         switch (limit.words) {
