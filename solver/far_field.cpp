@@ -2,7 +2,8 @@
 // harmonics and the probe's) in the principal planes, and from them the
 // pattern's figures: directivity, its peak, the beam widths, front to back
 // and the radiated power, by the algorithms every model's pattern takes
-// (radiation/figures.h). The last stage of the solver.
+// (radiation/figures.h); the phase centre of the far field. The last stage
+// of the solver.
 #include <cmath>
 #include <cstddef>
 
@@ -216,3 +217,82 @@ void fill_pattern(const Currents& c, CanSolution& out) {
 }
 
 }  // namespace cwcalc::bor
+
+namespace cwcalc {
+
+namespace {
+
+// The angle of z in radians, -pi to pi (0 for z = 0).
+double angle_of(Complex z) {
+    if (z.re == 0.0) {
+        return z.im > 0.0 ? PI / 2.0 : (z.im < 0.0 ? -PI / 2.0 : 0.0);
+    }
+    const double a = arctangent(z.im / z.re);
+    if (z.re > 0.0) {
+        return a;
+    }
+    return z.im >= 0.0 ? a + PI : a - PI;
+}
+
+// The sums of a straight-line fit psi = c + d x.
+struct LineSums {
+    double n = 0.0;
+    double x = 0.0;
+    double y = 0.0;
+    double xx = 0.0;
+    double xy = 0.0;
+};
+
+// Adds one side of a cut to the sums: the whole degrees from the axis out
+// to the last within 10 dB of the axis's power, the phase unwrapped step
+// by step and the axis's taken off (the axis itself once, by the caller
+// or here where with_axis).
+void add_cut(const std::array<Complex, FarFieldTable::SAMPLES>& field, double k, bool with_axis,
+             LineSums& sums) {
+    const double axis_power = norm_squared(field[0]);
+    double psi = 0.0;
+    for (int i = with_axis ? 0 : 1; i < FarFieldTable::SAMPLES; ++i) {
+        const auto u = static_cast<std::size_t>(i);
+        if (norm_squared(field[u]) < 0.1 * axis_power) {
+            break;
+        }
+        if (i > 0) {
+            psi += angle_of(field[u] * conjugate(field[u - 1]));
+        }
+        double st = 0.0;
+        double ct = 0.0;
+        sin_cos(i / bor::DEGREES_PER_RADIAN, st, ct);
+        const double x = k * ct;
+        sums.n += 1.0;
+        sums.x += x;
+        sums.y += psi;
+        sums.xx += x * x;
+        sums.xy += x * psi;
+    }
+}
+
+// The slope d of the fit, negated: mm inside the open end.
+double depth_of(const LineSums& s) {
+    const double det = s.n * s.xx - s.x * s.x;
+    return det > 0.0 ? -(s.n * s.xy - s.x * s.y) / det : NOT_A_NUMBER;
+}
+
+}  // namespace
+
+PhaseCentre phase_centre_of(const FarFieldTable& table, double frequency_mhz) {
+    constexpr double NONE = NOT_A_NUMBER;
+    if (!(frequency_mhz > 0.0) || !(norm_squared(table.e_plane_probe_side[0]) > 0.0)) {
+        return {NONE, NONE, NONE};
+    }
+    const double k = bor::wavenumber_per_mm(frequency_mhz);
+    LineSums e;
+    add_cut(table.e_plane_probe_side, k, true, e);
+    add_cut(table.e_plane_far_side, k, false, e);
+    LineSums h;
+    add_cut(table.h_plane, k, true, h);
+    const double e_mm = depth_of(e);
+    const double h_mm = depth_of(h);
+    return {e_mm, h_mm, (e_mm + h_mm) / 2.0};
+}
+
+}  // namespace cwcalc

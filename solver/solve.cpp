@@ -303,6 +303,7 @@ CanSolution unsolved() {
     s.front_to_back_db = s.s11_db = s.vswr = s.realized_gain_dbi = NOT_A_NUMBER;
     s.radiated_resistance_ohm = NOT_A_NUMBER;
     s.impedance_ohm = {NOT_A_NUMBER, NOT_A_NUMBER};
+    s.phase_centre = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
     return s;
 }
 
@@ -378,6 +379,7 @@ CanSolution solve_probe(SolverWorkspace& workspace, const ProbePlace& probe) {
     out.solved = true;
     out.unknowns = ws.unknowns;
     fill_pattern(currents, out);
+    out.phase_centre = phase_centre_of(out.far_field, ws.frequency_mhz);
     out.impedance_ohm = driven.impedance_ohm;
     const Complex z = driven.impedance_ohm;
     out.s11_db = s11_db_of(z);

@@ -170,6 +170,25 @@ struct FarFieldTable {
     std::array<Complex, SAMPLES> h_plane_cross;
 };
 
+// Where the far field's phase comes from, on the axis, mm inside the open
+// end (negative: in front of it): in the E plane (both sides), the H plane,
+// and their mean (the one figure for where to hold the can). Against the
+// full-wave runs of the 83, 90 and 100 mm cans at 2437 MHz (E plane 0 to
+// 1 mm in front, H plane 3.5 to 4.6 mm in front) within 1 mm in each plane.
+struct PhaseCentre {
+    double e_plane_mm;
+    double h_plane_mm;
+    double mean_mm;
+};
+
+// The phase centre of a far field at frequency_mhz: the displacement d
+// along the axis whose phase k d cos theta, with a constant, fits the
+// co-polar phase best (least squares, unweighted) over the whole degrees
+// from the axis out to where the power first falls 10 dB below the
+// axis's, the phase unwrapped from the axis out. NaN parts where the
+// frequency is not positive or the field on the axis is zero.
+PhaseCentre phase_centre_of(const FarFieldTable& table, double frequency_mhz);
+
 // Everything the solver says about one can, probe and frequency.
 struct CanSolution {
     bool solved;                 // false: the can is outside the size limit or not a can
@@ -188,6 +207,7 @@ struct CanSolution {
     double realized_gain_dbi;        // directivity on the axis + 10 log10 (1 - |S11|^2)
     double radiated_resistance_ohm;  // 2 P_rad / |I|^2 from the far field (self-check)
     FarFieldTable far_field;
+    PhaseCentre phase_centre;  // of far_field (phase_centre_of)
 };
 
 // The triangle functions per harmonic and component a can needs at

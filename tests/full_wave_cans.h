@@ -192,4 +192,10 @@ inline void PrintTo(const ReferenceCan& c, std::ostream* os) {
     *os << c.diameter_mm << " mm at " << c.mhz << " MHz";
 }
 
+// The full-wave runs' phase centres of the 83, 90 and 100 mm cans at
+// 2437 MHz, fitted over the -10 dB beam: from the least to the most in
+// front of the open end across the three cans, mm.
+inline constexpr std::array<double, 2> PHASE_CENTRE_IN_FRONT_E_MM{0.0, 1.0};
+inline constexpr std::array<double, 2> PHASE_CENTRE_IN_FRONT_H_MM{3.5, 4.6};
+
 }  // namespace reference

@@ -890,4 +890,73 @@ TEST(Solver, ProbeLimitsEitherSide) {
     }
 }
 
+// A point source displaced d along the axis from the open end has the
+// phase k d cos theta in every direction: the fit returns -d (inside
+// positive) whatever the amplitude pattern, the constant phase or the
+// number of turns of phase across the beam (100 mm: the phase wraps).
+TEST(PhaseCentre, PointSourceDisplacedAlongTheAxis) {
+    const double mhz = 2437.0;
+    const double k = 2.0 * M_PI / wavelength_mm(mhz);
+    const struct {
+        double d_mm;     // + in front of the open end
+        double e_power;  // cos^q (theta / 2) amplitude, E plane
+        double h_power;  // and H plane
+        double constant_rad;
+    } cases[] = {
+        {0.0, 2.0, 2.0, 0.0}, {4.0, 2.0, 6.0, 1.0}, {-7.5, 8.0, 3.0, -2.5}, {100.0, 4.0, 4.0, 3.0}};
+    for (const auto& c : cases) {
+        cwcalc::FarFieldTable t{};
+        for (int i = 0; i < cwcalc::FarFieldTable::SAMPLES; ++i) {
+            const double theta = i * M_PI / 180.0;
+            const double phase = c.constant_rad + k * c.d_mm * std::cos(theta);
+            const Complex turn{std::cos(phase), std::sin(phase)};
+            const double e = std::pow(std::cos(theta / 2.0), c.e_power);
+            const double h = std::pow(std::cos(theta / 2.0), c.h_power);
+            const auto u = static_cast<std::size_t>(i);
+            t.e_plane_probe_side[u] = e * turn;
+            t.e_plane_far_side[u] = e * turn;
+            t.h_plane[u] = h * turn;
+            t.h_plane_cross[u] = {0.0, 0.0};
+        }
+        const cwcalc::PhaseCentre p = cwcalc::phase_centre_of(t, mhz);
+        EXPECT_NEAR(p.e_plane_mm, -c.d_mm, 1e-9) << c.d_mm;
+        EXPECT_NEAR(p.h_plane_mm, -c.d_mm, 1e-9) << c.d_mm;
+        EXPECT_NEAR(p.mean_mm, -c.d_mm, 1e-9) << c.d_mm;
+    }
+    // Nothing to fit: no frequency, or no field on the axis.
+    cwcalc::FarFieldTable none{};
+    EXPECT_TRUE(std::isnan(cwcalc::phase_centre_of(none, mhz).mean_mm));
+    none.e_plane_probe_side[0] = {1.0, 0.0};
+    EXPECT_TRUE(std::isnan(cwcalc::phase_centre_of(none, 0.0).mean_mm));
+}
+
+// The solved cans' phase centres against the full-wave runs' (in front of
+// the open end over the -10 dB beam), within the 1 mm the model states,
+// and on refining the mesh by half again they move by under 0.1 mm.
+TEST(PhaseCentre, SolvedCansAgreeWithFullWaveAndConverge) {
+    using reference::PHASE_CENTRE_IN_FRONT_E_MM;
+    using reference::PHASE_CENTRE_IN_FRONT_H_MM;
+    auto ws = workspace();
+    for (const ReferenceCan& c : reference::CANS) {
+        if (c.diameter_mm < 83.0 || c.diameter_mm > 100.0) {
+            continue;  // the runs gave the phase centre of the 83, 90 and 100 mm cans
+        }
+        const CanShape can{c.diameter_mm, 3.0, c.length_mm};
+        const ProbePlace probe = quarter_wave_probe(c.diameter_mm, c.mhz);
+        const CanSolution s = cwcalc::solve_can(*ws, can, probe, c.mhz);
+        ASSERT_TRUE(s.solved);
+        const double e_front = -s.phase_centre.e_plane_mm;
+        const double h_front = -s.phase_centre.h_plane_mm;
+        EXPECT_GE(e_front, PHASE_CENTRE_IN_FRONT_E_MM[0] - 1.0) << c.diameter_mm;
+        EXPECT_LE(e_front, PHASE_CENTRE_IN_FRONT_E_MM[1] + 1.0) << c.diameter_mm;
+        EXPECT_GE(h_front, PHASE_CENTRE_IN_FRONT_H_MM[0] - 1.0) << c.diameter_mm;
+        EXPECT_LE(h_front, PHASE_CENTRE_IN_FRONT_H_MM[1] + 1.0) << c.diameter_mm;
+        ASSERT_TRUE(cwcalc::prepare_can(*ws, can, c.mhz, 30.0));
+        const CanSolution fine = cwcalc::solve_probe(*ws, probe);
+        ASSERT_TRUE(fine.solved);
+        EXPECT_NEAR(fine.phase_centre.e_plane_mm, s.phase_centre.e_plane_mm, 0.1);
+        EXPECT_NEAR(fine.phase_centre.h_plane_mm, s.phase_centre.h_plane_mm, 0.1);
+    }
+}
+
 }  // namespace
