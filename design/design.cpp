@@ -240,6 +240,9 @@ bool solve_design(Design& d, const SolverRequest& request) {
     s.realized_gain_dbi = solved.realized_gain_dbi;
     s.s11_db = solved.s11_db;
     s.vswr = solved.vswr;
+    s.phase_centre_mm = solved.phase_centre.mean_mm;
+    s.phase_centre_e_mm = solved.phase_centre.e_plane_mm;
+    s.phase_centre_h_mm = solved.phase_centre.h_plane_mm;
     // The widest aperture is the can's outside.
     const double outer_radius_mm = d.can.diameter_mm / 2.0 + d.measured.wall_mm;
     d.feed =

@@ -389,7 +389,12 @@ struct Solution {
     double s11_db = 0.0;  // at 50 ohm
     double vswr = 0.0;
     double radiated_resistance_ohm = 0.0;  // 2 P_rad / |I|^2, the self-check of the resistance
-    double diameter_wavelengths = 0.0;     // the inner diameter over the free-space wavelength
+    // The far field's phase centre, mm inside the open end (negative: in
+    // front of it): the mean of the E and H planes' and each (solver.h).
+    double phase_centre_mm = 0.0;
+    double phase_centre_e_mm = 0.0;
+    double phase_centre_h_mm = 0.0;
+    double diameter_wavelengths = 0.0;  // the inner diameter over the free-space wavelength
     // How far the resistance misses 2 P_rad / |I|^2, in % of the latter
     // (+inf where that is not a positive number); NaN where not solved.
     double energy_check_percent = 0.0;

@@ -146,6 +146,11 @@ void print_radiation(JsonWriter& json, const Design& design) {
     json_model_number(json, "bw10_e_deg", r.bw10_e_deg);
     json_model_number(json, "bw10_h_deg", r.bw10_h_deg);
     json_break_line(json);
+    // To the whole mm the fit supports (solver.h), + inside the can.
+    json_model_number(json, "phase_centre_mm", solved ? whole_mm(s.phase_centre_mm) : NONE);
+    json_model_number(json, "phase_centre_e_mm", solved ? whole_mm(s.phase_centre_e_mm) : NONE);
+    json_model_number(json, "phase_centre_h_mm", solved ? whole_mm(s.phase_centre_h_mm) : NONE);
+    json_break_line(json);
     print_solver_domain(json, design);
     json_end(json);
 }

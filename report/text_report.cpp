@@ -332,6 +332,45 @@ void print_radiation(Sink& out, const Design& design) {
     }
 }
 
+// A phase centre in mm inside the open end, in words, to the whole mm:
+// "N mm in front", "N mm inside" or "at the open end", with " of the open
+// end" after the first two where whole.
+void put_phase_place(Sink& out, double inside_mm, bool whole) {
+    const double mm = whole_mm(inside_mm);
+    if (mm == 0.0) {
+        put(out, "at the open end");
+    } else {
+        put(out, "%.0f mm %s%s", mm < 0.0 ? -mm : mm, mm < 0.0 ? "in front" : "inside",
+            whole ? (mm < 0.0 ? " of the open end" : " the open end") : "");
+    }
+}
+
+// Where the solved can's phase centre is and whether the open end can
+// stand for it at the focus: it can where both planes' centres are within
+// a twentieth of a wavelength of the open end (a phase error at a rim T
+// off the axis of at most 18 deg (1 - cos T)).
+void print_phase_centre(Sink& out, const Design& design) {
+    const Solution& s = design.solution;
+    if (s.use != SolverUse::solved) {
+        return;
+    }
+    const double limit_mm = design.can.operating_wavelength_mm / 20.0;
+    const bool stands =
+        std::fabs(s.phase_centre_e_mm) <= limit_mm && std::fabs(s.phase_centre_h_mm) <= limit_mm;
+    put(out,
+        "  The can's phase centre, by the moment method's fit over the -10 dB beam\n"
+        "  (within %.0f mm of full-wave runs), is ",
+        design.measured.wall_mm >= SHEET_WALL_MM ? PHASE_CENTRE_ERROR_MM
+                                                 : PHASE_CENTRE_SHEET_ERROR_MM);
+    put_phase_place(out, s.phase_centre_mm, true);
+    put(out, ":\n  E plane ");
+    put_phase_place(out, s.phase_centre_e_mm, false);
+    put(out, ", H plane ");
+    put_phase_place(out, s.phase_centre_h_mm, false);
+    put(out, stands ? ";\n  the open end at the focus stands.\n"
+                    : ";\n  hold that point, not the open end, at the focus.\n");
+}
+
 void print_dish(Sink& out, const Design& design) {
     if (!design.dish) {
         return;
@@ -348,6 +387,7 @@ void print_dish(Sink& out, const Design& design) {
         100.0 * d.aperture_efficiency, 100.0 * d.spillover_efficiency,
         100.0 * d.illumination_efficiency, 100.0 * d.blockage_efficiency, d.gain_dbi,
         d.edge_taper_e_db, d.edge_taper_h_db);
+    print_phase_centre(out, design);
     if (dd.focus_in_near_field) {
         put(out,
             "  Warning: the focal length is shorter than the can's far-field distance\n"
@@ -402,6 +442,7 @@ void print_offset_dish(Sink& out, const Design& design) {
         "  Measure the depth closely: 1 mm more of it brings the focus %.1f mm nearer\n"
         "  (1 mm more width takes it %.1f mm farther, 1 mm more height %.1f mm nearer).\n",
         g.focus_per_depth_mm, g.focus_per_width_mm, g.focus_per_height_mm);
+    print_phase_centre(out, design);
     put(out,
         "  Aperture efficiency %.0f %% (spillover %.0f %%, taper %.0f %%, phase %.0f %%,\n"
         "  cross-polar %.0f %%, the can's shadow %.0f %%), dish gain %.1f dBi; edge taper\n"

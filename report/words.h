@@ -17,6 +17,13 @@ namespace cwcalc {
 // NaN is printed without it and a too-narrow can reads the same everywhere.
 inline double shown(double value) { return std::isnan(value) ? std::fabs(value) : value; }
 
+// mm rounded to the nearest whole mm (halves away from zero), -0 as 0 and
+// NaN as it is: the phase centre's figures, which the model gives to 1 mm.
+inline double whole_mm(double mm) {
+    const double r = mm < 0.0 ? -std::floor(-mm + 0.5) : std::floor(mm + 0.5);
+    return r == 0.0 ? 0.0 : r;
+}
+
 // The verdict's name in words: "too narrow", "near the TE11 cutoff",
 // "single mode", "near the TM01 cutoff" or "multimode".
 const char* verdict_in_words(Verdict verdict);

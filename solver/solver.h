@@ -181,6 +181,14 @@ struct PhaseCentre {
     double mean_mm;
 };
 
+// How far the phase centre may be off in each plane, mm: the fit's
+// measured miss against the full-wave runs above, rounded up; for a
+// closed profile, and for a sheet, whose free edge at the rim the mesh
+// resolves slowly (at 20 segments per wavelength its H plane's centre
+// stands about 3 mm behind where finer meshes take it, as 1/N).
+inline constexpr double PHASE_CENTRE_ERROR_MM = 1.0;
+inline constexpr double PHASE_CENTRE_SHEET_ERROR_MM = 5.0;
+
 // The phase centre of a far field at frequency_mhz: the displacement d
 // along the axis whose phase k d cos theta, with a constant, fits the
 // co-polar phase best (least squares, unweighted) over the whole degrees

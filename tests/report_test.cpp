@@ -264,6 +264,67 @@ std::string template_svg(const cwcalc::Design& d, double hole_mm) {
     });
 }
 
+// The phase centre's line on a dish, from a solved design whose phase
+// centres are then set by hand: the place in whole mm and words, the error
+// of the wall's model (a sheet's 5 mm, a closed profile's 1 mm), and
+// whether the open end can stand at the focus (each plane within a
+// twentieth of the 123 mm wavelength at 2437 MHz, 6.15 mm); JSON keeps
+// the sign, + inside the can.
+TEST(TextReport, ThePhaseCentreSaysWhereItIsAndWhetherTheOpenEndStands) {
+    static cwcalc::SolverWorkspace workspace;
+    const struct {
+        double wall_mm;
+        double e_mm, h_mm;  // inside the open end
+        const char* lines;
+        const char* json;
+    } cases[] = {
+        {0.25, 1.6, -0.4,
+         "(within 5 mm of full-wave runs), is 1 mm inside the open end:\n"
+         "  E plane 2 mm inside, H plane at the open end;\n"
+         "  the open end at the focus stands.\n",
+         "\"phase_centre_mm\": 1, \"phase_centre_e_mm\": 2, \"phase_centre_h_mm\": 0,"},
+        {3.0, -0.2, -6.1,
+         "(within 1 mm of full-wave runs), is 3 mm in front of the open end:\n"
+         "  E plane at the open end, H plane 6 mm in front;\n"
+         "  the open end at the focus stands.\n",
+         "\"phase_centre_mm\": -3, \"phase_centre_e_mm\": 0, \"phase_centre_h_mm\": -6,"},
+        {3.0, 0.0, -6.2,
+         "(within 1 mm of full-wave runs), is 3 mm in front of the open end:\n"
+         "  E plane at the open end, H plane 6 mm in front;\n"
+         "  hold that point, not the open end, at the focus.\n",
+         nullptr},
+        {3.0, 9.0, 1.0,
+         "(within 1 mm of full-wave runs), is 5 mm inside the open end:\n"
+         "  E plane 9 mm inside, H plane 1 mm inside;\n"
+         "  hold that point, not the open end, at the focus.\n",
+         "\"phase_centre_mm\": 5, \"phase_centre_e_mm\": 9, \"phase_centre_h_mm\": 1,"},
+    };
+    for (const auto& c : cases) {
+        cwcalc::Can can;
+        can.inner_mm = 90.0;
+        can.wall_mm = c.wall_mm;
+        can.wall_assumed = false;
+        const cwcalc::DishShape dish{600.0, 0.4};
+        cwcalc::SolverRequest solver;
+        solver.workspace = &workspace;
+        cwcalc::Design d = cwcalc::frequency_design(can, 2437.0, &dish, &solver);
+        ASSERT_EQ(d.solution.use, cwcalc::SolverUse::solved);
+        d.solution.phase_centre_e_mm = c.e_mm;
+        d.solution.phase_centre_h_mm = c.h_mm;
+        d.solution.phase_centre_mm = (c.e_mm + c.h_mm) / 2.0;
+        const std::string text = text_report(d);
+        EXPECT_NE(text.find("  The can's phase centre, by the moment method's fit over the -10 dB "
+                            "beam\n  " +
+                            std::string(c.lines)),
+                  std::string::npos)
+            << text;
+        if (c.json != nullptr) {
+            const std::string json = written(cwcalc::print_json_report, d);
+            EXPECT_NE(json.find(c.json), std::string::npos) << json;
+        }
+    }
+}
+
 TEST(DrillingTemplate, DistancesOnThePageAreTheDesignsFigures) {
     struct Case {
         cwcalc::Design design;

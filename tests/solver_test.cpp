@@ -931,31 +931,44 @@ TEST(PhaseCentre, PointSourceDisplacedAlongTheAxis) {
 }
 
 // The solved cans' phase centres against the full-wave runs' (in front of
-// the open end over the -10 dB beam), within the 1 mm the model states,
-// and on refining the mesh by half again they move by under 0.1 mm.
+// the open end over the -10 dB beam), within the error the model states:
+// a closed profile's within 1 mm, and it moves by under 0.1 mm on refining
+// the mesh by half again; a sheet's within 5 mm, as its rim's edge is
+// resolved slowly (its H plane's centre moves 2 mm from 20 to 70
+// segments per wavelength, as 1/N, towards the closed profile's).
 TEST(PhaseCentre, SolvedCansAgreeWithFullWaveAndConverge) {
     using reference::PHASE_CENTRE_IN_FRONT_E_MM;
     using reference::PHASE_CENTRE_IN_FRONT_H_MM;
+    const struct {
+        double wall_mm;
+        double error_mm;
+        double fine_density;
+        double moves_mm;  // at most, from the program's density to the fine one
+    } walls[] = {{3.0, cwcalc::PHASE_CENTRE_ERROR_MM, 30.0, 0.1},
+                 {0.25, cwcalc::PHASE_CENTRE_SHEET_ERROR_MM, 70.0, 3.0}};
     auto ws = workspace();
-    for (const ReferenceCan& c : reference::CANS) {
-        if (c.diameter_mm < 83.0 || c.diameter_mm > 100.0) {
-            continue;  // the runs gave the phase centre of the 83, 90 and 100 mm cans
+    for (const auto& w : walls) {
+        for (const ReferenceCan& c : reference::CANS) {
+            if (c.diameter_mm < 83.0 || c.diameter_mm > 100.0) {
+                continue;  // the runs gave the phase centre of the 83, 90 and 100 mm cans
+            }
+            const CanShape can{c.diameter_mm, w.wall_mm, c.length_mm};
+            const ProbePlace probe = quarter_wave_probe(c.diameter_mm, c.mhz);
+            const CanSolution s = cwcalc::solve_can(*ws, can, probe, c.mhz);
+            ASSERT_TRUE(s.solved);
+            const double e_front = -s.phase_centre.e_plane_mm;
+            const double h_front = -s.phase_centre.h_plane_mm;
+            const double d = c.diameter_mm;
+            EXPECT_GE(e_front, PHASE_CENTRE_IN_FRONT_E_MM[0] - w.error_mm) << d << " " << w.wall_mm;
+            EXPECT_LE(e_front, PHASE_CENTRE_IN_FRONT_E_MM[1] + w.error_mm) << d << " " << w.wall_mm;
+            EXPECT_GE(h_front, PHASE_CENTRE_IN_FRONT_H_MM[0] - w.error_mm) << d << " " << w.wall_mm;
+            EXPECT_LE(h_front, PHASE_CENTRE_IN_FRONT_H_MM[1] + w.error_mm) << d << " " << w.wall_mm;
+            ASSERT_TRUE(cwcalc::prepare_can(*ws, can, c.mhz, w.fine_density));
+            const CanSolution fine = cwcalc::solve_probe(*ws, probe);
+            ASSERT_TRUE(fine.solved);
+            EXPECT_NEAR(fine.phase_centre.e_plane_mm, s.phase_centre.e_plane_mm, w.moves_mm) << d;
+            EXPECT_NEAR(fine.phase_centre.h_plane_mm, s.phase_centre.h_plane_mm, w.moves_mm) << d;
         }
-        const CanShape can{c.diameter_mm, 3.0, c.length_mm};
-        const ProbePlace probe = quarter_wave_probe(c.diameter_mm, c.mhz);
-        const CanSolution s = cwcalc::solve_can(*ws, can, probe, c.mhz);
-        ASSERT_TRUE(s.solved);
-        const double e_front = -s.phase_centre.e_plane_mm;
-        const double h_front = -s.phase_centre.h_plane_mm;
-        EXPECT_GE(e_front, PHASE_CENTRE_IN_FRONT_E_MM[0] - 1.0) << c.diameter_mm;
-        EXPECT_LE(e_front, PHASE_CENTRE_IN_FRONT_E_MM[1] + 1.0) << c.diameter_mm;
-        EXPECT_GE(h_front, PHASE_CENTRE_IN_FRONT_H_MM[0] - 1.0) << c.diameter_mm;
-        EXPECT_LE(h_front, PHASE_CENTRE_IN_FRONT_H_MM[1] + 1.0) << c.diameter_mm;
-        ASSERT_TRUE(cwcalc::prepare_can(*ws, can, c.mhz, 30.0));
-        const CanSolution fine = cwcalc::solve_probe(*ws, probe);
-        ASSERT_TRUE(fine.solved);
-        EXPECT_NEAR(fine.phase_centre.e_plane_mm, s.phase_centre.e_plane_mm, 0.1);
-        EXPECT_NEAR(fine.phase_centre.h_plane_mm, s.phase_centre.h_plane_mm, 0.1);
     }
 }
 
