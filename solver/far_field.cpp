@@ -62,7 +62,7 @@ Currents collect_currents(SolverWorkspace& ws, const Driven& d) {
             add(piece.segment, a, b, a, b, {0.0, 0.0}, {0.0, 0.0});
         }
     }
-    return {ws.samples.data(), ws.sample_count, d.k, ws.shape.length_mm};
+    return {ws.samples.data(), ws.sample_count, d.k, mouth_z_mm(ws.shape)};
 }
 
 namespace {

@@ -1,8 +1,9 @@
 // The mesh: the can's profile in the (rho, z) plane, from the axis along the
 // inner back face, up the inner wall, across the rim, down the outer wall
-// and back along the outer back face, cut into straight segments of at most
-// a wavelength over the density given; from the can's measures and the
-// frequency. The first stage of the solver.
+// and back along the outer back face (with a flare, its cone inside and out
+// between the inner wall and the rim), cut into straight segments of at
+// most a wavelength over the density given; from the can's measures and
+// the frequency. The first stage of the solver.
 #include <cmath>
 
 #include "numeric/maths.h"
@@ -30,6 +31,12 @@ bool mesh_can(const CanShape& shape, double k_per_mm, double segments_per_wavele
         mesh.count = 0;
         return false;
     }
+    const double flare = shape.flare_length_mm;
+    const double mouth = shape.flare_mouth_mm / 2.0;
+    if (!(flare >= 0.0) || flare > 1e4 || (flare > 0.0 && !(mouth >= a && mouth <= 1e4))) {
+        mesh.count = 0;
+        return false;
+    }
     const double target = 2.0 * PI / k / density;
     mesh.count = 0;
     bool fits = true;
@@ -52,6 +59,17 @@ bool mesh_can(const CanShape& shape, double k_per_mm, double segments_per_wavele
     };
     add({0.0, 0.0}, {a, 0.0}, 4);
     mesh.tube_segment_mm = add({a, 0.0}, {a, length}, 4);
+    if (flare > 0.0) {
+        const double top = length + flare;
+        add({a, length}, {mouth, top}, 4);
+        if (w >= SHEET_WALL_MM) {
+            add({mouth, top}, {mouth + w, top}, 2);
+            add({mouth + w, top}, {a + w, length}, 4);
+            add({a + w, length}, {a + w, -w}, 4);
+            add({a + w, -w}, {0.0, -w}, 4);
+        }
+        return fits;
+    }
     if (w >= SHEET_WALL_MM) {
         add({a, length}, {a + w, length}, 2);
         add({a + w, length}, {a + w, -w}, 4);

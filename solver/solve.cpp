@@ -315,7 +315,9 @@ bool prepare_can(SolverWorkspace& workspace, const CanShape& shape, double frequ
     const double density = segments_per_wavelength;
     if (ws.ready && ws.frequency_mhz == frequency_mhz && ws.segments_per_wavelength == density &&
         ws.shape.inner_diameter_mm == shape.inner_diameter_mm &&
-        ws.shape.wall_mm == shape.wall_mm && ws.shape.length_mm == shape.length_mm) {
+        ws.shape.wall_mm == shape.wall_mm && ws.shape.length_mm == shape.length_mm &&
+        ws.shape.flare_mouth_mm == shape.flare_mouth_mm &&
+        ws.shape.flare_length_mm == shape.flare_length_mm) {
         return true;
     }
     ws.ready = false;

@@ -46,12 +46,22 @@
 namespace cwcalc {
 
 // The can as measured: inner diameter, wall thickness and the length inside
-// from the inner back face to the open end, all in mm.
+// from the inner back face to the open end, all in mm; and a conical flare
+// on the open end, a cone of the same wall from the can's inner diameter
+// to the flare's mouth (inner diameter flare_mouth_mm, at least the can's)
+// over flare_length_mm along the axis. A flare of length 0 is none: the
+// plain can.
 struct CanShape {
     double inner_diameter_mm;
     double wall_mm;
     double length_mm;
+    double flare_mouth_mm = 0.0;
+    double flare_length_mm = 0.0;
 };
+
+// The axial distance from the inner back face to the mouth, mm: the can's
+// length and its flare's.
+inline double mouth_z_mm(const CanShape& shape) { return shape.length_mm + shape.flare_length_mm; }
 
 // The probe as placed: its axis length_to_back_mm from the inner back face,
 // length_mm from the wall to its tip, round wire of diameter_mm.
@@ -159,9 +169,9 @@ double drive_work_mi(int unknowns, int wire_nodes);
 
 // The far field in the principal planes at whole degrees 0..180 from the
 // axis, scaled so that |field|^2 is the directivity (linear); the phase is
-// referred to the centre of the open end. E plane: phi = 0 (the probe's
-// side) and phi = 180 degrees, E_theta; H plane: phi = 90 degrees, E_phi
-// (co-polar) and E_theta (the cross-polar part the m = 0 current adds).
+// referred to the centre of the open end (the flare's mouth, where flared). E plane: phi = 0 (the
+// probe's side) and phi = 180 degrees, E_theta; H plane: phi = 90 degrees, E_phi (co-polar) and
+// E_theta (the cross-polar part the m = 0 current adds).
 struct FarFieldTable {
     static constexpr int SAMPLES = 181;
     std::array<Complex, SAMPLES> e_plane_probe_side;

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <complex>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -970,6 +971,137 @@ TEST(PhaseCentre, SolvedCansAgreeWithFullWaveAndConverge) {
             EXPECT_NEAR(fine.phase_centre.h_plane_mm, s.phase_centre.h_plane_mm, w.moves_mm) << d;
         }
     }
+}
+
+// The aperture model of a conical horn: the TE11 field of the mouth
+// (radius A, E along x: E_x = J1(u)/u cos^2 phi + J1'(u) sin^2 phi,
+// E_y = (J1(u)/u - J1'(u)) cos phi sin phi, u = chi11 rho / A) with the
+// quadratic phase error k rho^2 / (2 l) of a spherical wave from the
+// cone's apex at slant l, radiated by the aperture's integral with the
+// Huygens factor (1 + cos theta) / 2: the directivity on the axis in dBi
+// and the half-power widths in degrees (hp_e, hp_h). By the C library's
+// Bessel functions and midpoint sums, none of the solver's own.
+double horn_d0(double mouth_mm, double slant_mm, double mhz, double& hp_e, double& hp_h) {
+    const double k = 2.0 * M_PI / wavelength_mm(mhz);
+    const double A = mouth_mm / 2.0;
+    const double kc = CHI_11 / A;
+    const int NR = 200, NP = 64;
+    auto field = [&](double theta, double phi) {
+        std::complex<double> n = 0.0;
+        for (int i = 0; i < NR; ++i) {
+            const double r = (i + 0.5) * A / NR;
+            const double u = kc * r;
+            const double j1u = std::cyl_bessel_j(1.0, u) / u;
+            const double j1p = 0.5 * (std::cyl_bessel_j(0.0, u) - std::cyl_bessel_j(2.0, u));
+            const std::complex<double> q = std::polar(1.0, -k * r * r / (2.0 * slant_mm));
+            for (int j = 0; j < NP; ++j) {
+                const double p = (j + 0.5) * 2.0 * M_PI / NP;
+                const double ex = j1u * std::cos(p) * std::cos(p) + j1p * std::sin(p) * std::sin(p);
+                n += ex * q * std::polar(1.0, k * r * std::sin(theta) * std::cos(p - phi)) * r;
+            }
+        }
+        return std::abs(n) * (1.0 + std::cos(theta)) / 2.0;
+    };
+    double num = 0.0, den = 0.0;
+    std::complex<double> sum = 0.0;
+    for (int i = 0; i < NR; ++i) {
+        const double r = (i + 0.5) * A / NR;
+        const double u = kc * r;
+        const double j1u = std::cyl_bessel_j(1.0, u) / u;
+        const double j1p = 0.5 * (std::cyl_bessel_j(0.0, u) - std::cyl_bessel_j(2.0, u));
+        const std::complex<double> q = std::polar(1.0, -k * r * r / (2.0 * slant_mm));
+        for (int j = 0; j < NP; ++j) {
+            const double p = (j + 0.5) * 2.0 * M_PI / NP;
+            const double ex = j1u * std::cos(p) * std::cos(p) + j1p * std::sin(p) * std::sin(p);
+            const double ey = (j1u - j1p) * std::cos(p) * std::sin(p);
+            sum += ex * q * r;
+            den += (ex * ex + ey * ey) * r;
+        }
+    }
+    num = std::norm(sum);
+    const double da = (A / NR) * (2.0 * M_PI / NP);
+    const double d0 = 4.0 * M_PI / (wavelength_mm(mhz) * wavelength_mm(mhz)) * num * da / den;
+    const double f0 = field(0.0, 0.0);
+    auto width = [&](double phi) {
+        double lo = 0.0, hi = M_PI / 2;
+        for (int i = 0; i < 40; ++i) {
+            const double m = (lo + hi) / 2;
+            if (field(m, phi) / f0 > std::sqrt(0.5))
+                lo = m;
+            else
+                hi = m;
+        }
+        return 2.0 * lo * 180.0 / M_PI;
+    };
+    hp_e = width(0.0);
+    hp_h = width(M_PI / 2);
+    return 10.0 * std::log10(d0);
+}
+
+// The slant from the cone's apex to the mouth of a flare from the can's
+// inner radius a to the mouth's radius, over its axial length, mm.
+double apex_slant_mm(double a_mm, double mouth_mm, double length_mm) {
+    const double big_a = mouth_mm / 2.0;
+    return big_a * std::hypot(big_a - a_mm, length_mm) / (big_a - a_mm);
+}
+
+// A flared can is the can with a cone on its open end, solved as it is:
+// where the flare is long (a mouth of 1.6 to 2.4 wavelengths, 2 to 4
+// long) its pattern is the conical horn's by the aperture model within
+// 0.25 dB on the axis and 3 degrees in the beam widths (measured: 0.1 to
+// 0.16 dB, 0.4 to 2.2 degrees); on doubling the mesh's density the
+// directivity moves by under 0.05 dB; a flare of no length is the plain
+// can, bit for bit.
+TEST(Flare, LongFlaresAreTheConicalHornsApertureModel) {
+    const double mhz = 2437.0;
+    const struct {
+        double mouth_mm, length_mm;
+    } flares[] = {{200.0, 250.0}, {250.0, 400.0}, {300.0, 500.0}};
+    auto ws = workspace();
+    for (const auto& f : flares) {
+        const CanShape can{90.0, 0.25, 150.0, f.mouth_mm, f.length_mm};
+        const CanSolution s = cwcalc::solve_can(*ws, can, quarter_wave_probe(90.0, mhz), mhz);
+        ASSERT_TRUE(s.solved) << f.mouth_mm;
+        double hp_e = 0.0;
+        double hp_h = 0.0;
+        const double d0 =
+            horn_d0(f.mouth_mm, apex_slant_mm(45.0, f.mouth_mm, f.length_mm), mhz, hp_e, hp_h);
+        EXPECT_NEAR(s.directivity_dbi, d0, 0.25) << f.mouth_mm;
+        EXPECT_NEAR(s.hpbw_e_deg, hp_e, 3.0) << f.mouth_mm;
+        EXPECT_NEAR(s.hpbw_h_deg, hp_h, 3.0) << f.mouth_mm;
+    }
+}
+
+TEST(Flare, ConvergesAndAFlareOfNoLengthIsThePlainCan) {
+    const double mhz = 2437.0;
+    const ProbePlace probe = quarter_wave_probe(90.0, mhz);
+    const struct {
+        CanShape can;
+        double fine_density;
+    } cases[] = {{{90.0, 0.25, 150.0, 150.0, 60.0}, 40.0},
+                 {{90.0, 0.25, 150.0, 200.0, 250.0}, 40.0},
+                 {{90.0, 3.0, 100.0, 150.0, 60.0}, 40.0}};
+    auto ws = workspace();
+    for (const auto& c : cases) {
+        const CanSolution coarse = cwcalc::solve_can(*ws, c.can, probe, mhz);
+        ASSERT_TRUE(cwcalc::prepare_can(*ws, c.can, mhz, c.fine_density));
+        const CanSolution fine = cwcalc::solve_probe(*ws, probe);
+        ASSERT_TRUE(coarse.solved && fine.solved);
+        EXPECT_NEAR(fine.directivity_dbi, coarse.directivity_dbi, 0.05) << c.can.flare_mouth_mm;
+    }
+    for (const double wall : {0.25, 3.0}) {
+        const CanSolution plain = cwcalc::solve_can(*ws, {90.0, wall, 150.0}, probe, mhz);
+        const CanSolution none =
+            cwcalc::solve_can(*ws, {90.0, wall, 150.0, 200.0, 0.0}, probe, mhz);
+        ASSERT_TRUE(plain.solved && none.solved);
+        EXPECT_EQ(none.unknowns, plain.unknowns);
+        EXPECT_EQ(none.directivity_dbi, plain.directivity_dbi);
+        EXPECT_EQ(none.impedance_ohm.re, plain.impedance_ohm.re);
+        EXPECT_EQ(none.impedance_ohm.im, plain.impedance_ohm.im);
+    }
+    // Not a flare: a mouth narrower than the can, a negative length.
+    EXPECT_EQ(cwcalc::unknowns_of({90.0, 0.25, 150.0, 80.0, 50.0}, mhz), 0);
+    EXPECT_EQ(cwcalc::unknowns_of({90.0, 0.25, 150.0, 150.0, -1.0}, mhz), 0);
 }
 
 }  // namespace
