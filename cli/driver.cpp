@@ -210,7 +210,7 @@ Error s1p_fits(const Design& design) {
                 // A frequency beyond the unknowns has no figure: the
                 // solver's limit says why.
                 const double unserved_mhz = design.sweep ? design.sweep->unserved_mhz
-                                                   : std::numeric_limits<double>::quiet_NaN();
+                                                         : std::numeric_limits<double>::quiet_NaN();
                 error.code = std::isnan(unserved_mhz) ? ErrorCode::s1p_beyond_solver
                                                       : ErrorCode::s1p_sweep_unserved;
                 error.figures = {std::isnan(unserved_mhz) ? MAX_UNKNOWNS : unserved_mhz, 0.0};

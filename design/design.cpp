@@ -457,8 +457,8 @@ void add_sweep(Design& d, SolverWorkspace& workspace) {
     sweep_range_mhz(d, low_mhz, high_mhz);
     // The can grows in wavelengths with the frequency: the top of the sweep
     // may pass the moment method's width.
-    const double served_to_mhz =
-        MAX_SOLVED_WAVELENGTHS * d.can.operating_wavelength_mm * d.can.frequency_mhz / d.can.diameter_mm;
+    const double served_to_mhz = MAX_SOLVED_WAVELENGTHS * d.can.operating_wavelength_mm *
+                                 d.can.frequency_mhz / d.can.diameter_mm;
     const ProbePlace probe{d.recommended->to_back_mm, d.recommended->length_mm,
                            d.placed.diameter_mm};
     S11Sweep sweep;  // NOLINT(cppcoreguidelines-pro-type-member-init): written before read

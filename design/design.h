@@ -399,7 +399,7 @@ struct Solution {
     bool plan_asked = false;   // whether one probe for a channel set was
     // The probe that matches 50 ohm (match_probe); not found where not searched.
     ProbeMatch matched{};
-    double work_mi = 0.0;      // the solving it took, millions of instructions (solver.h)
+    double work_mi = 0.0;  // the solving it took, millions of instructions (solver.h)
     std::optional<ChannelPlan> plan;
 };
 

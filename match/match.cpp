@@ -749,9 +749,9 @@ bool sweep_probe(SolverWorkspace& workspace, const CanShape& shape, const ProbeP
             return false;
         }
     }
-    const bool swept = s11_sweep(workspace, shape, probe, sweep.frequency_mhz.data(),
-                                 static_cast<int>(count), sweep.s11_db.data(),
-                                 sweep.impedance_ohm.data(), mesh_mhz);
+    const bool swept =
+        s11_sweep(workspace, shape, probe, sweep.frequency_mhz.data(), static_cast<int>(count),
+                  sweep.s11_db.data(), sweep.impedance_ohm.data(), mesh_mhz);
     for (std::size_t i = 0; i < count && swept; ++i) {
         const double resistance_ohm = sweep.impedance_ohm[i].re;
         if (!(resistance_ohm > 0.0) || !std::isfinite(resistance_ohm) ||
