@@ -18,6 +18,8 @@ Design bare_design(double diameter_mm, double frequency_mhz) {
     d.recommended_max_mm = recommended_max_mm(frequency_mhz);
     d.length = can_length(d.can, 0.0);
     d.classic_spread_mm = NOT_A_NUMBER;
+    d.band_lowest_mhz = NOT_A_NUMBER;
+    d.band_highest_mhz = NOT_A_NUMBER;
     d.band_single_mode_min_mm = NOT_A_NUMBER;
     d.band_single_mode_max_mm = NOT_A_NUMBER;
     d.band_recommended_min_mm = NOT_A_NUMBER;
@@ -359,9 +361,10 @@ void list_positions(Design& d, ChannelList channels) {
         if (d.position_count == MAX_BAND_POSITIONS) {
             break;  // no plan is that long
         }
-        d.positions[d.position_count++] = {entry.channel, entry.mhz,
-                                           probe_to_back_mm(entry.mhz, d.can.te11_cutoff_mhz),
-                                           verdict_of(can_figures(d.can.diameter_mm, entry.mhz))};
+        // The can's figures at the channel: its probe position and verdict.
+        const CanFigures f = can_figures(d.can.diameter_mm, entry.mhz);
+        d.positions[d.position_count++] = {entry.channel, entry.mhz, f.probe_to_back_mm,
+                                           verdict_of(f)};
     }
 }
 
@@ -374,6 +377,8 @@ void band_window(Design& d, ChannelList plan) {
         lowest_mhz = entry.mhz < lowest_mhz ? entry.mhz : lowest_mhz;
         highest_mhz = entry.mhz > highest_mhz ? entry.mhz : highest_mhz;
     }
+    d.band_lowest_mhz = lowest_mhz;
+    d.band_highest_mhz = highest_mhz;
     d.band_single_mode_min_mm = te11_cutoff_diameter_mm(lowest_mhz);
     d.band_single_mode_max_mm = tm01_cutoff_diameter_mm(highest_mhz);
 }
@@ -496,11 +501,12 @@ Design plan_design(const Can& can, const Channel& channel, const DishShape* dish
                    const SolverRequest* solver) {
     Design d = measured_design(can, channel.mhz);
     list_modes(d);
-    d.channel = channel;  // the sweep spans the channel's band
-    add_probe_and_radiation(d, dish, solver);
+    // The band first: the sweep spans it.
+    d.channel = channel;
     list_positions(d, plan_channels(channel.band));
     band_window(d, plan_channels(channel.band));
     band_parts(d, plan_channels(channel.band));
+    add_probe_and_radiation(d, dish, solver);
     return d;
 }
 
@@ -591,10 +597,12 @@ CanLength can_length(const CanFigures& f, double length_mm) {
         l.min_length_mm = NOT_A_NUMBER;
         l.rule = LengthRule::none;
         l.tm01_20db_length_mm = NOT_A_NUMBER;
+        l.tm01_at_three_quarter_guide_db = NOT_A_NUMBER;
         l.tm01_at_open_end_db = NOT_A_NUMBER;
         return l;
     }
     l.tm01_20db_length_mm = tm01_20db_length_mm(f);
+    l.tm01_at_three_quarter_guide_db = tm01_fall_db(f, f.guide_wavelength_mm / 2.0);
     const double reach_mm = f.probe_to_back_mm + l.tm01_20db_length_mm;
     const bool tm01_sets_it = f.mode == Mode::single && reach_mm > f.min_can_length_mm;
     l.min_length_mm = tm01_sets_it ? reach_mm : f.min_can_length_mm;
@@ -651,12 +659,8 @@ void sweep_range_mhz(const Design& design, double& low_mhz, double& high_mhz) {
     }
     // A 20 MHz channel reaches 10 MHz either side of its centre.
     constexpr double HALF_CHANNEL_MHZ = 10.0;
-    low_mhz = std::numeric_limits<double>::infinity();
-    high_mhz = 0.0;
-    for (const ChannelEntry& entry : plan_channels(design.channel->band)) {
-        low_mhz = std::min(low_mhz, entry.mhz - HALF_CHANNEL_MHZ);
-        high_mhz = std::max(high_mhz, entry.mhz + HALF_CHANNEL_MHZ);
-    }
+    low_mhz = design.band_lowest_mhz - HALF_CHANNEL_MHZ;
+    high_mhz = design.band_highest_mhz + HALF_CHANNEL_MHZ;
 }
 
 }  // namespace cwcalc

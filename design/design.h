@@ -140,6 +140,10 @@ struct CanLength {
                                  // wavelength (multimode); NaN (too narrow)
     LengthRule rule;             // which of the two it is
     double tm01_20db_length_mm;  // L20; +inf where TM01 propagates, NaN too narrow
+    // How far TM01's field has fallen at the open end of a can 3/4 guide
+    // wavelength long (half a guide wavelength in front of the probe), in
+    // dB; 0 where TM01 propagates, NaN too narrow.
+    double tm01_at_three_quarter_guide_db;
     // With a length given (Can::length_mm > 0): whether it is shorter than
     // the minimum, and how far TM01's field has fallen at the open end, in
     // dB (0 where TM01 propagates; NaN when the probe stands beyond the end).
@@ -448,6 +452,10 @@ struct Design {
     // Probe position at classic channel 1 minus channel 11 in mm (guide
     // wavelengths subtracted in inches); NaN unless a classic 2.4 GHz design.
     double classic_spread_mm = 0.0;
+    // The lowest and highest channel centre of the band's plan, in MHz; NaN
+    // for a bare frequency.
+    double band_lowest_mhz = 0.0;
+    double band_highest_mhz = 0.0;
     // Diameters in mm that are single mode on every channel of the band's
     // plan: the TE11 cutoff diameter of its lowest frequency to the TM01
     // cutoff diameter of its highest; NaN for a bare frequency.

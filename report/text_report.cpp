@@ -442,8 +442,7 @@ void print_min_length(Sink& out, const Design& design) {
                 "  TM01 is cut off, but its field from the probe falls 20 dB only over %.2f mm;\n"
                 "  3/4 guide wavelength (%.2f mm) would leave it %.1f dB down at the open end.\n",
                 l.min_length_mm, l.min_length_mm / MM_PER_INCH, l.tm01_20db_length_mm,
-                design.can.min_can_length_mm,
-                tm01_fall_db(design.can, design.can.guide_wavelength_mm / 2.0));
+                design.can.min_can_length_mm, l.tm01_at_three_quarter_guide_db);
             break;
     }
 }
