@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <optional>
 
 #include "channels/channels.h"
@@ -209,8 +208,8 @@ Error s1p_fits(const Design& design) {
             } else if (!design.sweep || design.sweep->count == 0) {
                 // A frequency beyond the unknowns has no figure: the
                 // solver's limit says why.
-                const double unserved_mhz = design.sweep ? design.sweep->unserved_mhz
-                                                         : std::numeric_limits<double>::quiet_NaN();
+                const double unserved_mhz =
+                    design.sweep ? design.sweep->unserved_mhz : NOT_A_NUMBER;
                 error.code = std::isnan(unserved_mhz) ? ErrorCode::s1p_beyond_solver
                                                       : ErrorCode::s1p_sweep_unserved;
                 error.figures = {std::isnan(unserved_mhz) ? MAX_UNKNOWNS : unserved_mhz, 0.0};
