@@ -251,25 +251,21 @@ bool solve_design(Design& d, const SolverRequest& request) {
     s.matched.to_back_mm = NOT_A_NUMBER;
     s.matched.length_mm = NOT_A_NUMBER;
     s.matched.s11_db = NOT_A_NUMBER;
+    // Each search within what the run has left beside the sweep's fewest
+    // points.
+    const double reserve_mi = request.sweep ? sweep_reserve_mi(d, shape) : 0.0;
+    const auto left_mi = [&] { return RUN_WORK_MI - (workspace.work_mi - start_mi) - reserve_mi; };
     if (request.match) {
-        // The search within what the run has left beside the sweep's
-        // fewest points.
-        const double reserve_mi = request.sweep ? sweep_reserve_mi(d, shape) : 0.0;
         const ProbeMatch match =
-            match_probe(workspace, shape, s.probe.diameter_mm, d.can.frequency_mhz,
-                        RUN_WORK_MI - (workspace.work_mi - start_mi) - reserve_mi);
+            match_probe(workspace, shape, s.probe.diameter_mm, d.can.frequency_mhz, left_mi());
         if (match.found) {
             s.matched = match;
         }
     }
     if (request.channels != nullptr && request.channels->count > 0) {
-        const double reserve_mi = request.sweep ? sweep_reserve_mi(d, shape) : 0.0;
-        const double left_mi = RUN_WORK_MI - (workspace.work_mi - start_mi) - reserve_mi;
-        s.plan = plan_for(workspace, shape, s.probe.diameter_mm, *request.channels, left_mi);
+        s.plan = plan_for(workspace, shape, s.probe.diameter_mm, *request.channels, left_mi());
     }
-    solve_at_min_length(d, workspace,
-                        RUN_WORK_MI - (workspace.work_mi - start_mi) -
-                            (request.sweep ? sweep_reserve_mi(d, shape) : 0.0));
+    solve_at_min_length(d, workspace, left_mi());
     s.work_mi = workspace.work_mi - start_mi;
     return true;
 }
