@@ -55,7 +55,7 @@ struct Request {
     double back_inset_mm = 0.0;           // --back-inset: the back's depth below the rim, 0 unknown
     const char* pattern_path = nullptr;   // --pattern: a file name, "-" for stdout, or none
     std::optional<DishShape> dish;        // --dish with --fd, --depth or --focal
-    ProbeShape probe;                     // --probe-position, --probe-length, --probe-diameter
+    ProbePlace probe = UNGIVEN_PROBE;     // --probe-position, --probe-length, --probe-diameter
     bool match = false;                   // --match: search the probe that matches 50 ohm
     ChannelSet channels;                  // --channels: none when count is 0
     const char* s1p_path = nullptr;       // --s1p: a file name, "-" for stdout, or none

@@ -99,12 +99,11 @@ SolverWorkspace& solver_workspace() { return workspace_of_the_run; }
 // What goes to a file: the template, the polar plot or the S11 sweep.
 enum class Drawing { template_svg, pattern_svg, s1p };
 
-// What the drawings are made from: the design, the template's sheet and the
-// S11 sweep.
+// What the drawings are made from: the design (with its S11 sweep) and the
+// template's sheet.
 struct Drawn {
     const Design& design;
     const TemplateSheet& sheet;
-    const S11Sweep& sweep;
 };
 
 void print_drawing(Sink& out, Drawing drawing, const Drawn& drawn) {
@@ -114,7 +113,7 @@ void print_drawing(Sink& out, Drawing drawing, const Drawn& drawn) {
     } else if (drawing == Drawing::pattern_svg) {
         print_pattern_svg(out, design);
     } else {
-        print_s1p(out, design, drawn.sweep);
+        print_s1p(out, design);
     }
 }
 
@@ -179,7 +178,7 @@ Error probe_fits(const Design& design) {
     if (probe_inside_can(design)) {
         return error;
     }
-    const ProbeShape& p = design.placed;
+    const ProbePlace& p = design.placed;
     const bool length_given = design.measured.length_mm > 0.0;
     error.code =
         length_given ? ErrorCode::can_shorter_than_probe : ErrorCode::probe_beyond_solved_can;
@@ -193,8 +192,8 @@ Error probe_fits(const Design& design) {
 }
 
 // Whether the S11 sweep can be written: the moment method must have
-// solved the can, and solve it across the band (into sweep).
-Error s1p_fits(const Design& design, S11Sweep& sweep) {
+// solved the can, and the design swept it across the band.
+Error s1p_fits(const Design& design) {
     Error error;
     if (design.can.mode == Mode::too_narrow) {
         error.code = ErrorCode::s1p_too_narrow;
@@ -206,13 +205,14 @@ Error s1p_fits(const Design& design, S11Sweep& sweep) {
         case SolverUse::solved:
             if (!s.match_predicted) {
                 error.code = ErrorCode::s1p_not_predicted;
-            } else if (!s11_sweep_of(design, solver_workspace(), sweep)) {
+            } else if (!design.sweep || design.sweep->count == 0) {
                 // A frequency beyond the unknowns has no figure: the
                 // solver's limit says why.
-                error.code = std::isnan(sweep.unserved_mhz) ? ErrorCode::s1p_beyond_solver
-                                                            : ErrorCode::s1p_sweep_unserved;
-                error.figures = {std::isnan(sweep.unserved_mhz) ? MAX_UNKNOWNS : sweep.unserved_mhz,
-                                 0.0};
+                const double unserved_mhz =
+                    design.sweep ? design.sweep->unserved_mhz : NOT_A_NUMBER;
+                error.code = std::isnan(unserved_mhz) ? ErrorCode::s1p_beyond_solver
+                                                      : ErrorCode::s1p_sweep_unserved;
+                error.figures = {std::isnan(unserved_mhz) ? MAX_UNKNOWNS : unserved_mhz, 0.0};
             }
             return error;
         case SolverUse::probe_does_not_fit:
@@ -286,15 +286,14 @@ Error outputs_share_a_file(const std::array<const char*, 3>& paths,
 }
 
 // Whether the drawing can be made from the design.
-Error drawing_fits(Drawing drawing, const Design& design, const TemplateSheet& sheet,
-                   S11Sweep& sweep) {
+Error drawing_fits(Drawing drawing, const Design& design, const TemplateSheet& sheet) {
     switch (drawing) {
         case Drawing::template_svg:
             break;
         case Drawing::pattern_svg:
             return pattern_fits(design);
         case Drawing::s1p:
-            return s1p_fits(design, sweep);
+            return s1p_fits(design);
     }
     return template_fits(design, sheet);
 }
@@ -323,11 +322,9 @@ int run_report(const Request& request, std::FILE* out, std::FILE* err) {
                                           {request.s1p_path, Drawing::s1p}}};
     const TemplateSheet sheet{request.hole_mm, request.back_inset_mm};
     // Every drawing is checked before anything is written.
-    S11Sweep sweep;  // NOLINT(cppcoreguidelines-pro-type-member-init): written before read
-    sweep.count = 0;
     for (const Wanted& w : drawings) {
         if (w.path != nullptr) {
-            const Error fits = drawing_fits(w.drawing, design, sheet, sweep);
+            const Error fits = drawing_fits(w.drawing, design, sheet);
             if (fits.code != ErrorCode::none) {
                 return fail(err, fits);
             }
@@ -351,11 +348,11 @@ int run_report(const Request& request, std::FILE* out, std::FILE* err) {
             continue;
         }
         if (std::strcmp(w.path, "-") == 0) {
-            print_drawing(sink, w.drawing, {design, sheet, sweep});
+            print_drawing(sink, w.drawing, {design, sheet});
             to_stdout = true;
             continue;
         }
-        const Error failure = write_drawing(w.path, w.drawing, {design, sheet, sweep}, room);
+        const Error failure = write_drawing(w.path, w.drawing, {design, sheet}, room);
         if (failure.code != ErrorCode::none) {
             return fail(err, failure);
         }
@@ -372,7 +369,7 @@ int run_report(const Request& request, std::FILE* out, std::FILE* err) {
     // reader at a terminal sees it.
     if (request.s1p_path != nullptr && std::strcmp(request.s1p_path, "-") != 0) {
         std::fflush(out);
-        say_s1p_written(err, request.s1p_path, sweep);
+        say_s1p_written(err, request.s1p_path, *design.sweep);
     }
     return 0;
 }

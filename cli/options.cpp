@@ -446,7 +446,7 @@ Value read_bounded_length_mm(const Flags& flags, std::size_t index, double high_
 
 // The probe as placed, for a can already read: its distance from the back
 // (inside the can), its length (short of the axis) and its wire.
-Error read_probe(const Flags& flags, const Can& can, ProbeShape& probe) {
+Error read_probe(const Flags& flags, const Can& can, ProbePlace& probe) {
     if (flags.text[PROBE_POSITION] != nullptr) {
         const double limit_mm = can.length_mm > 0.0 ? can.length_mm : MAX_CAN_LENGTH_MM;
         const Value position = read_bounded_length_mm(flags, PROBE_POSITION, limit_mm, Upper::below,

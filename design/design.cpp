@@ -13,15 +13,17 @@ namespace {
 Design bare_design(double diameter_mm, double frequency_mhz) {
     Design d{};
     d.can = can_figures(diameter_mm, frequency_mhz);
+    d.verdict = verdict_of(d.can);
     d.recommended_min_mm = recommended_min_mm(frequency_mhz);
     d.recommended_max_mm = recommended_max_mm(frequency_mhz);
     d.length = can_length(d.can, 0.0);
     d.classic_spread_mm = NOT_A_NUMBER;
+    d.band_lowest_mhz = NOT_A_NUMBER;
+    d.band_highest_mhz = NOT_A_NUMBER;
     d.band_single_mode_min_mm = NOT_A_NUMBER;
     d.band_single_mode_max_mm = NOT_A_NUMBER;
     d.band_recommended_min_mm = NOT_A_NUMBER;
     d.band_recommended_max_mm = NOT_A_NUMBER;
-    d.measured.inner_mm = diameter_mm;
     d.outer_diameter_mm = diameter_mm + 2.0 * ASSUMED_WALL_MM;
     return d;
 }
@@ -65,8 +67,8 @@ CanShape shape_of(const Design& d) {
 
 // The probe as placed: what was given, else a quarter guide wavelength from
 // the back and a quarter wavelength long.
-ProbeShape probe_of(const Design& d, const ProbeShape& given) {
-    ProbeShape probe = given;
+ProbePlace probe_of(const Design& d, const ProbePlace& given) {
+    ProbePlace probe = given;
     probe.to_back_mm = given.to_back_mm > 0.0 ? given.to_back_mm : d.can.probe_to_back_mm;
     probe.length_mm = given.length_mm > 0.0 ? given.length_mm : d.can.probe_length_mm;
     return probe;
@@ -95,12 +97,7 @@ double power_taken(Complex impedance_ohm) {
 // The work of the sweep's fewest points (each solved on the design
 // frequency's mesh), in millions of instructions.
 double sweep_reserve_mi(const Design& d, const CanShape& shape) {
-    const int n = unknowns_of(shape, d.can.frequency_mhz);
-    if (n < 1 || n > MAX_UNKNOWNS) {
-        return 0.0;
-    }
-    return static_cast<double>(MIN_SWEEP_POINTS) *
-           (prepare_work_mi(n) + drive_work_mi(n, MAX_PROBE_SEGMENTS));
+    return static_cast<double>(MIN_SWEEP_POINTS) * sweep_point_work_mi(shape, d.can.frequency_mhz);
 }
 
 // One probe for the channels: the lowest worst S11 over them, within the
@@ -162,7 +159,7 @@ void solve_at_min_length(Design& d, SolverWorkspace& workspace, double budget_mi
     if (!d.solution.length_given || !d.length.too_short) {
         return;
     }
-    const ProbeShape& p = d.solution.probe;
+    const ProbePlace& p = d.solution.probe;
     const CanShape shape{d.can.diameter_mm, d.measured.wall_mm, d.length.min_length_mm};
     const int n = unknowns_of(shape, d.can.frequency_mhz);
     const bool fits = n >= 1 && n <= MAX_UNKNOWNS &&
@@ -170,7 +167,7 @@ void solve_at_min_length(Design& d, SolverWorkspace& workspace, double budget_mi
     if (!fits || !prepare_can(workspace, shape, d.can.frequency_mhz)) {
         return;
     }
-    const CanSolution solved = solve_probe(workspace, {p.to_back_mm, p.length_mm, p.diameter_mm});
+    const CanSolution solved = solve_probe(workspace, p);
     if (solved.solved) {
         d.at_min_length = SolvedAtLength{shape.length_mm, solved.directivity_dbi,
                                          solved.max_direction_deg, solved.s11_db};
@@ -201,8 +198,7 @@ bool solve_design(Design& d, const SolverRequest& request) {
         s.use = SolverUse::beyond_limit;
         return false;
     }
-    const CanSolution solved =
-        solve_probe(workspace, {s.probe.to_back_mm, s.probe.length_mm, s.probe.diameter_mm});
+    const CanSolution solved = solve_probe(workspace, s.probe);
     if (!solved.solved) {
         s.use = SolverUse::probe_does_not_fit;
         return false;
@@ -228,7 +224,7 @@ bool solve_design(Design& d, const SolverRequest& request) {
         return false;
     }
     s.use = SolverUse::solved;
-    s.match_predicted = verdict_of(d.can) != Verdict::near_cutoff;
+    s.match_predicted = d.verdict != Verdict::near_cutoff;
     for (std::size_t i = 0; i < MODES.size() && s.unsolved_mode == nullptr; ++i) {
         if (d.modes[i].propagates && MODES[i].order > MAX_HARMONIC) {
             s.unsolved_mode = MODES[i].name;
@@ -254,33 +250,25 @@ bool solve_design(Design& d, const SolverRequest& request) {
     r.bw10_e_deg = solved.bw10_e_deg;
     r.bw10_h_deg = solved.bw10_h_deg;
     d.radiation = r;
-    s.matched = {false, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+    s.matched = {};
+    s.matched.to_back_mm = NOT_A_NUMBER;
+    s.matched.length_mm = NOT_A_NUMBER;
+    s.matched.s11_db = NOT_A_NUMBER;
+    // Each search within what the run has left beside the sweep's fewest
+    // points.
+    const double reserve_mi = request.sweep ? sweep_reserve_mi(d, shape) : 0.0;
+    const auto left_mi = [&] { return RUN_WORK_MI - (workspace.work_mi - start_mi) - reserve_mi; };
     if (request.match) {
-        // The search within what the run has left beside the sweep's
-        // fewest points.
-        const double reserve_mi = request.sweep ? sweep_reserve_mi(d, shape) : 0.0;
         const ProbeMatch match =
-            match_probe(workspace, shape, s.probe.diameter_mm, d.can.frequency_mhz,
-                        RUN_WORK_MI - (workspace.work_mi - start_mi) - reserve_mi);
+            match_probe(workspace, shape, s.probe.diameter_mm, d.can.frequency_mhz, left_mi());
         if (match.found) {
-            s.matched = {true,
-                         match.to_back_mm,
-                         match.length_mm,
-                         match.s11_db,
-                         match.other_found,
-                         match.other_to_back_mm,
-                         match.other_length_mm,
-                         match.other_s11_db};
+            s.matched = match;
         }
     }
     if (request.channels != nullptr && request.channels->count > 0) {
-        const double reserve_mi = request.sweep ? sweep_reserve_mi(d, shape) : 0.0;
-        const double left_mi = RUN_WORK_MI - (workspace.work_mi - start_mi) - reserve_mi;
-        s.plan = plan_for(workspace, shape, s.probe.diameter_mm, *request.channels, left_mi);
+        s.plan = plan_for(workspace, shape, s.probe.diameter_mm, *request.channels, left_mi());
     }
-    solve_at_min_length(d, workspace,
-                        RUN_WORK_MI - (workspace.work_mi - start_mi) -
-                            (request.sweep ? sweep_reserve_mi(d, shape) : 0.0));
+    solve_at_min_length(d, workspace, left_mi());
     s.work_mi = workspace.work_mi - start_mi;
     return true;
 }
@@ -347,7 +335,7 @@ void add_radiation(Design& d, const DishShape* dish, const SolverRequest* solver
 // The can as measured, and what its tolerance gives at this frequency.
 Design measured_design(const Can& can, double frequency_mhz) {
     Design d = bare_design(can.inner_mm, frequency_mhz);
-    d.measured = can;
+    d.measured = static_cast<const CanMeasures&>(can);
     d.outer_diameter_mm = can.inner_mm + 2.0 * can.wall_mm;
     d.length = can_length(d.can, can.length_mm);
     if (can.tolerance_mm > 0.0) {
@@ -372,9 +360,10 @@ void list_positions(Design& d, ChannelList channels) {
         if (d.position_count == MAX_BAND_POSITIONS) {
             break;  // no plan is that long
         }
-        d.positions[d.position_count++] = {entry.channel, entry.mhz,
-                                           probe_to_back_mm(entry.mhz, d.can.te11_cutoff_mhz),
-                                           verdict_of(can_figures(d.can.diameter_mm, entry.mhz))};
+        // The can's figures at the channel: its probe position and verdict.
+        const CanFigures f = can_figures(d.can.diameter_mm, entry.mhz);
+        d.positions[d.position_count++] = {entry.channel, entry.mhz, f.probe_to_back_mm,
+                                           verdict_of(f)};
     }
 }
 
@@ -387,6 +376,8 @@ void band_window(Design& d, ChannelList plan) {
         lowest_mhz = entry.mhz < lowest_mhz ? entry.mhz : lowest_mhz;
         highest_mhz = entry.mhz > highest_mhz ? entry.mhz : highest_mhz;
     }
+    d.band_lowest_mhz = lowest_mhz;
+    d.band_highest_mhz = highest_mhz;
     d.band_single_mode_min_mm = te11_cutoff_diameter_mm(lowest_mhz);
     d.band_single_mode_max_mm = tm01_cutoff_diameter_mm(highest_mhz);
 }
@@ -437,7 +428,7 @@ double whole_mm(double mm) { return floor_of(mm + 0.5); }
 // named) where the model predicts the match, else the quarter guide's. A
 // match the model cannot predict (near the TE11 cutoff) is a start for
 // measuring, not a place to drill.
-std::optional<RecommendedProbe> recommended_of(const Design& d, const ProbeShape& given) {
+std::optional<RecommendedProbe> recommended_of(const Design& d, const ProbePlace& given) {
     if (d.can.mode == Mode::too_narrow) {
         return std::nullopt;
     }
@@ -458,12 +449,38 @@ std::optional<RecommendedProbe> recommended_of(const Design& d, const ProbeShape
                             ProbeReason::quarter_guide};
 }
 
-// The probe as placed, what the can radiates, and the probe to drill.
+// The probe to drill swept across the band, where the can was solved and
+// its match is predicted, within what the run has left of its budget.
+void add_sweep(Design& d, SolverWorkspace& workspace) {
+    const Solution& s = d.solution;
+    if (s.use != SolverUse::solved || !s.match_predicted || !d.recommended) {
+        return;
+    }
+    double low_mhz = 0.0;
+    double high_mhz = 0.0;
+    sweep_range_mhz(d, low_mhz, high_mhz);
+    // The can grows in wavelengths with the frequency: the top of the sweep
+    // may pass the moment method's width.
+    const double served_to_mhz = MAX_SOLVED_WAVELENGTHS * d.can.operating_wavelength_mm *
+                                 d.can.frequency_mhz / d.can.diameter_mm;
+    const ProbePlace probe{d.recommended->to_back_mm, d.recommended->length_mm,
+                           d.placed.diameter_mm};
+    S11Sweep sweep;  // NOLINT(cppcoreguidelines-pro-type-member-init): written before read
+    sweep_probe(workspace, shape_of(d), probe, d.can.frequency_mhz, low_mhz, high_mhz,
+                served_to_mhz, RUN_WORK_MI - s.work_mi, sweep);
+    d.sweep = sweep;
+}
+
+// The probe as placed, what the can radiates, the probe to drill and, where
+// asked, its sweep.
 void add_probe_and_radiation(Design& d, const DishShape* dish, const SolverRequest* solver) {
-    const ProbeShape given = solver != nullptr ? solver->probe : ProbeShape{};
+    const ProbePlace given = solver != nullptr ? solver->probe : UNGIVEN_PROBE;
     d.placed = probe_of(d, given);
     add_radiation(d, dish, solver);
     d.recommended = recommended_of(d, given);
+    if (solver != nullptr && solver->sweep && solver->workspace != nullptr) {
+        add_sweep(d, *solver->workspace);
+    }
 }
 
 }  // namespace
@@ -483,11 +500,12 @@ Design plan_design(const Can& can, const Channel& channel, const DishShape* dish
                    const SolverRequest* solver) {
     Design d = measured_design(can, channel.mhz);
     list_modes(d);
-    add_probe_and_radiation(d, dish, solver);
+    // The band first: the sweep spans it.
     d.channel = channel;
     list_positions(d, plan_channels(channel.band));
     band_window(d, plan_channels(channel.band));
     band_parts(d, plan_channels(channel.band));
+    add_probe_and_radiation(d, dish, solver);
     return d;
 }
 
@@ -531,7 +549,7 @@ bool probe_inside_can(const Design& design) {
     if (design.can.mode == Mode::too_narrow) {
         return true;
     }
-    const ProbeShape& p = design.placed;
+    const ProbePlace& p = design.placed;
     return p.to_back_mm + p.diameter_mm / 2.0 < solved_length_mm(design);
 }
 
@@ -578,10 +596,12 @@ CanLength can_length(const CanFigures& f, double length_mm) {
         l.min_length_mm = NOT_A_NUMBER;
         l.rule = LengthRule::none;
         l.tm01_20db_length_mm = NOT_A_NUMBER;
+        l.tm01_at_three_quarter_guide_db = NOT_A_NUMBER;
         l.tm01_at_open_end_db = NOT_A_NUMBER;
         return l;
     }
     l.tm01_20db_length_mm = tm01_20db_length_mm(f);
+    l.tm01_at_three_quarter_guide_db = tm01_fall_db(f, f.guide_wavelength_mm / 2.0);
     const double reach_mm = f.probe_to_back_mm + l.tm01_20db_length_mm;
     const bool tm01_sets_it = f.mode == Mode::single && reach_mm > f.min_can_length_mm;
     l.min_length_mm = tm01_sets_it ? reach_mm : f.min_can_length_mm;
@@ -638,89 +658,8 @@ void sweep_range_mhz(const Design& design, double& low_mhz, double& high_mhz) {
     }
     // A 20 MHz channel reaches 10 MHz either side of its centre.
     constexpr double HALF_CHANNEL_MHZ = 10.0;
-    low_mhz = std::numeric_limits<double>::infinity();
-    high_mhz = 0.0;
-    for (const ChannelEntry& entry : plan_channels(design.channel->band)) {
-        low_mhz = std::min(low_mhz, entry.mhz - HALF_CHANNEL_MHZ);
-        high_mhz = std::max(high_mhz, entry.mhz + HALF_CHANNEL_MHZ);
-    }
-}
-
-bool s11_sweep_of(const Design& design, SolverWorkspace& workspace, S11Sweep& sweep) {
-    sweep.count = 0;
-    sweep.unserved_mhz = NOT_A_NUMBER;
-    const Solution& s = design.solution;
-    if (s.use != SolverUse::solved) {
-        return false;
-    }
-    double low_mhz = 0.0;
-    double high_mhz = 0.0;
-    sweep_range_mhz(design, low_mhz, high_mhz);
-    const CanShape shape = shape_of(design);
-    const double f_mhz = design.can.frequency_mhz;
-    // As many points as the run's budget leaves, each solved with the mesh
-    // of the design frequency, at least the fewest; one more than the steps
-    // across the range, as the grid may overhang it.
-    const double point_mi =
-        prepare_work_mi(s.unknowns) + drive_work_mi(s.unknowns, MAX_PROBE_SEGMENTS);
-    const double fit = (RUN_WORK_MI - s.work_mi) / point_mi - 1.0;
-    auto points = static_cast<double>(SWEEP_POINTS);
-    points = fit < points ? fit : points;
-    points = points > static_cast<double>(MIN_SWEEP_POINTS) ? points
-                                                            : static_cast<double>(MIN_SWEEP_POINTS);
-    // A round step (1, 2 or 5 times a power of ten MHz, 2.5 too) at least
-    // the range over the points, and the grid through the design frequency
-    // covering the range.
-    const double least_mhz = (high_mhz - low_mhz) / (floor_of(points) - 1.0);
-    double decade = 1e-3;
-    while (decade * 10.0 <= least_mhz) {
-        decade *= 10.0;
-    }
-    double step_mhz = decade * 10.0;
-    for (const double nice : {1.0, 2.0, 2.5, 5.0}) {
-        if (decade * nice >= least_mhz && decade * nice < step_mhz) {
-            // cppcheck-suppress useStlAlgorithm
-            step_mhz = decade * nice;
-        }
-    }
-    // Where the round step leaves fewer than the fewest points, the exact
-    // one.
-    step_mhz = (high_mhz - low_mhz) / step_mhz + 1.0 < static_cast<double>(MIN_SWEEP_POINTS)
-                   ? least_mhz
-                   : step_mhz;
-    const double below = -floor_of((low_mhz - f_mhz) / step_mhz + 1e-9);
-    const double above = -floor_of((f_mhz - high_mhz) / step_mhz + 1e-9);
-    const auto count = static_cast<std::size_t>(below + above) + 1;
-    if (count > MAX_SWEEP_POINTS) {
-        return false;
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        sweep.frequency_mhz[i] = f_mhz + (static_cast<double>(i) - below) * step_mhz;
-    }
-    // The can grows in wavelengths with the frequency: the top of the sweep
-    // may pass the moment method's width.
-    const double wavelengths_per_mhz =
-        design.can.diameter_mm / (design.can.operating_wavelength_mm * design.can.frequency_mhz);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!(sweep.frequency_mhz[i] * wavelengths_per_mhz <= MAX_SOLVED_WAVELENGTHS)) {
-            sweep.unserved_mhz = sweep.frequency_mhz[i];
-            return false;
-        }
-    }
-    const bool swept =
-        s11_sweep(workspace, shape, {s.probe.to_back_mm, s.probe.length_mm, s.probe.diameter_mm},
-                  sweep.frequency_mhz.data(), static_cast<int>(count), sweep.s11_db.data(),
-                  sweep.impedance_ohm.data(), f_mhz);
-    for (std::size_t i = 0; i < count && swept; ++i) {
-        const double resistance_ohm = sweep.impedance_ohm[i].re;
-        if (!(resistance_ohm > 0.0) || !std::isfinite(resistance_ohm) ||
-            !std::isfinite(sweep.impedance_ohm[i].im)) {
-            sweep.unserved_mhz = sweep.frequency_mhz[i];
-            return false;
-        }
-    }
-    sweep.count = swept ? count : 0;
-    return swept;
+    low_mhz = design.band_lowest_mhz - HALF_CHANNEL_MHZ;
+    high_mhz = design.band_highest_mhz + HALF_CHANNEL_MHZ;
 }
 
 }  // namespace cwcalc

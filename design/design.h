@@ -29,14 +29,11 @@ inline constexpr double ASSUMED_WALL_MM = 0.25;
 // socket's pin with a piece of wire soldered on comes to.
 inline constexpr double DEFAULT_PROBE_DIAMETER_MM = 1.0;
 
-// The probe as the builder places it: its distance from the back and its
-// length from the wall to the tip, 0 where not given (a quarter guide
-// wavelength and a quarter wavelength then), and its wire's diameter.
-struct ProbeShape {
-    double to_back_mm = 0.0;
-    double length_mm = 0.0;
-    double diameter_mm = DEFAULT_PROBE_DIAMETER_MM;
-};
+// The probe as the builder places it is the solver's ProbePlace: its
+// distance from the back and its length from the wall to the tip, 0 where
+// not given (a quarter guide wavelength and a quarter wavelength then), and
+// its wire's diameter (DEFAULT_PROBE_DIAMETER_MM where not given).
+inline constexpr ProbePlace UNGIVEN_PROBE{0.0, 0.0, DEFAULT_PROBE_DIAMETER_MM};
 
 // Channels of one band for one probe to serve, ascending, each once.
 struct ChannelSet {
@@ -47,16 +44,23 @@ struct ChannelSet {
 // How the builder measured the can.
 enum class Measured { inner, outer, circumference };
 
-// The can as the builder measured it: its inner diameter (given, or worked
-// out from the outside), its wall, and how far the diameter may be off.
-struct Can {
+// How the builder measured the can, beside its inner diameter: the outer
+// diameter or circumference given, its wall, how far the diameter may be
+// off and its length. A design keeps these; its diameter is the can's
+// figures' (CanFigures::diameter_mm).
+struct CanMeasures {
     Measured measured = Measured::inner;
     double measured_mm = 0.0;  // the outer diameter or circumference given
-    double inner_mm = 0.0;
     double wall_mm = ASSUMED_WALL_MM;
     bool wall_assumed = true;   // no wall was given
     double tolerance_mm = 0.0;  // 0: none given
     double length_mm = 0.0;     // the inside length, back to open end; 0: none given
+};
+
+// The can as the builder measured it: its inner diameter (given, or worked
+// out from the outside) and how it was measured.
+struct Can : CanMeasures {
+    double inner_mm = 0.0;
 };
 
 // The inner diameter in mm of a can whose outer diameter is outer_mm:
@@ -136,6 +140,10 @@ struct CanLength {
                                  // wavelength (multimode); NaN (too narrow)
     LengthRule rule;             // which of the two it is
     double tm01_20db_length_mm;  // L20; +inf where TM01 propagates, NaN too narrow
+    // How far TM01's field has fallen at the open end of a can 3/4 guide
+    // wavelength long (half a guide wavelength in front of the probe), in
+    // dB; 0 where TM01 propagates, NaN too narrow.
+    double tm01_at_three_quarter_guide_db;
     // With a length given (Can::length_mm > 0): whether it is shorter than
     // the minimum, and how far TM01's field has fallen at the open end, in
     // dB (0 where TM01 propagates; NaN when the probe stands beyond the end).
@@ -311,10 +319,10 @@ inline constexpr double MIN_COUPLED_POWER_DB = -20.0;
 // What the options form asks of the moment method (solver/).
 struct SolverRequest {
     SolverWorkspace* workspace = nullptr;  // the caller's scratch space, reused
-    ProbeShape probe;
+    ProbePlace probe = UNGIVEN_PROBE;
     bool match = false;                    // search the probe that matches 50 ohm best
     const ChannelSet* channels = nullptr;  // one probe for these; nullptr or empty: none
-    bool sweep = false;                    // an S11 sweep follows (s11_sweep_of)
+    bool sweep = false;                    // sweep the probe to drill across the band
 };
 
 // The most solving one run of the options form does, in millions of
@@ -335,20 +343,6 @@ enum class SolverUse {
     beyond_size,         // the can is wider than MAX_SOLVED_WAVELENGTHS
     check_failed,        // the energy check misses by more than ENERGY_CHECK_PERCENT
     hardly_couples,      // the probe as placed hardly couples to the can
-};
-
-// The probe that matches 50 ohm: the match nearest the classic position
-// among those as good as the best (solver.h, match_probe), and the next
-// distinct one where the search met two.
-struct MatchedProbe {
-    bool found = false;
-    double to_back_mm = 0.0;
-    double length_mm = 0.0;
-    double s11_db = 0.0;
-    bool other_found = false;
-    double other_to_back_mm = 0.0;
-    double other_length_mm = 0.0;
-    double other_s11_db = 0.0;
 };
 
 // Why a set of channels has no one probe.
@@ -379,7 +373,7 @@ struct Solution {
     int unknowns = 0;        // triangle functions per harmonic the can needs
     double length_mm = 0.0;  // the can's length as solved: given, or the minimum
     bool length_given = false;
-    ProbeShape probe;                  // as solved: given, or the quarter wavelengths
+    ProbePlace probe{};                // as solved: given, or the quarter wavelengths
     double max_directivity_dbi = 0.0;  // the peak in either principal plane
     double max_direction_deg = 0.0;    // its angle off the axis, + to the probe's side
     double front_to_back_db = 0.0;
@@ -412,8 +406,9 @@ struct Solution {
     bool match_predicted = true;
     bool match_asked = false;  // whether the matched probe was asked for
     bool plan_asked = false;   // whether one probe for a channel set was
-    MatchedProbe matched{};    // not found where not searched
-    double work_mi = 0.0;      // the solving it took, millions of instructions (solver.h)
+    // The probe that matches 50 ohm (match_probe); not found where not searched.
+    ProbeMatch matched{};
+    double work_mi = 0.0;  // the solving it took, millions of instructions (solver.h)
     std::optional<ChannelPlan> plan;
 };
 
@@ -449,6 +444,7 @@ struct SolvedAtLength {
 
 struct Design {
     CanFigures can{};
+    Verdict verdict = Verdict::too_narrow;  // verdict_of(can)
     // The diameters recommended at this frequency: recommended_min_mm to
     // recommended_max_mm.
     double recommended_min_mm = 0.0;
@@ -461,6 +457,10 @@ struct Design {
     // Probe position at classic channel 1 minus channel 11 in mm (guide
     // wavelengths subtracted in inches); NaN unless a classic 2.4 GHz design.
     double classic_spread_mm = 0.0;
+    // The lowest and highest channel centre of the band's plan, in MHz; NaN
+    // for a bare frequency.
+    double band_lowest_mhz = 0.0;
+    double band_highest_mhz = 0.0;
     // Diameters in mm that are single mode on every channel of the band's
     // plan: the TE11 cutoff diameter of its lowest frequency to the TM01
     // cutoff diameter of its highest; NaN for a bare frequency.
@@ -476,7 +476,7 @@ struct Design {
     std::size_t band_part_count = 0;
     // The can as measured, its outer diameter (inner + 2 × wall), and the
     // tolerance's range when one was given.
-    Can measured;
+    CanMeasures measured;
     double outer_diameter_mm = 0.0;
     std::optional<ToleranceRange> tolerance;
     // The ten lowest modes, in order of cutoff.
@@ -494,11 +494,16 @@ struct Design {
     // The probe as placed: given, else a quarter guide wavelength from the
     // back and a quarter wavelength long (NaN for a can too narrow); and the
     // probe to drill (none for a can too narrow).
-    ProbeShape placed{};
+    ProbePlace placed{};
     std::optional<RecommendedProbe> recommended;
     // With a length given shorter than the minimum and the can solved, the
     // same can and probe solved at the minimum length, to set against it.
     std::optional<SolvedAtLength> at_min_length;
+    // With a sweep asked for and the can solved with its match predicted,
+    // the probe to drill swept across sweep_range_mhz (count 0 where the
+    // moment method does not serve the whole range: unserved_mhz says where,
+    // NaN where the solver's limit is the cause).
+    std::optional<S11Sweep> sweep;
 };
 
 // The length in mm the moment method solves and the probe must stand in:
@@ -537,34 +542,10 @@ Design plan_design(const Can& can, const Channel& channel, const DishShape* dish
 Design frequency_design(const Can& can, double frequency_mhz, const DishShape* dish = nullptr,
                         const SolverRequest* solver = nullptr);
 
-// The most points of an S11 sweep, as many as it is given where the run's
-// budget allows, and the fewest it is given.
-inline constexpr std::size_t MAX_SWEEP_POINTS = MAX_FREQUENCIES;
-inline constexpr std::size_t SWEEP_POINTS = 51;
-inline constexpr std::size_t MIN_SWEEP_POINTS = 11;
-
-// The probe's input impedance across a band.
-struct S11Sweep {
-    std::size_t count;
-    // The lowest frequency of the sweep where the moment method does not
-    // serve (the can wider than MAX_SOLVED_WAVELENGTHS there, or its
-    // resistance not a positive number); NaN where it serves throughout.
-    double unserved_mhz;
-    std::array<double, MAX_SWEEP_POINTS> frequency_mhz;
-    std::array<Complex, MAX_SWEEP_POINTS> impedance_ohm;
-    std::array<double, MAX_SWEEP_POINTS> s11_db;
-};
-
 // The lowest and highest frequency of a design's sweep, in MHz: its band's
 // lowest and highest 20 MHz channel from edge to edge, or 10 % either side
 // of a bare frequency.
 void sweep_range_mhz(const Design& design, double& low_mhz, double& high_mhz);
-
-// The solved can's probe at SWEEP_POINTS frequencies evenly across
-// sweep_range_mhz, in the workspace; false (count 0) where the design was
-// not solved, a frequency is beyond the solver's limit, or the moment
-// method does not serve at one (unserved_mhz).
-bool s11_sweep_of(const Design& design, SolverWorkspace& workspace, S11Sweep& sweep);
 
 // The same for a can given by its inner diameter alone (the wall assumed,
 // no tolerance).

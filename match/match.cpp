@@ -693,4 +693,75 @@ bool s11_sweep(SolverWorkspace& workspace, const CanShape& shape, const ProbePla
     return all;
 }
 
+double sweep_point_work_mi(const CanShape& shape, double mesh_mhz) {
+    const int n = unknowns_of(shape, mesh_mhz);
+    if (n < 1 || n > MAX_UNKNOWNS) {
+        return 0.0;
+    }
+    return prepare_work_mi(n) + drive_work_mi(n, MAX_PROBE_SEGMENTS);
+}
+
+bool sweep_probe(SolverWorkspace& workspace, const CanShape& shape, const ProbePlace& probe,
+                 double mesh_mhz, double low_mhz, double high_mhz, double served_to_mhz,
+                 double work_budget_mi, S11Sweep& sweep) {
+    sweep.count = 0;
+    sweep.unserved_mhz = NOT_A_NUMBER;
+    const double point_mi = sweep_point_work_mi(shape, mesh_mhz);
+    if (!(point_mi > 0.0)) {
+        return false;
+    }
+    // As many points as the budget leaves, at least the fewest; one more
+    // than the steps across the range, as the grid may overhang it.
+    const double fit = work_budget_mi / point_mi - 1.0;
+    auto points = static_cast<double>(SWEEP_POINTS);
+    points = fit < points ? fit : points;
+    points = points > static_cast<double>(MIN_SWEEP_POINTS) ? points
+                                                            : static_cast<double>(MIN_SWEEP_POINTS);
+    // A round step at least the range over the points, and the grid through
+    // mesh_mhz covering the range.
+    const double least_mhz = (high_mhz - low_mhz) / (floor_of(points) - 1.0);
+    double decade = 1e-3;
+    while (decade * 10.0 <= least_mhz) {
+        decade *= 10.0;
+    }
+    double step_mhz = decade * 10.0;
+    for (const double nice : {1.0, 2.0, 2.5, 5.0}) {
+        if (decade * nice >= least_mhz && decade * nice < step_mhz) {
+            // cppcheck-suppress useStlAlgorithm
+            step_mhz = decade * nice;
+        }
+    }
+    // Where the round step leaves fewer than the fewest points, the exact
+    // one.
+    step_mhz = (high_mhz - low_mhz) / step_mhz + 1.0 < static_cast<double>(MIN_SWEEP_POINTS)
+                   ? least_mhz
+                   : step_mhz;
+    const double below = -floor_of((low_mhz - mesh_mhz) / step_mhz + 1e-9);
+    const double above = -floor_of((mesh_mhz - high_mhz) / step_mhz + 1e-9);
+    const auto count = static_cast<std::size_t>(below + above) + 1;
+    if (count > MAX_SWEEP_POINTS) {
+        return false;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        sweep.frequency_mhz[i] = mesh_mhz + (static_cast<double>(i) - below) * step_mhz;
+        if (!(sweep.frequency_mhz[i] <= served_to_mhz)) {
+            sweep.unserved_mhz = sweep.frequency_mhz[i];
+            return false;
+        }
+    }
+    const bool swept =
+        s11_sweep(workspace, shape, probe, sweep.frequency_mhz.data(), static_cast<int>(count),
+                  sweep.s11_db.data(), sweep.impedance_ohm.data(), mesh_mhz);
+    for (std::size_t i = 0; i < count && swept; ++i) {
+        const double resistance_ohm = sweep.impedance_ohm[i].re;
+        if (!(resistance_ohm > 0.0) || !std::isfinite(resistance_ohm) ||
+            !std::isfinite(sweep.impedance_ohm[i].im)) {
+            sweep.unserved_mhz = sweep.frequency_mhz[i];
+            return false;
+        }
+    }
+    sweep.count = swept ? count : 0;
+    return swept;
+}
+
 }  // namespace cwcalc

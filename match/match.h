@@ -4,6 +4,9 @@
 // solved by the moment method of the whole can (solver/).
 #pragma once
 
+#include <array>
+#include <cstddef>
+
 #include "numeric/complex.h"
 #include "solver/solver.h"
 
@@ -87,5 +90,38 @@ double match_over_work_mi(const CanShape& shape, const double* frequencies_mhz, 
 bool s11_sweep(SolverWorkspace& workspace, const CanShape& shape, const ProbePlace& probe,
                const double* frequencies_mhz, int count, double* s11_db, Complex* impedance_ohm,
                double mesh_mhz);
+
+// The most points of a band's sweep, as many as it is given where the work
+// budget allows, and the fewest it is given.
+inline constexpr std::size_t MAX_SWEEP_POINTS = MAX_FREQUENCIES;
+inline constexpr std::size_t SWEEP_POINTS = 51;
+inline constexpr std::size_t MIN_SWEEP_POINTS = 11;
+
+// The probe's input impedance across a band.
+struct S11Sweep {
+    std::size_t count;
+    // The lowest frequency of the sweep where the moment method does not
+    // serve (above served_to_mhz, or the resistance not a positive number);
+    // NaN where it serves throughout or the grid did not fit.
+    double unserved_mhz;
+    std::array<double, MAX_SWEEP_POINTS> frequency_mhz;
+    std::array<Complex, MAX_SWEEP_POINTS> impedance_ohm;
+    std::array<double, MAX_SWEEP_POINTS> s11_db;
+};
+
+// The work in millions of instructions (solver.h's estimates) of one sweep
+// point of a can of shape solved on mesh_mhz's mesh; 0 beyond the size limit.
+double sweep_point_work_mi(const CanShape& shape, double mesh_mhz);
+
+// The probe's S11 across low_mhz to high_mhz (s11_sweep, on mesh_mhz's
+// mesh): SWEEP_POINTS where work_budget_mi allows, fewer as it allows, never
+// fewer than MIN_SWEEP_POINTS, on a grid through mesh_mhz in a round step
+// (1, 2, 2.5 or 5 times a power of ten MHz) covering the range. False
+// (count 0) where the grid needs more than MAX_SWEEP_POINTS, a point lies
+// above served_to_mhz or its resistance is not a positive number
+// (unserved_mhz says where), or the solver cannot take a point.
+bool sweep_probe(SolverWorkspace& workspace, const CanShape& shape, const ProbePlace& probe,
+                 double mesh_mhz, double low_mhz, double high_mhz, double served_to_mhz,
+                 double work_budget_mi, S11Sweep& sweep);
 
 }  // namespace cwcalc

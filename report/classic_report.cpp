@@ -14,7 +14,7 @@ void print_can_lines(Sink& out, const Design& design, CanLines style) {
     // Where the classic report prints nan, the options form says why.
     const bool no_guide = in_words && can.mode == Mode::too_narrow;
     put(out, "Waveguide diameter: %lf mm (%lf in)\n", can.diameter_mm, can.diameter_in);
-    const Can& m = design.measured;
+    const CanMeasures& m = design.measured;
     if (in_words && m.measured != Measured::inner) {
         put(out, "Measured: %s %.2f mm, wall %.2f mm%s: inner = %s - 2 walls\n",
             m.measured == Measured::outer ? "outer diameter" : "outer circumference", m.measured_mm,

@@ -338,7 +338,7 @@ std::array<Paragraph, PARAGRAPHS> words_of(const Design& design, const Layout& l
     put_probe_reason(s, design, " ");
     put(s, ".");
     s = text(5);
-    put(s, "Verdict: %s; hole %.1f mm%s", verdict_in_words(verdict_of(can)), l.hole_mm,
+    put(s, "Verdict: %s; hole %.1f mm%s", verdict_in_words(design.verdict), l.hole_mm,
         l.pilot ? " (pilot: drill it out to fit the socket)" : "");
     s = text(6);
     put(s, "The can must be at least %.2f mm long.", design.length.min_length_mm);

@@ -454,7 +454,7 @@ void print_json_report(Sink& out, const Design& design) {
     // The verdict in words, as the text prints it, lines joined by \n.
     std::array<char, 1024> verdict{};
     Sink words = buffer_sink(verdict.data(), verdict.size());
-    put_verdict(words, can, "\n");
+    put_verdict(words, design, "\n");
     json_string(json, "verdict", verdict.data(), words.length);
     print_recommended(json, design);
     json_number_pair(json, "single_mode_diameter_mm", can.single_mode_min_mm,

@@ -483,8 +483,7 @@ void print_min_length(Sink& out, const Design& design) {
                 "  TM01 is cut off, but its field from the probe falls 20 dB only over %.2f mm;\n"
                 "  3/4 guide wavelength (%.2f mm) would leave it %.1f dB down at the open end.\n",
                 l.min_length_mm, l.min_length_mm / MM_PER_INCH, l.tm01_20db_length_mm,
-                design.can.min_can_length_mm,
-                tm01_fall_db(design.can, design.can.guide_wavelength_mm / 2.0));
+                design.can.min_can_length_mm, l.tm01_at_three_quarter_guide_db);
             break;
     }
 }
@@ -541,7 +540,7 @@ void print_given_length(Sink& out, const Design& design) {
 void print_builder_block(Sink& out, const Design& design) {
     const CanFigures& can = design.can;
     put(out, "\nVerdict: ");
-    put_verdict(out, can, "\n  ");
+    put_verdict(out, design, "\n  ");
     put(out, "\n");
     if (design.recommended) {
         put_drill_line(out, *design.recommended);
@@ -785,9 +784,10 @@ void put_given_length(Sink& out, const Design& design, const char* line_break) {
     put(out, "; at least %.2f mm will do.", l.min_length_mm);
 }
 
-void put_verdict(Sink& out, const CanFigures& can, const char* line_break) {
+void put_verdict(Sink& out, const Design& design, const char* line_break) {
     const char* br = line_break;
-    switch (verdict_of(can)) {
+    const CanFigures& can = design.can;
+    switch (design.verdict) {
         case Verdict::too_narrow:
             put(out, "too narrow: the can does not carry ");
             put_mhz(out, can.frequency_mhz);
@@ -798,7 +798,7 @@ void put_verdict(Sink& out, const CanFigures& can, const char* line_break) {
                 "single mode, near the TE11 cutoff: a poor can for this frequency;%sthe probe "
                 "position moves %.2f mm per mm of diameter, so small dents and%stape errors "
                 "matter. A can from %.2f mm is clear of the cutoff.",
-                br, can.probe_shift_mm_per_diameter_mm, br, recommended_min_mm(can.frequency_mhz));
+                br, can.probe_shift_mm_per_diameter_mm, br, design.recommended_min_mm);
             break;
         case Verdict::single:
             put(out, "single mode: only TE11 propagates, as it should.");
@@ -809,7 +809,7 @@ void put_verdict(Sink& out, const CanFigures& can, const char* line_break) {
                 "probe falls 20 dB only over %.2f mm, more than a guide%swavelength, so it "
                 "reaches the open end and squints the beam.%sA can narrower than %.2f mm is "
                 "clear of the TM01 cutoff.",
-                br, tm01_20db_length_mm(can), br, br, recommended_max_mm(can.frequency_mhz));
+                br, design.length.tm01_20db_length_mm, br, br, design.recommended_max_mm);
             break;
         case Verdict::multimode:
             put(out,

@@ -9,6 +9,7 @@
 #include "numeric/reflection.h"
 #include "report/sink.h"
 #include "report/version.h"
+#include "report/words.h"
 
 namespace cwcalc {
 
@@ -51,7 +52,12 @@ void print_touchstone(Sink& out, const char* comment, const ImpedancePoint* poin
     }
 }
 
-void print_s1p(Sink& out, const Design& design, const S11Sweep& sweep) {
+void print_s1p(Sink& out, const Design& design) {
+    if (!design.sweep || !design.recommended) {
+        return;
+    }
+    const S11Sweep& sweep = *design.sweep;
+    const RecommendedProbe& probe = *design.recommended;
     std::array<char, 1024> comment{};
     Sink words = buffer_sink(comment.data(), comment.size() - 1);
     const Solution& s = design.solution;
@@ -60,8 +66,12 @@ void print_s1p(Sink& out, const Design& design, const S11Sweep& sweep) {
     put(words, "can: %.2f mm inside, wall %.2f mm, %.2f mm from back to open end%s\n",
         design.can.diameter_mm, design.measured.wall_mm, s.length_mm,
         s.length_given ? "" : " (whole half guide wavelengths)");
-    put(words, "probe: %.2f mm from the back, %.2f mm long, wire %.2f mm\n", s.probe.to_back_mm,
-        s.probe.length_mm, s.probe.diameter_mm);
+    // The probe swept is the one to drill, with the report's decimals.
+    put(words, "probe: %.*f mm from the back, %.*f mm long, wire %.2f mm\n", probe.decimals,
+        probe.to_back_mm, probe.decimals, probe.length_mm, design.placed.diameter_mm);
+    put(words, "the probe to drill: ");
+    put_probe_reason(words, design, " ");
+    put(words, "\n");
     put(words,
         "model error against full-wave: resistance within %.0f %%, S11 within %.1f dB where\n"
         "the can matches; far off near the TE11 cutoff\n",

@@ -37,8 +37,9 @@ double angle_deg(double y, double x);
 void print_touchstone(Sink& out, const char* comment, const ImpedancePoint* points,
                       std::size_t count);
 
-// The solved can's S11 sweep as a Touchstone file, its comment naming the
-// program, the can, the probe and the model with its measured error.
-void print_s1p(Sink& out, const Design& design, const S11Sweep& sweep);
+// The design's S11 sweep of the probe to drill as a Touchstone file, its
+// comment naming the program, the can, the probe and why it is the one to
+// drill, and the model with its measured error; nothing without a sweep.
+void print_s1p(Sink& out, const Design& design);
 
 }  // namespace cwcalc

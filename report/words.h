@@ -34,7 +34,7 @@ void put_mhz(Sink& out, double mhz);
 
 // The verdict on the can in words: whether it carries the frequency and
 // how far it stands from each cutoff, lines joined by line_break.
-void put_verdict(Sink& out, const CanFigures& can, const char* line_break);
+void put_verdict(Sink& out, const Design& design, const char* line_break);
 
 // The radiation model's measured error in words (the moment method's when
 // solved, else what the open-end model leaves out), lines joined by

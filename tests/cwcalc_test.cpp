@@ -1976,6 +1976,42 @@ TEST(Solved, TheS11FileSpansTheBandInTouchstoneForm) {
     EXPECT_NEAR(bare.back().mhz, 2687.0, 1e-9);
 }
 
+TEST(Solved, TheS11FileSweepsTheProbeToDrill) {
+    // With a match or a channel set asked for, the file is the probe the
+    // report says to drill: the same points as the builder placing that
+    // probe, and its comment names which probe it is.
+    struct Case {
+        std::vector<std::string> args;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {{"--match", "90", "6"}, "! the probe to drill: the match to 50 ohm at channel 6"},
+        {{"--channels=1,6,11", "90", "6"},
+         "! the probe to drill: one probe for channels 1, 6 and 11"},
+    };
+    const std::regex drill(
+        R"(Drill the hole ([0-9.]+) mm from the inner face of the back; cut the probe to ([0-9.]+) mm)");
+    const auto data_of = [](const std::string& file) { return file.substr(file.find("\n#")); };
+    for (const Case& c : cases) {
+        const Outcome report = run(c.args);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(report.out, m, drill)) << report.out;
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "--s1p=-");
+        const Outcome swept = run(args);
+        ASSERT_EQ(swept.status, 0) << swept.err;
+        EXPECT_NE(swept.out.find("! probe: " + m[1].str() + " mm from the back, " + m[2].str() +
+                                 " mm long, wire 1.00 mm\n"),
+                  std::string::npos)
+            << swept.out.substr(0, 400);
+        EXPECT_NE(swept.out.find(c.reason), std::string::npos) << swept.out.substr(0, 400);
+        const Outcome placed = run({"--s1p=-", "--probe-position=" + m[1].str(),
+                                    "--probe-length=" + m[2].str(), "90", "6"});
+        ASSERT_EQ(placed.status, 0) << placed.err;
+        EXPECT_EQ(data_of(swept.out), data_of(placed.out)) << c.args.front();
+    }
+}
+
 TEST(Solved, TheS11FilesPhaseTurnsSmoothly) {
     // Every point on one mesh: no phase step more than 1.5 times the larger
     // of its neighbours' (a mesh that changed between points put a step of
