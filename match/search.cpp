@@ -1,33 +1,20 @@
-// The probe's match, searched over the probe's place and length in the can
-// solved by the moment method: Levenberg-Marquardt on the reflection
-// coefficient at one frequency, a model of the band (the impedance at its
-// lowest, middle and highest frequency and its derivatives) for a set of
-// channels, and the S11 swept over a set of frequencies.
-#include "match/match.h"
+// The probe's match at one frequency, searched over the probe's place and
+// length in the can solved by the moment method: Levenberg-Marquardt on the
+// reflection coefficient from starts about the classic placement, first
+// with a coarse wire and then the full one, and of the matches reached the
+// one nearest a guide quarter-wavelength from the back.
+#include "match/search.h"
 
 #include <array>
 #include <cmath>
 #include <cstddef>
 
+#include "match/match.h"
 #include "numeric/maths.h"
 #include "numeric/reflection.h"
 #include "waveguide/waveguide.h"
 
 namespace cwcalc {
-namespace {
-
-// The search box for the probe in a can at a frequency.
-struct SearchBox {
-    double z_low;
-    double z_high;
-    double h_low;
-    double h_high;
-    double z_start;
-    double h_start;
-    double lambda_mm;
-    double guide_mm;   // TE11's guide wavelength (the free-space one at or below cutoff)
-    double z_quarter;  // a quarter of it from the back: the classic position
-};
 
 bool search_box(const CanShape& shape, double frequency_mhz, SearchBox& box) {
     const double lambda = C_MM_MHZ / frequency_mhz;
@@ -58,6 +45,8 @@ double reflection_of(Complex zin) {
     return norm_squared(reflection_coefficient(zin));
 }
 
+namespace {
+
 // A probe tried by the search: its place, reflection coefficient at 50
 // ohm and |S11|^2 (2 where it does not solve).
 struct Trial {
@@ -76,9 +65,6 @@ constexpr double COARSE_WIRE_FACTOR = 1.0;
 
 // Where the coarse stage may stop: S11 -30 dB.
 constexpr double COARSE_ENOUGH = 1e-3;
-
-// The step of the difference quotients, mm.
-constexpr double DIFFERENCE_MM = 0.2;
 
 struct Search {
     SolverWorkspace& ws;
@@ -238,10 +224,6 @@ constexpr int FULL_TRIALS = 10;
 // wire's a coarse S11 may be (its impedance is within 7 %).
 constexpr int FULL_STAGES = 3;
 constexpr double COARSE_SLACK_DB = 6.0;
-
-// The full-wire solves a search at one frequency costs, typically (the
-// coarse wire's counted at its share): for the estimates of work.
-constexpr double TYPICAL_SEARCH_DRIVES = 30.0;
 
 // A typical stage from one start, in full-wire solves.
 constexpr double STAGE_DRIVES = 8.0;
@@ -403,22 +385,6 @@ ProbeMatch best_probe(SolverWorkspace& ws, const SearchBox& box, double diameter
     return chosen(p, box);
 }
 
-// The impedance at f from its values at three frequencies (Lagrange's
-// quadratic through them, each part).
-Complex quadratic(const std::array<double, 3>& f, const std::array<Complex, 3>& z, double x) {
-    Complex sum{0.0, 0.0};
-    for (std::size_t i = 0; i < 3; ++i) {
-        double weight = 1.0;
-        for (std::size_t j = 0; j < 3; ++j) {
-            if (j != i) {
-                weight *= (x - f[j]) / (f[i] - f[j]);
-            }
-        }
-        sum += weight * z[i];
-    }
-    return sum;
-}
-
 }  // namespace
 
 ProbeMatch match_probe(SolverWorkspace& workspace, const CanShape& shape, double diameter_mm,
@@ -429,339 +395,6 @@ ProbeMatch match_probe(SolverWorkspace& workspace, const CanShape& shape, double
         return {false, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
     }
     return best_probe(workspace, box, diameter_mm, limit_mi);
-}
-
-namespace {
-
-// The impedance of probes near (z0, h0) at the lowest, middle and highest
-// frequency of a set: its values there and its derivatives in position and
-// length by differences, each frequency's prepared in turn.
-struct BandModel {
-    double z0;
-    double h0;
-    std::array<Complex, 3> z;
-    std::array<Complex, 3> per_z;
-    std::array<Complex, 3> per_h;
-};
-
-bool band_model(SolverWorkspace& ws, const CanShape& shape, const SearchBox& box,
-                const std::array<double, 3>& band, double z0, double h0, double diameter_mm,
-                BandModel& out) {
-    out.z0 = z0;
-    out.h0 = h0;
-    const double dz = z0 + DIFFERENCE_MM <= box.z_high ? DIFFERENCE_MM : -DIFFERENCE_MM;
-    const double dh = h0 + DIFFERENCE_MM <= box.h_high ? DIFFERENCE_MM : -DIFFERENCE_MM;
-    for (std::size_t b = 0; b < 3; ++b) {
-        if (!prepare_can(ws, shape, band[b])) {
-            return false;
-        }
-        const Complex here = probe_impedance_ohm(ws, {z0, h0, diameter_mm});
-        const Complex moved = probe_impedance_ohm(ws, {z0 + dz, h0, diameter_mm});
-        const Complex longer = probe_impedance_ohm(ws, {z0, h0 + dh, diameter_mm});
-        if (!(here.re == here.re) || !(moved.re == moved.re) || !(longer.re == longer.re)) {
-            return false;
-        }
-        out.z[b] = here;
-        out.per_z[b] = (moved - here) / dz;
-        out.per_h[b] = (longer - here) / dh;
-    }
-    return true;
-}
-
-// The worst |S11|^2 over the frequencies of the probe at (z, h) by the
-// model: each band frequency's impedance to first order in the move, the
-// others' by the quadratic through the three.
-double model_worst(const BandModel& m, const std::array<double, 3>& band,
-                   const double* frequencies_mhz, int count, double z, double h) {
-    std::array<Complex, 3> moved{};
-    for (std::size_t b = 0; b < 3; ++b) {
-        moved[b] = m.z[b] + (z - m.z0) * m.per_z[b] + (h - m.h0) * m.per_h[b];
-    }
-    double worst = 0.0;
-    for (int f = 0; f < count; ++f) {
-        const double r = reflection_of(quadratic(band, moved, frequencies_mhz[f]));
-        worst = r > worst ? r : worst;
-    }
-    return worst;
-}
-
-// The place within radius_mm of the model's centre (and within the box)
-// where the model's worst |S11|^2 is least: a compass search down to half
-// the match tolerance.
-void model_minimum(const BandModel& m, const std::array<double, 3>& band, const SearchBox& box,
-                   const double* frequencies_mhz, int count, double radius_mm, double& z,
-                   double& h) {
-    z = m.z0;
-    h = m.h0;
-    double best = model_worst(m, band, frequencies_mhz, count, z, h);
-    double step = radius_mm / 2.0;
-    while (step > MATCH_TOLERANCE_MM / 2.0) {
-        bool moved = false;
-        const std::array<std::array<double, 2>, 4> moves{
-            {{step, 0.0}, {-step, 0.0}, {0.0, step}, {0.0, -step}}};
-        for (const auto& move : moves) {
-            const double nz = z + move[0];
-            const double nh = h + move[1];
-            const double away = (nz - m.z0) * (nz - m.z0) + (nh - m.h0) * (nh - m.h0);
-            if (nz < box.z_low || nz > box.z_high || nh < box.h_low || nh > box.h_high ||
-                away > radius_mm * radius_mm) {
-                continue;
-            }
-            const double r = model_worst(m, band, frequencies_mhz, count, nz, nh);
-            if (r < best) {
-                best = r, z = nz, h = nh;
-                moved = true;
-            }
-        }
-        if (!moved) {
-            step /= 2.0;
-        }
-    }
-}
-
-}  // namespace
-
-namespace {
-
-// The full wire's most nodes, for the estimates of work.
-constexpr int WIRE_NODES = MAX_PROBE_SEGMENTS;
-
-// The work of one solve at frequency_mhz (the can prepared, one probe in
-// it), millions of instructions; 0 beyond the size limit.
-double solve_work_mi(const CanShape& shape, double frequency_mhz) {
-    const int n = unknowns_of(shape, frequency_mhz);
-    return n > MAX_UNKNOWNS ? 0.0 : prepare_work_mi(n) + drive_work_mi(n, WIRE_NODES);
-}
-
-// The work of one model of the band: each of its frequencies prepared and
-// three probes solved there.
-double band_work_mi(const CanShape& shape, const std::array<double, 3>& band) {
-    double work = 0.0;
-    for (const double f : band) {
-        const int n = unknowns_of(shape, f);
-        work += n > MAX_UNKNOWNS ? 0.0 : prepare_work_mi(n) + 3.0 * drive_work_mi(n, WIRE_NODES);
-    }
-    return work;
-}
-
-// From the match at the middle of the set, steps to the least worst S11 of
-// the set's model, each taken where the model made anew there agrees it is
-// better, else tried again half as far; false where a band frequency does
-// not solve.
-// A model made anew is paid for only while the workspace's work stays
-// below limit_mi.
-bool improve_over(SolverWorkspace& ws, const CanShape& shape, const SearchBox& box,
-                  const std::array<double, 3>& band, const double* frequencies_mhz, int count,
-                  double diameter_mm, double limit_mi, double& z, double& h) {
-    const double model_mi = band_work_mi(shape, band);
-    if (ws.work_mi + model_mi > limit_mi) {
-        return true;
-    }
-    BandModel best{};
-    if (!band_model(ws, shape, box, band, z, h, diameter_mm, best)) {
-        return false;
-    }
-    double best_worst = model_worst(best, band, frequencies_mhz, count, z, h);
-    double radius = box.lambda_mm / 40.0;
-    for (int round = 0;
-         round < 6 && radius > MATCH_TOLERANCE_MM && ws.work_mi + model_mi <= limit_mi; ++round) {
-        double nz = z;
-        double nh = h;
-        model_minimum(best, band, box, frequencies_mhz, count, radius, nz, nh);
-        if (std::fabs(nz - z) < MATCH_TOLERANCE_MM && std::fabs(nh - h) < MATCH_TOLERANCE_MM) {
-            break;
-        }
-        BandModel next{};
-        if (!band_model(ws, shape, box, band, nz, nh, diameter_mm, next)) {
-            return false;
-        }
-        const double worst = model_worst(next, band, frequencies_mhz, count, nz, nh);
-        if (worst < best_worst) {
-            best = next, best_worst = worst, z = nz, h = nh;
-        } else {
-            radius /= 2.0;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
-double match_work_mi(const CanShape& shape, double frequency_mhz) {
-    const int n = unknowns_of(shape, frequency_mhz);
-    return n > MAX_UNKNOWNS
-               ? 0.0
-               : prepare_work_mi(n) + TYPICAL_SEARCH_DRIVES * drive_work_mi(n, WIRE_NODES);
-}
-
-double match_over_work_mi(const CanShape& shape, const double* frequencies_mhz, int count) {
-    double low = frequencies_mhz[0];
-    double high = frequencies_mhz[0];
-    double work = 0.0;
-    for (int f = 0; f < count; ++f) {
-        low = frequencies_mhz[f] < low ? frequencies_mhz[f] : low;
-        high = frequencies_mhz[f] > high ? frequencies_mhz[f] : high;
-        work += solve_work_mi(shape, frequencies_mhz[f]);
-    }
-    const double middle = (low + high) / 2.0;
-    return work + match_work_mi(shape, middle) + band_work_mi(shape, {low, middle, high});
-}
-
-ProbeMatch match_probe_over(SolverWorkspace& workspace, const CanShape& shape, double diameter_mm,
-                            const double* frequencies_mhz, int count, double* s11_db,
-                            double work_budget_mi) {
-    const ProbeMatch none{false, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
-    if (count < 1 || count > MAX_FREQUENCIES) {
-        return none;
-    }
-    double low = frequencies_mhz[0];
-    double high = frequencies_mhz[0];
-    double final_mi = 0.0;
-    for (int f = 0; f < count; ++f) {
-        low = frequencies_mhz[f] < low ? frequencies_mhz[f] : low;
-        high = frequencies_mhz[f] > high ? frequencies_mhz[f] : high;
-        final_mi += solve_work_mi(shape, frequencies_mhz[f]);
-    }
-    const double middle = (low + high) / 2.0;
-    // The search at the middle and each frequency's solve must fit; the
-    // band's models are made while what is left allows.
-    const double limit_mi = workspace.work_mi + work_budget_mi;
-    if (workspace.work_mi + match_work_mi(shape, middle) + final_mi > limit_mi) {
-        ProbeMatch over = none;
-        over.over_budget = true;
-        return over;
-    }
-    SearchBox box{};
-    const ProbeMatch centre =
-        match_probe(workspace, shape, diameter_mm, middle, limit_mi - final_mi - workspace.work_mi);
-    if (!centre.found || !search_box(shape, middle, box)) {
-        return none;
-    }
-    if (workspace.work_mi + final_mi > limit_mi) {
-        ProbeMatch over = none;
-        over.over_budget = true;
-        return over;
-    }
-    double z = centre.to_back_mm;
-    double h = centre.length_mm;
-    if (high - low > 1e-6 * middle &&
-        !improve_over(workspace, shape, box, {low, middle, high}, frequencies_mhz, count,
-                      diameter_mm, limit_mi - final_mi, z, h)) {
-        return none;
-    }
-    // Each frequency solved for the chosen probe.
-    double worst_db = -1e300;
-    for (int f = 0; f < count; ++f) {
-        if (!prepare_can(workspace, shape, frequencies_mhz[f])) {
-            return none;
-        }
-        const double r = reflection_of(probe_impedance_ohm(workspace, {z, h, diameter_mm}));
-        if (r > 1.5) {
-            return none;
-        }
-        s11_db[f] = db_of_power(r);
-        worst_db = s11_db[f] > worst_db ? s11_db[f] : worst_db;
-    }
-    return {true, z, h, worst_db};
-}
-
-// The coarsest mesh a sweep's point is solved on, segments per wavelength
-// (mesh_mhz's mesh a third above mesh_mhz).
-constexpr double MIN_SWEEP_DENSITY = 0.75 * SEGMENTS_PER_WAVELENGTH;
-
-bool s11_sweep(SolverWorkspace& workspace, const CanShape& shape, const ProbePlace& probe,
-               const double* frequencies_mhz, int count, double* s11_db, Complex* impedance_ohm,
-               double mesh_mhz) {
-    if (count < 0 || count > MAX_FREQUENCIES || !(mesh_mhz > 0.0)) {
-        return false;
-    }
-    bool all = true;
-    for (int f = 0; f < count; ++f) {
-        // mesh_mhz's mesh and wire: its density in wavelengths scaled.
-        const double density = SEGMENTS_PER_WAVELENGTH * mesh_mhz / frequencies_mhz[f];
-        Complex z{NOT_A_NUMBER, NOT_A_NUMBER};
-        if (density >= MIN_SWEEP_DENSITY &&
-            prepare_can(workspace, shape, frequencies_mhz[f], density)) {
-            z = probe_impedance_ohm(workspace, probe);
-        }
-        all = all && z.re == z.re;
-        s11_db[f] = z.re == z.re ? s11_db_of(z) : NOT_A_NUMBER;
-        if (impedance_ohm != nullptr) {
-            impedance_ohm[f] = z;
-        }
-    }
-    return all;
-}
-
-double sweep_point_work_mi(const CanShape& shape, double mesh_mhz) {
-    const int n = unknowns_of(shape, mesh_mhz);
-    if (n < 1 || n > MAX_UNKNOWNS) {
-        return 0.0;
-    }
-    return prepare_work_mi(n) + drive_work_mi(n, MAX_PROBE_SEGMENTS);
-}
-
-bool sweep_probe(SolverWorkspace& workspace, const CanShape& shape, const ProbePlace& probe,
-                 double mesh_mhz, double low_mhz, double high_mhz, double served_to_mhz,
-                 double work_budget_mi, S11Sweep& sweep) {
-    sweep.count = 0;
-    sweep.unserved_mhz = NOT_A_NUMBER;
-    const double point_mi = sweep_point_work_mi(shape, mesh_mhz);
-    if (!(point_mi > 0.0)) {
-        return false;
-    }
-    // As many points as the budget leaves, at least the fewest; one more
-    // than the steps across the range, as the grid may overhang it.
-    const double fit = work_budget_mi / point_mi - 1.0;
-    auto points = static_cast<double>(SWEEP_POINTS);
-    points = fit < points ? fit : points;
-    points = points > static_cast<double>(MIN_SWEEP_POINTS) ? points
-                                                            : static_cast<double>(MIN_SWEEP_POINTS);
-    // A round step at least the range over the points, and the grid through
-    // mesh_mhz covering the range.
-    const double least_mhz = (high_mhz - low_mhz) / (floor_of(points) - 1.0);
-    double decade = 1e-3;
-    while (decade * 10.0 <= least_mhz) {
-        decade *= 10.0;
-    }
-    double step_mhz = decade * 10.0;
-    for (const double nice : {1.0, 2.0, 2.5, 5.0}) {
-        if (decade * nice >= least_mhz && decade * nice < step_mhz) {
-            // cppcheck-suppress useStlAlgorithm
-            step_mhz = decade * nice;
-        }
-    }
-    // Where the round step leaves fewer than the fewest points, the exact
-    // one.
-    step_mhz = (high_mhz - low_mhz) / step_mhz + 1.0 < static_cast<double>(MIN_SWEEP_POINTS)
-                   ? least_mhz
-                   : step_mhz;
-    const double below = -floor_of((low_mhz - mesh_mhz) / step_mhz + 1e-9);
-    const double above = -floor_of((mesh_mhz - high_mhz) / step_mhz + 1e-9);
-    const auto count = static_cast<std::size_t>(below + above) + 1;
-    if (count > MAX_SWEEP_POINTS) {
-        return false;
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        sweep.frequency_mhz[i] = mesh_mhz + (static_cast<double>(i) - below) * step_mhz;
-        if (!(sweep.frequency_mhz[i] <= served_to_mhz)) {
-            sweep.unserved_mhz = sweep.frequency_mhz[i];
-            return false;
-        }
-    }
-    const bool swept =
-        s11_sweep(workspace, shape, probe, sweep.frequency_mhz.data(), static_cast<int>(count),
-                  sweep.s11_db.data(), sweep.impedance_ohm.data(), mesh_mhz);
-    for (std::size_t i = 0; i < count && swept; ++i) {
-        const double resistance_ohm = sweep.impedance_ohm[i].re;
-        if (!(resistance_ohm > 0.0) || !std::isfinite(resistance_ohm) ||
-            !std::isfinite(sweep.impedance_ohm[i].im)) {
-            sweep.unserved_mhz = sweep.frequency_mhz[i];
-            return false;
-        }
-    }
-    sweep.count = swept ? count : 0;
-    return swept;
 }
 
 }  // namespace cwcalc
