@@ -167,15 +167,11 @@ ProbeMatch match_probe_over(SolverWorkspace& workspace, const CanShape& shape, d
     if (count < 1 || count > MAX_FREQUENCIES) {
         return none;
     }
-    double low = frequencies_mhz[0];
-    double high = frequencies_mhz[0];
-    double final_mi = 0.0;
-    for (int f = 0; f < count; ++f) {
-        low = frequencies_mhz[f] < low ? frequencies_mhz[f] : low;
-        high = frequencies_mhz[f] > high ? frequencies_mhz[f] : high;
-        final_mi += solve_work_mi(shape, frequencies_mhz[f]);
-    }
-    const double middle = (low + high) / 2.0;
+    const ChannelSpan span = channel_span(shape, frequencies_mhz, count);
+    const double low = span.low_mhz;
+    const double middle = span.middle_mhz;
+    const double high = span.high_mhz;
+    const double final_mi = span.solves_mi;
     // The search at the middle and each frequency's solve must fit; the
     // band's models are made while what is left allows.
     const double limit_mi = workspace.work_mi + work_budget_mi;

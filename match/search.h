@@ -46,4 +46,17 @@ double solve_work_mi(const CanShape& shape, double frequency_mhz);
 // the size limit counts 0.
 double band_work_mi(const CanShape& shape, const std::array<double, 3>& band);
 
+// A set of channels' frequencies as the plan searches them: the lowest,
+// the middle and the highest, MHz, and the work of one solve at each,
+// millions of instructions.
+struct ChannelSpan {
+    double low_mhz;
+    double middle_mhz;
+    double high_mhz;
+    double solves_mi;
+};
+
+// The span of count >= 1 frequencies_mhz.
+ChannelSpan channel_span(const CanShape& shape, const double* frequencies_mhz, int count);
+
 }  // namespace cwcalc

@@ -40,7 +40,7 @@ double match_work_mi(const CanShape& shape, double frequency_mhz) {
                : prepare_work_mi(n) + TYPICAL_SEARCH_DRIVES * drive_work_mi(n, WIRE_NODES);
 }
 
-double match_over_work_mi(const CanShape& shape, const double* frequencies_mhz, int count) {
+ChannelSpan channel_span(const CanShape& shape, const double* frequencies_mhz, int count) {
     double low = frequencies_mhz[0];
     double high = frequencies_mhz[0];
     double work = 0.0;
@@ -49,8 +49,13 @@ double match_over_work_mi(const CanShape& shape, const double* frequencies_mhz, 
         high = frequencies_mhz[f] > high ? frequencies_mhz[f] : high;
         work += solve_work_mi(shape, frequencies_mhz[f]);
     }
-    const double middle = (low + high) / 2.0;
-    return work + match_work_mi(shape, middle) + band_work_mi(shape, {low, middle, high});
+    return {low, (low + high) / 2.0, high, work};
+}
+
+double match_over_work_mi(const CanShape& shape, const double* frequencies_mhz, int count) {
+    const ChannelSpan span = channel_span(shape, frequencies_mhz, count);
+    return span.solves_mi + match_work_mi(shape, span.middle_mhz) +
+           band_work_mi(shape, {span.low_mhz, span.middle_mhz, span.high_mhz});
 }
 
 double sweep_point_work_mi(const CanShape& shape, double mesh_mhz) {

@@ -8,6 +8,7 @@
 
 #include "numeric/bessel_jn.h"
 #include "numeric/gauss_legendre.h"
+#include "numeric/integral.h"
 #include "numeric/linear.h"
 #include "numeric/maths.h"
 #include "numeric/phasor.h"
@@ -248,12 +249,8 @@ std::array<std::array<Complex, 2>, 2> segment_pair(double p0, double q0, double 
             const double t = (pan + at(rule.x, io)) / panels;
             const double w = at(rule.w, io) / panels * l;
             const double x = p0 + t * l;
-            const double u1 = q0 - x;
-            const double u2 = q1 - x;
-            const double as = arcsinh(u2 / r) - arcsinh(u1 / r);
-            const double sq = std::sqrt(u2 * u2 + r * r) - std::sqrt(u1 * u1 + r * r);
-            std::array<Complex, 2> inner{{{((q1 - x) * as - sq) / l / (4.0 * PI), 0.0},
-                                          {((x - q0) * as + sq) / l / (4.0 * PI), 0.0}}};
+            const std::array<double, 2> exact = static_line_integrals(x, q0, q1, l, r);
+            std::array<Complex, 2> inner{{{exact[0], 0.0}, {exact[1], 0.0}}};
             for (int is = 0; is < COUPLING_POINTS; ++is) {
                 const double ts = at(rule.x, is);
                 const double xs = q0 + ts * l;

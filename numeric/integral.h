@@ -1,10 +1,14 @@
 // Integrals of smooth functions over an interval, by panels of
-// Gauss-Legendre quadrature (the 16-point rule of gauss_legendre.h).
+// Gauss-Legendre quadrature (the 16-point rule of gauss_legendre.h), and
+// the one singular integral the thin-wire kernel takes in closed form.
 #pragma once
 
+#include <array>
+#include <cmath>
 #include <cstddef>
 
 #include "numeric/gauss_legendre.h"
+#include "numeric/maths.h"
 
 namespace cwcalc {
 
@@ -25,6 +29,18 @@ double integral_of(F f, double a, double b, int panels) {
         }
     }
     return sum;
+}
+
+// int_q0^q1 N(x') / (4 pi R) dx' with R = sqrt((x - x')^2 + r^2), exactly,
+// for the two linear functions of the segment [q0, q1] of length l:
+// N_0 = (q1 - x') / l and N_1 = (x' - q0) / l. r > 0, l > 0.
+inline std::array<double, 2> static_line_integrals(double x, double q0, double q1, double l,
+                                                   double r) {
+    const double u1 = q0 - x;
+    const double u2 = q1 - x;
+    const double as = arcsinh(u2 / r) - arcsinh(u1 / r);
+    const double sq = std::sqrt(u2 * u2 + r * r) - std::sqrt(u1 * u1 + r * r);
+    return {((q1 - x) * as - sq) / l / (4.0 * PI), ((x - q0) * as + sq) / l / (4.0 * PI)};
 }
 
 }  // namespace cwcalc

@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "numeric/gauss_legendre.h"
+#include "numeric/integral.h"
 #include "numeric/linear.h"
 #include "numeric/maths.h"
 #include "numeric/phasor.h"
@@ -108,12 +109,8 @@ std::array<std::array<Complex, 2>, 2> wire_pair(double p0, double q0, double l, 
         const double x = p0 + X[io] * l;
         // int N_b / (4 pi R) exactly, N_0 = (q1 - x') / l, N_1 = (x' - q0) / l;
         // the rest, (e^{-jkR} - 1) / (4 pi R), is smooth.
-        const double u1 = q0 - x;
-        const double u2 = q1 - x;
-        const double as = arcsinh(u2 / r) - arcsinh(u1 / r);
-        const double sq = std::sqrt(u2 * u2 + r * r) - std::sqrt(u1 * u1 + r * r);
-        std::array<Complex, 2> inner{{{((q1 - x) * as - sq) / l / (4.0 * PI), 0.0},
-                                      {((x - q0) * as + sq) / l / (4.0 * PI), 0.0}}};
+        const std::array<double, 2> exact = static_line_integrals(x, q0, q1, l, r);
+        std::array<Complex, 2> inner{{{exact[0], 0.0}, {exact[1], 0.0}}};
         for (std::size_t is = 0; is < 4; ++is) {
             const double xs = q0 + X[is] * l;
             const double dist = std::sqrt((x - xs) * (x - xs) + r * r);
