@@ -230,6 +230,17 @@ TEST_P(ReferenceCans, NearTheFullWaveImpedance) {
     EXPECT_NEAR(z.im, c.x_ohm, c.diameter_mm == 83.0 ? 7.5 : 6.0);
 }
 
+// The series with the gap's drive on a wire of 12 and of 16 segments
+// agrees within 0.6 ohm.
+void expect_settles_in_segments(const ReferenceCan& c, ModalSettings gap) {
+    gap.segments = 12;
+    const Complex twelve = solve(c, gap).impedance_ohm;
+    gap.segments = 16;
+    const Complex sixteen = solve(c, gap).impedance_ohm;
+    EXPECT_NEAR(twelve.re, sixteen.re, 0.6) << c.diameter_mm << " mm, gap " << gap.gap_mm;
+    EXPECT_NEAR(twelve.im, sixteen.im, 0.6) << c.diameter_mm << " mm, gap " << gap.gap_mm;
+}
+
 TEST(ModalProbe, AGapAsWideAsTheFullWaveRunsRaisesTheReactance) {
     // The full-wave runs drive the probe across a 1 mm gap at the wall (a
     // coax feed through the wall gives the same within 1 ohm). The same
@@ -249,12 +260,7 @@ TEST(ModalProbe, AGapAsWideAsTheFullWaveRunsRaisesTheReactance) {
         EXPECT_NEAR(wide.re, c.r_ohm, 0.1 * c.r_ohm) << c.diameter_mm;
         EXPECT_NEAR(wide.im, c.x_ohm, 4.0) << c.diameter_mm;
         if (i == 1) {
-            gap.segments = 12;
-            const Complex twelve = solve(c, gap).impedance_ohm;
-            gap.segments = 16;
-            const Complex sixteen = solve(c, gap).impedance_ohm;
-            EXPECT_NEAR(twelve.re, sixteen.re, 0.6);
-            EXPECT_NEAR(twelve.im, sixteen.im, 0.6);
+            expect_settles_in_segments(c, gap);
         }
     }
 }
@@ -266,12 +272,7 @@ TEST(ModalProbe, AGapOverSeveralSegmentsSettlesInTheSegments) {
     const ReferenceCan& c = reference::CANS[1];
     ModalSettings gap;
     gap.gap_mm = 4.0;
-    gap.segments = 12;
-    const Complex twelve = solve(c, gap).impedance_ohm;
-    gap.segments = 16;
-    const Complex sixteen = solve(c, gap).impedance_ohm;
-    EXPECT_NEAR(twelve.re, sixteen.re, 0.6);
-    EXPECT_NEAR(twelve.im, sixteen.im, 0.6);
+    expect_settles_in_segments(c, gap);
 }
 
 TEST(ModalProbe, ALongerProbeAsInTheFullWaveRuns) {

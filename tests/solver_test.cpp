@@ -986,18 +986,28 @@ double horn_d0(double mouth_mm, double slant_mm, double mhz, double& hp_e, doubl
     const double A = mouth_mm / 2.0;
     const double kc = CHI_11 / A;
     const int NR = 200, NP = 64;
+    // The mouth's field at the midpoint of ring i and sector j.
+    struct Cell {
+        double r, p, ex, ey;
+        std::complex<double> q;  // the quadratic phase error
+    };
+    auto cell = [&](int i, int j) {
+        const double r = (i + 0.5) * A / NR;
+        const double u = kc * r;
+        const double j1u = std::cyl_bessel_j(1.0, u) / u;
+        const double j1p = 0.5 * (std::cyl_bessel_j(0.0, u) - std::cyl_bessel_j(2.0, u));
+        const double p = (j + 0.5) * 2.0 * M_PI / NP;
+        return Cell{r, p, j1u * std::cos(p) * std::cos(p) + j1p * std::sin(p) * std::sin(p),
+                    (j1u - j1p) * std::cos(p) * std::sin(p),
+                    std::polar(1.0, -k * r * r / (2.0 * slant_mm))};
+    };
     auto field = [&](double theta, double phi) {
         std::complex<double> n = 0.0;
         for (int i = 0; i < NR; ++i) {
-            const double r = (i + 0.5) * A / NR;
-            const double u = kc * r;
-            const double j1u = std::cyl_bessel_j(1.0, u) / u;
-            const double j1p = 0.5 * (std::cyl_bessel_j(0.0, u) - std::cyl_bessel_j(2.0, u));
-            const std::complex<double> q = std::polar(1.0, -k * r * r / (2.0 * slant_mm));
             for (int j = 0; j < NP; ++j) {
-                const double p = (j + 0.5) * 2.0 * M_PI / NP;
-                const double ex = j1u * std::cos(p) * std::cos(p) + j1p * std::sin(p) * std::sin(p);
-                n += ex * q * std::polar(1.0, k * r * std::sin(theta) * std::cos(p - phi)) * r;
+                const Cell c = cell(i, j);
+                n += c.ex * c.q * std::polar(1.0, k * c.r * std::sin(theta) * std::cos(c.p - phi)) *
+                     c.r;
             }
         }
         return std::abs(n) * (1.0 + std::cos(theta)) / 2.0;
@@ -1005,17 +1015,10 @@ double horn_d0(double mouth_mm, double slant_mm, double mhz, double& hp_e, doubl
     double num = 0.0, den = 0.0;
     std::complex<double> sum = 0.0;
     for (int i = 0; i < NR; ++i) {
-        const double r = (i + 0.5) * A / NR;
-        const double u = kc * r;
-        const double j1u = std::cyl_bessel_j(1.0, u) / u;
-        const double j1p = 0.5 * (std::cyl_bessel_j(0.0, u) - std::cyl_bessel_j(2.0, u));
-        const std::complex<double> q = std::polar(1.0, -k * r * r / (2.0 * slant_mm));
         for (int j = 0; j < NP; ++j) {
-            const double p = (j + 0.5) * 2.0 * M_PI / NP;
-            const double ex = j1u * std::cos(p) * std::cos(p) + j1p * std::sin(p) * std::sin(p);
-            const double ey = (j1u - j1p) * std::cos(p) * std::sin(p);
-            sum += ex * q * r;
-            den += (ex * ex + ey * ey) * r;
+            const Cell c = cell(i, j);
+            sum += c.ex * c.q * c.r;
+            den += (c.ex * c.ex + c.ey * c.ey) * c.r;
         }
     }
     num = std::norm(sum);
