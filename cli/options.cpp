@@ -625,7 +625,13 @@ Error read_dish(const Flags& flags, Request& request) {
                        (flags.text[FOCAL] != nullptr ? 1 : 0);
     const ShapeText shape = shape_of(flags);
     if (flags.text[DISH] == nullptr) {
-        return shapes == 0 ? Error{} : refusal(ErrorCode::dish_missing, shape.option, shape.text);
+        if (shapes == 0) {
+            return Error{};
+        }
+        // A depth alone may belong to either kind of dish.
+        return refusal(flags.text[DEPTH] != nullptr && shapes == 1 ? ErrorCode::depth_without_dish
+                                                                   : ErrorCode::dish_missing,
+                       shape.option, shape.text);
     }
     const Value dish = read_length_option_mm(flags.text[DISH], name_of(DISH));
     if (dish.error.code != ErrorCode::none) {

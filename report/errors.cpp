@@ -99,6 +99,8 @@ constexpr std::array<Wording, CODE_COUNT> WORDINGS{{
      ": give the dish's shape too: --fd=RATIO, --depth=LEN or --focal=LEN"},
     {ErrorCode::dish_shape_twice, 2, ": give only one of --fd, --depth and --focal"},
     {ErrorCode::dish_missing, 2, ": the dish's shape needs its diameter too: --dish=LEN"},
+    {ErrorCode::depth_without_dish, 2,
+     ": a depth needs its dish too: --dish=LEN, or --offset-dish=HEIGHTxWIDTH for an offset dish"},
     {ErrorCode::ratio_not_a_number, 2, ": RATIO must be a number such as 0.4"},
     {ErrorCode::f_over_d_out_of_range, 2,
      ": that is f/D {0:2}; f/D must be from {min_f_over_d} to {max_f_over_d}"},

@@ -50,6 +50,7 @@ enum class ErrorCode {
     dish_shape_missing,
     dish_shape_twice,
     dish_missing,
+    depth_without_dish,
     ratio_not_a_number,
     f_over_d_out_of_range,
     f_over_d_all_but_flat,

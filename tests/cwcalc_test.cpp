@@ -1379,6 +1379,9 @@ TEST(Dish, BadDishOptionsAreRefusedWithWhatToGive) {
         {{"--fd=0.4", "90", "6"}, "--fd=0.4: the dish's shape needs its diameter too: --dish=LEN"},
         {{"--focal=240", "90", "6"},
          "--focal=240: the dish's shape needs its diameter too: --dish=LEN"},
+        {{"--depth=50", "90", "6"},
+         "--depth=50: a depth needs its dish too: --dish=LEN, or --offset-dish=HEIGHTxWIDTH for an "
+         "offset dish"},
         {{"--dish=600", "--fd=0", "90", "6"},
          "--fd=0: that is f/D 0.00; f/D must be from 0.2 to 3"},
         {{"--dish=600", "--fd=3.5", "90", "6"},

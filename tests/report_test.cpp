@@ -858,6 +858,13 @@ TEST(Errors, EveryCodeHasItsWordsAndStatus) {
          "0.4",
          {},
          "cwcalc: --fd=0.4: the dish's shape needs its diameter too: --dish=LEN\n"},
+        {ErrorCode::depth_without_dish,
+         2,
+         "depth",
+         "50",
+         {},
+         "cwcalc: --depth=50: a depth needs its dish too: --dish=LEN, or "
+         "--offset-dish=HEIGHTxWIDTH for an offset dish\n"},
         {ErrorCode::ratio_not_a_number,
          2,
          "fd",
