@@ -164,6 +164,7 @@ void print_probe(JsonWriter& json, const Design& design) {
         return;
     }
     json_begin_object(json, "probe", Layout::one_line);
+    json_string(json, "name", solved_probe_name(design));
     json_number(json, "probe_to_back_mm", s.probe.to_back_mm);
     json_number(json, "probe_length_mm", s.probe.length_mm);
     json_number(json, "probe_diameter_mm", s.probe.diameter_mm);

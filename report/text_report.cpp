@@ -216,12 +216,6 @@ void print_plan(Sink& out, const Solution& s, bool predicted) {
     put(out, "\n");
 }
 
-// What the solved probe is: "probe as placed" or "quarter-guide probe".
-const char* solved_probe_name(const Design& design) {
-    const bool given = design.recommended && design.recommended->reason == ProbeReason::given;
-    return given ? "probe as placed" : "quarter-guide probe";
-}
-
 // The whole can solved: gain, beam, match and the probe that matches. Each
 // figure to the place of its measured error (gain 0.1 dB, beams and S11
 // whole units), S11 no deeper than the resistance's error supports.

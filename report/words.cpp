@@ -392,4 +392,9 @@ void put_plan(Sink& out, Band band) {
     put_runs(out, runs_of(plan_channels(band), Covering::every_channel));
 }
 
+const char* solved_probe_name(const Design& design) {
+    const bool given = design.recommended && design.recommended->reason == ProbeReason::given;
+    return given ? "probe as placed" : "quarter-guide probe";
+}
+
 }  // namespace cwcalc

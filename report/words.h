@@ -28,6 +28,10 @@ inline double whole_mm(double mm) {
 // "single mode", "near the TM01 cutoff" or "multimode".
 const char* verdict_in_words(Verdict verdict);
 
+// What the solved probe is: "probe as placed" where the builder placed it,
+// else "quarter-guide probe".
+const char* solved_probe_name(const Design& design);
+
 // Writes a frequency in MHz with the fewest decimals that read back as the
 // same double: 1420.405 as typed, 2437 without decimals.
 void put_mhz(Sink& out, double mhz);

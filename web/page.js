@@ -401,6 +401,9 @@
       badge.className = "badge " + grade;
       badge.textContent = unpredicted ? "Match not predicted" : "Match " + grade + " · S11 " + (says.match ? says.match.s11 : "");
       $("front-to-back").textContent = says.frontToBack === null ? "" : says.frontToBack + " dB";
+      // Which probe the impedance is of: the builder's, or the quarter-guide
+      // start, whichever probe is recommended for drilling.
+      $("match-name").textContent = "The " + json.probe.name + " at 50 Ω";
       $("match").textContent = unpredicted ? (says.notPredicted === null ? "" : says.notPredicted + ".") :
         says.match === null ? "" :
         "impedance " + says.match.impedance + ", S11 " + says.match.s11 + ", VSWR " + says.match.vswr;

@@ -205,6 +205,9 @@ async function solvedCan(browser, page, name, native, screenshots) {
     check(row !== null && said.includes("impedance " + consoleWords(row[1]) + ", S11 " + consoleWords(row[2]) +
       " at 50 ohm (VSWR " + row[3] + ")") && row[3].endsWith(expected.probe.vswr.toFixed(1)),
       name + ": the probe's impedance, S11 and VSWR as the console gives them: " + seen.match);
+    const matchName = await text(page, "#match-name");
+    check(said.includes(" " + matchName.replace(/ at 50 Ω$/, ", ")) && matchName.endsWith(" at 50 Ω"),
+      name + ": the probe whose impedance is shown is named as the console names it: " + matchName);
     // The model named, and its measured error as the console states it.
     const error = seen.model.replace(/^.*? (Against )/, "$1").replace(/\.$/, "");
     check(seen.model.startsWith("Gain, beam and match from a moment-method solution") &&
