@@ -30,15 +30,19 @@ auto& at(A& array, int i) {
 
 double wavenumber_per_mm(double frequency_mhz) { return 2.0 * PI * frequency_mhz / C_MM_MHZ; }
 
-// Jm x, or Jm' x when of_derivative (Jm' = J(m-1) - m Jm / x; J0' = -J1).
+// Jm x, or Jm' x when of_derivative (Jm' = J(m-1) - m Jm / x; J0' = -J1),
+// for x > 0.
 double bessel_value(int m, double x, bool of_derivative) {
-    if (!of_derivative) {
-        return bessel_jn(m, x);
-    }
     if (m == 0) {
-        return -bessel_jn(1, x);
+        double j0 = 0.0;
+        double j1 = 0.0;
+        bessel_j0_j1(x, j0, j1);
+        return of_derivative ? -j1 : j0;
     }
-    return bessel_jn(m - 1, x) - m / x * bessel_jn(m, x);
+    double below = 0.0;
+    double value = 0.0;
+    bessel_jn_pair(m, x, below, value);
+    return of_derivative ? below - m / x * value : value;
 }
 
 // The zero of f between a and b (f(a) and f(b) of opposite signs) by the
@@ -148,9 +152,9 @@ void couplings_of(const Wire& wire, const Rule& rule, double radius, int m, doub
     // int |e|^2 dS = pi eps_m (p^2 - m^2) Jm(p)^2 / 2 (TE), pi eps_m p^2
     // Jm'(p)^2 / 2 (TM); eps_0 = 2.
     const double eps = m == 0 ? 2.0 : 1.0;
-    const double norm =
-        te ? std::sqrt(PI * eps * (p * p - 1.0 * m * m) / 2.0) * std::fabs(bessel_jn(m, p))
-           : std::sqrt(PI * eps / 2.0) * p * std::fabs(bessel_value(m, p, true));
+    const double norm = te ? std::sqrt(PI * eps * (p * p - 1.0 * m * m) / 2.0) *
+                                 std::fabs(bessel_value(m, p, false))
+                           : std::sqrt(PI * eps / 2.0) * p * std::fabs(bessel_value(m, p, true));
     const double kc = p / radius;
     for (int i = 0; i < wire.n; ++i) {
         at(c, i) = 0.0;
@@ -171,8 +175,8 @@ void couplings_of(const Wire& wire, const Rule& rule, double radius, int m, doub
                     continue;
                 }
                 // TE: e_r = m Jm(kc r) / r; TM: e_r = kc Jm'(kc r).
-                const double er =
-                    te ? m / r * bessel_jn(m, kc * r) : kc * bessel_value(m, kc * r, true);
+                const double er = te ? m / r * bessel_value(m, kc * r, false)
+                                     : kc * bessel_value(m, kc * r, true);
                 const double v = at(rule.w, q) / panels * wire.l * er / norm;
                 falling += (1.0 - t) * v;
                 rising += t * v;

@@ -106,15 +106,18 @@ void bessel_j0_j1(double x, double& j0, double& j1) {
         double sum_p = 0.0;
         double sum_q = 0.0;
         double previous = 1e300;
+        const double eighth = 1.0 / (8.0 * ax);
         for (int k = 0; k < 60; ++k) {
             const double magnitude = std::fabs(term);
-            if (magnitude > previous) {
+            // P and Q are near 1 and 1 / (8 x): a term below 1e-18 no
+            // longer shows, and the rest is smaller than it.
+            if (magnitude > previous || magnitude < 1e-18) {
                 break;
             }
             previous = magnitude;
             (k % 2 == 0 ? sum_p : sum_q) += (k % 4 < 2 ? term : -term);
             const double odd = 2.0 * k + 1.0;
-            term *= (mu[n] - odd * odd) / ((k + 1.0) * 8.0 * ax);
+            term *= (mu[n] - odd * odd) * eighth / (k + 1.0);
         }
         p[n] = sum_p;
         q[n] = sum_q;
@@ -173,6 +176,65 @@ double bessel_jn(int order, double x) {
     // better.
     const double scale = std::fabs(j0) > std::fabs(j1) ? j0 / current : j1 / above;
     return sign * at_n * scale;
+}
+
+void bessel_jn_pair(int n, double x, double& below, double& value) {
+    if (n < 1 || !(x >= 0.0)) {
+        below = value = NOT_A_NUMBER;
+        return;
+    }
+    if (x == 0.0) {
+        below = n == 1 ? 1.0 : 0.0;
+        value = 0.0;
+        return;
+    }
+    if (x > n) {
+        // Upward, J(k+1) = 2k/x Jk - J(k-1), is stable while k < x.
+        double previous = 0.0;
+        double current = 0.0;
+        bessel_j0_j1(x, previous, current);
+        for (int k = 1; k < n; ++k) {
+            const double next = 2.0 * k / x * current - previous;
+            previous = current;
+            current = next;
+        }
+        below = previous;
+        value = current;
+        return;
+    }
+    // Downward from an even order well above n (as bessel_jn), two orders a
+    // step, the sum J0 + 2 (J2 + J4 + ...) gathered on the way for the
+    // scale; rescaled before it overflows.
+    const int start = 2 * ((n + static_cast<int>(std::sqrt(40.0 * n)) + 30) / 2);
+    const double two_over_x = 2.0 / x;
+    double above = 0.0;       // J(k+1), unnormalised
+    double current = 1e-300;  // J(k), k even
+    double even_sum = 0.0;    // J(k) + J(k+2) + ... below start
+    double at_n = 0.0;
+    double at_below = 0.0;
+    for (int k = start; k >= 2; k -= 2) {
+        const double odd = k * two_over_x * current - above;       // J(k-1)
+        const double even = (k - 1) * two_over_x * odd - current;  // J(k-2)
+        if (k - 1 == n) {
+            at_n = odd;
+            at_below = even;
+        } else if (k - 2 == n) {
+            at_n = even;
+            at_below = (k - 2) * two_over_x * even - odd;  // J(k-3)
+        }
+        above = odd;
+        current = even;
+        even_sum += even;
+        if (std::fabs(current) > 1e250) {
+            current *= 1e-250, above *= 1e-250, even_sum *= 1e-250;
+            at_n *= 1e-250, at_below *= 1e-250;
+        }
+    }
+    // even_sum holds J0 once and the other even orders once: the scale is
+    // J0 + 2 (J2 + J4 + ...) = 2 even_sum - J0.
+    const double norm = 2.0 * even_sum - current;
+    below = at_below / norm;
+    value = at_n / norm;
 }
 
 double bessel_jn_derivative(int n, double x) {

@@ -16,6 +16,15 @@ void bessel_j0_j1(double x, double& j0, double& j1);
 // for |n| and |x| up to 260 (a guide's modal series: 7e-14 measured).
 double bessel_jn(int order, double x);
 
+// J(n-1) x into below and Jn x into value, for an order n >= 1 and x >= 0,
+// in one pass (a guide's modes want both at each point: Jn' = J(n-1) -
+// n Jn / x): upward from J0 and J1 where x > n, else Miller's recurrence
+// from above n normalised by J0 + 2 (J2 + J4 + ...) = 1. Within 4e-15
+// absolute of mpmath's for n and x up to 300, at a third of the work of
+// bessel_jn for the two orders; NaN in both for n < 1 or x negative or not
+// a number.
+void bessel_jn_pair(int n, double x, double& below, double& value);
+
 // Jn' x = (J(n-1) x - J(n+1) x) / 2, within 4e-15 absolute where bessel_jn
 // is.
 double bessel_jn_derivative(int n, double x);

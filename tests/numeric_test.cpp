@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "numeric/bessel_jn.h"
@@ -197,6 +198,121 @@ TEST(Maths, BesselOfHigherOrderMatchesMpmath) {
     cwcalc::bessel_j0_j1(2.5, j0, j1);
     EXPECT_NEAR(cwcalc::bessel_jn_derivative(1, 2.5), j0 - j1 / 2.5, 1e-15);
     EXPECT_NEAR(cwcalc::bessel_jn_derivative(0, 2.5), -j1, 1e-15);
+}
+
+TEST(Maths, BesselPairMatchesTheTablesAndTheIdentities) {
+    // J(n-1) and Jn at the arguments of Abramowitz and Stegun's tables 9.1
+    // and 9.4 (x = 1, 10, 50, 100) and beyond, mpmath's besselj at 30
+    // digits: on both sides of x = n, where the pair switches from the
+    // upward recurrence to Miller's, at the switch itself and far below
+    // the turning point.
+    struct Point {
+        int n;
+        double x, below, value;
+        double within;
+    };
+    const Point points[] = {
+        {1, 1.0, 0.76519768655796655, 0.44005058574493352, 2e-16},
+        {2, 1.0, 0.44005058574493352, 0.11490348493190048, 2e-16},
+        {5, 10.0, -0.21960268610200854, -0.23406152818679364, 1e-15},
+        {10, 10.0, 0.29185568526512005, 0.20748610663335886, 1e-15},
+        {20, 10.0, 4.3146277524562557e-5, 1.1513369247813398e-5, 1e-19},
+        {3, 50.0, -0.059712800794258821, 0.092734804061634432, 1e-15},
+        {50, 50.0, 0.15119514252147224, 0.12140902189761506, 1e-15},
+        {30, 100.0, 0.018134272984234764, 0.081460129581172223, 2e-15},
+        {100, 100.0, 0.1152439253230378, 0.09636667329586156, 1e-15},
+        {200, 150.0, 1.7883705000812085e-13, 8.0577021983968538e-14, 1e-26},
+        {150, 200.0, 0.017337175950834407, -0.031593559273458418, 5e-15},
+        {300, 300.0, 0.075941741564564216, 0.066818398128979887, 1e-15},
+        {1, 0.001, 0.99999975000001562, 0.00049999993750000261, 2e-16},
+        {250, 30.0, 2.2055046153403242e-198, 1.3280818764329412e-199, 1e-210},
+        {264, 299.3, 0.013631053168038061, -0.019122315773215464, 4e-15},
+        {271, 298.4, 0.024085558771081499, 0.050367812059501332, 4e-15},
+        {100, 180.0, 0.0096119148131469805, 0.059078157867787043, 4e-15},
+        {131, 298.4, -0.046240794121898082, -0.0065313299714160651, 4e-15},
+        {96, 191.2, -0.048984482356457171, 0.0083912365133994648, 4e-15},
+    };
+    for (const Point& p : points) {
+        double below = 0.0;
+        double value = 0.0;
+        cwcalc::bessel_jn_pair(p.n, p.x, below, value);
+        EXPECT_NEAR(below, p.below, p.within) << p.n << " " << p.x;
+        EXPECT_NEAR(value, p.value, p.within) << p.n << " " << p.x;
+    }
+}
+
+TEST(Maths, BesselPairAgainstTheCLibraryAndAtItsEdges) {
+    // Against the C++ library over the orders and arguments of a guide's
+    // modal series, above and below the turning point: within 1e-13, the
+    // library's own error at these orders (8e-14 from mpmath's at the last
+    // five points above, where the pair is within 2e-15).
+    for (int n = 1; n <= 300; n += n < 12 ? 1 : 7) {
+        sweep(0.0, 300.0, 3000, [n](double x) {
+            double below = 0.0;
+            double value = 0.0;
+            cwcalc::bessel_jn_pair(n, x, below, value);
+            ASSERT_NEAR(below, std::cyl_bessel_j(n - 1, x), 1e-13) << n << " " << x;
+            ASSERT_NEAR(value, std::cyl_bessel_j(n, x), 1e-13) << n << " " << x;
+        });
+    }
+    // At 0, and outside its range.
+    double below = 1.0;
+    double value = 1.0;
+    cwcalc::bessel_jn_pair(1, 0.0, below, value);
+    EXPECT_EQ(below, 1.0);
+    EXPECT_EQ(value, 0.0);
+    cwcalc::bessel_jn_pair(7, 0.0, below, value);
+    EXPECT_EQ(below, 0.0);
+    EXPECT_EQ(value, 0.0);
+    for (const auto& [n, x] : {std::pair{0, 1.0}, std::pair{-2, 1.0}, std::pair{3, -1.0},
+                               std::pair{3, static_cast<double>(NAN)}}) {
+        cwcalc::bessel_jn_pair(n, x, below, value);
+        EXPECT_TRUE(std::isnan(below) && std::isnan(value)) << n << " " << x;
+    }
+}
+
+TEST(Maths, BesselPairHoldsIdentitiesItsRecurrenceDoesNotUse) {
+    // Identities no step of the evaluation uses: 1 = J0^2 + 2 sum Jn^2,
+    // cos x = J0 - 2 J2 + 2 J4 - ..., sin x = 2 (J1 - J3 + J5 - ...), and
+    // the recurrence across neighbouring pairs, J(n-1) + J(n+1) = 2n/x Jn,
+    // where one pair is taken upward and the next by Miller's recurrence.
+    for (const double x : {0.3, 2.0, 9.7, 19.5, 20.5, 64.0, 137.3, 250.0}) {
+        double squares = 0.0;
+        double cosine = 0.0;
+        double sine = 0.0;
+        const int top = static_cast<int>(x) + 60;
+        for (int n = 1; n <= top; ++n) {
+            double below = 0.0;
+            double value = 0.0;
+            cwcalc::bessel_jn_pair(n, x, below, value);
+            if (n == 1) {
+                squares += below * below;
+                cosine += below;
+            }
+            squares += 2.0 * value * value;
+            cosine += n % 4 == 2 ? -2.0 * value : n % 4 == 0 ? 2.0 * value : 0.0;
+            sine += n % 4 == 1 ? 2.0 * value : n % 4 == 3 ? -2.0 * value : 0.0;
+        }
+        // Each of the top terms within about 1e-16: the sums within top
+        // times 2e-16.
+        EXPECT_NEAR(squares, 1.0, 2e-16 * top) << x;
+        EXPECT_NEAR(cosine, std::cos(x), 2e-16 * top) << x;
+        EXPECT_NEAR(sine, std::sin(x), 2e-16 * top) << x;
+        for (const int n :
+             {static_cast<int>(x) - 1, static_cast<int>(x), static_cast<int>(x) + 1}) {
+            if (n < 1) {
+                continue;
+            }
+            double below = 0.0;
+            double value = 0.0;
+            double next_below = 0.0;
+            double next = 0.0;
+            cwcalc::bessel_jn_pair(n, x, below, value);
+            cwcalc::bessel_jn_pair(n + 1, x, next_below, next);
+            EXPECT_NEAR(next_below, value, 4e-15) << n << " " << x;
+            EXPECT_NEAR(below + next, 2.0 * n / x * value, 1e-14) << n << " " << x;
+        }
+    }
 }
 
 TEST(Maths, BesselZerosMatchMpmath) {
