@@ -76,8 +76,10 @@ double zero_between(F f, double a, double b, double fa, double fb) {
     return c;
 }
 
-// The scan's step: the zeros of Jm and of Jm' stand more than 1.4 apart.
-constexpr double ZERO_SCAN_STEP = 0.25;
+// The scan's step: the zeros of Jm and of Jm' stand more than 3.1 apart
+// (the closest two are J0's first, 2.405 and 5.520), so a step of 1 never
+// holds two.
+constexpr double ZERO_SCAN_STEP = 1.0;
 
 // Calls found(zero) for each zero of Jm (or Jm') below x_max in turn,
 // while found returns true.
@@ -146,9 +148,15 @@ bool negligible(int m, double x) {
 
 // c_i = int f_i(s) e_r(R - s) ds for the mode of order m and root p: the
 // triangle functions against the mode's radial field on the wire, the mode
-// normalised to int |e|^2 dS = 1.
-void couplings_of(const Wire& wire, const Rule& rule, double radius, int m, double p, bool te,
-                  Couplings& c) {
+// normalised to int |e|^2 dS = 1. In closed form from the integrals of the
+// Bessel functions at the wire's nodes: over a segment from r1 to r2 (r =
+// R - s), int Jm(kc r) dr = [Im(kc r)] / kc with Iv(x) = int_0^x Jv, and
+// int Jm(kc r) / r dr = [I(m-1) + I(m+1)] / (2 m) (as m Jm(x) / x =
+// (J(m-1) x + J(m+1) x) / 2). TM: e_r = d/dr Jm(kc r), taken by parts onto
+// the triangles' slopes (Jm(kc R) = 0 at the wall, each triangle 0 at its
+// far end). TE: e_r = m Jm(kc r) / r against the triangles' straight
+// sides.
+void couplings_of(const Wire& wire, double radius, int m, double p, bool te, Couplings& c) {
     // int |e|^2 dS = pi eps_m (p^2 - m^2) Jm(p)^2 / 2 (TE), pi eps_m p^2
     // Jm'(p)^2 / 2 (TM); eps_0 = 2.
     const double eps = m == 0 ? 2.0 : 1.0;
@@ -156,35 +164,48 @@ void couplings_of(const Wire& wire, const Rule& rule, double radius, int m, doub
                                  std::fabs(bessel_value(m, p, false))
                            : std::sqrt(PI * eps / 2.0) * p * std::fabs(bessel_value(m, p, true));
     const double kc = p / radius;
+    const double l = wire.l;
+    // I(m-1), Im and I(m+1) at kc times each node's radius R - j l; 0 where
+    // the mode has not yet risen from the axis there (the integrals from
+    // 0 are smaller still than J(m-1) and Jm).
+    std::array<std::array<double, 3>, MODAL_MAX_SEGMENTS + 1> integrals{};
+    for (int j = 0; j <= wire.n; ++j) {
+        const double x = kc * (radius - j * l);
+        if (negligible(m, x)) {
+            continue;
+        }
+        const BesselOrders o = bessel_jn_integrals(m == 0 ? 1 : m, x);
+        at(integrals, j) =
+            m == 0 ? std::array<double, 3>{0.0, o.integral_below, 0.0}
+                   : std::array<double, 3>{o.integral_below, o.integral, o.integral_above};
+    }
     for (int i = 0; i < wire.n; ++i) {
         at(c, i) = 0.0;
     }
-    // Panels short enough that the mode turns by at most 6 radians over
-    // one (8 Gauss points then integrate it to about 1e-5 of its size; the
-    // modes that turn faster weigh e^{-kc b} at most, below 1e-3).
-    const int panels = 1 + static_cast<int>(kc * wire.l / 6.0);
     for (int j = 0; j < wire.n; ++j) {
-        // Segment j: from node j (its triangle falling) to node j + 1.
+        // Segment j: from node j (r_j = R - j l, its triangle falling to 0
+        // at node j + 1) to node j + 1 (its triangle rising from 0 at j).
+        const std::array<double, 3>& outer = at(integrals, j);
+        const std::array<double, 3>& inner = at(integrals, j + 1);
+        const double plain = (outer[1] - inner[1]) / kc;  // int Jm(kc r) dr
         double falling = 0.0;
         double rising = 0.0;
-        for (int pan = 0; pan < panels; ++pan) {
-            for (int q = 0; q < COUPLING_POINTS; ++q) {
-                const double t = (pan + at(rule.x, q)) / panels;
-                const double r = radius - (j + t) * wire.l;
-                if (negligible(m, kc * r)) {
-                    continue;
-                }
-                // TE: e_r = m Jm(kc r) / r; TM: e_r = kc Jm'(kc r).
-                const double er = te ? m / r * bessel_value(m, kc * r, false)
-                                     : kc * bessel_value(m, kc * r, true);
-                const double v = at(rule.w, q) / panels * wire.l * er / norm;
-                falling += (1.0 - t) * v;
-                rising += t * v;
-            }
+        if (te) {
+            const double r_outer = radius - j * l;
+            const double r_inner = r_outer - l;
+            // int Jm(kc r) / r dr
+            const double over_r = (outer[0] - inner[0] + outer[2] - inner[2]) / (2.0 * m);
+            falling = m * (plain - r_inner * over_r) / l;  // f = (r - r_inner) / l
+            rising = m * (r_outer * over_r - plain) / l;   // f = (r_outer - r) / l
+        } else {
+            // - int f' Jm(kc r) dr: the falling triangle's slope in r is
+            // +1 / l, the rising one's -1 / l.
+            falling = -plain / l;
+            rising = plain / l;
         }
-        at(c, j) += falling;
+        at(c, j) += falling / norm;
         if (j + 1 < wire.n) {
-            at(c, j + 1) += rising;
+            at(c, j + 1) += rising / norm;
         }
     }
 }
@@ -441,7 +462,6 @@ bool setup_of(const ModalGuide& guide, const ModalProbe& probe, double frequency
 int add_series(const Setup& g, double decay, int top,
                std::array<Matrix, MODAL_SPLIT_ORDERS + 1>& series) {
     const int n = g.wire.n;
-    const Rule rule = rule_of();
     // Roots up to x_max: kc b up to the decay, and at least 3 k R.
     const double x_max = std::fmax(decay / g.line.offset * g.radius, 3.0 * g.k * g.radius);
     int modes = 0;
@@ -454,7 +474,7 @@ int add_series(const Setup& g, double decay, int top,
             }
             for_each_zero(m, te, x_max, [&](double p) {
                 Couplings c{};
-                couplings_of(g.wire, rule, g.radius, m, p, te, c);
+                couplings_of(g.wire, g.radius, m, p, te, c);
                 const Complex zd = line_impedance(g.line, m, p, te);
                 for (int i = 0; i < n; ++i) {
                     for (int j = 0; j < n; ++j) {

@@ -237,6 +237,64 @@ void bessel_jn_pair(int n, double x, double& below, double& value) {
     value = at_n / norm;
 }
 
+BesselOrders bessel_jn_integrals(int n, double x) {
+    BesselOrders out{0.0, 0.0, 0.0, 0.0, 0.0};
+    if (n < 1 || !(x >= 0.0)) {
+        return {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+    }
+    if (x == 0.0) {
+        out.below = n == 1 ? 1.0 : 0.0;
+        return out;
+    }
+    // Downward from an even order well above both n + 1 and x, two orders a
+    // step (the odd one, then the even one). The sums of the odd and of the
+    // even orders met so far give each order's integral as it is met:
+    // that of Jv is twice the sum of the orders above v of the other
+    // parity.
+    const double top = x > n + 1 ? x : n + 1.0;
+    const int start = 2 * ((static_cast<int>(top + std::sqrt(40.0 * top)) + 32) / 2);
+    const double two_over_x = 2.0 / x;
+    double above = 0.0;
+    double current = 1e-300;
+    double odd_sum = 0.0;
+    double even_sum = 0.0;
+    const auto keep = [&](int order, double value, double other_parity_sum) {
+        const double integral = 2.0 * other_parity_sum;
+        if (order == n - 1) {
+            out.below = value;
+            out.integral_below = integral;
+        } else if (order == n) {
+            out.value = value;
+            out.integral = integral;
+        } else if (order == n + 1) {
+            out.integral_above = integral;
+        }
+    };
+    for (int k = start; k >= 2; k -= 2) {
+        const double odd = k * two_over_x * current - above;       // J(k-1)
+        const double even = (k - 1) * two_over_x * odd - current;  // J(k-2)
+        keep(k - 1, odd, even_sum);
+        odd_sum += odd;
+        keep(k - 2, even, odd_sum);
+        even_sum += even;
+        above = odd;
+        current = even;
+        if (std::fabs(current) > 1e250) {
+            current *= 1e-250, above *= 1e-250, odd_sum *= 1e-250, even_sum *= 1e-250;
+            out.below *= 1e-250, out.value *= 1e-250;
+            out.integral_below *= 1e-250, out.integral *= 1e-250, out.integral_above *= 1e-250;
+        }
+    }
+    // J0 + 2 (J2 + J4 + ...) = 1, and even_sum holds J0 once.
+    const double norm = 2.0 * even_sum - current;
+    out.below /= norm;
+    out.value /= norm;
+    out.integral_below /= norm;
+    out.integral /= norm;
+    out.integral_above /= norm;
+    return out;
+}
+
 double bessel_jn_derivative(int n, double x) {
     return (bessel_jn(n - 1, x) - bessel_jn(n + 1, x)) / 2.0;
 }

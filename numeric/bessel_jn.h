@@ -25,6 +25,23 @@ double bessel_jn(int order, double x);
 // a number.
 void bessel_jn_pair(int n, double x, double& below, double& value);
 
+// J(n-1) x, Jn x and the integrals from 0 to x of J(n-1), Jn and J(n+1).
+struct BesselOrders {
+    double below;
+    double value;
+    double integral_below;
+    double integral;
+    double integral_above;
+};
+
+// J(n-1) x and Jn x with the integrals of the three orders about n from 0
+// to x (a mode's field integrated along a wire in closed form), for n >= 1
+// and x >= 0, all from one pass of Miller's recurrence: the integral of Jv
+// is 2 (J(v+1) + J(v+3) + ...) (Abramowitz and Stegun 11.1.2). Within
+// 4e-15 absolute for n and x up to 300; NaN parts for n < 1 or x negative
+// or not a number.
+BesselOrders bessel_jn_integrals(int n, double x);
+
 // Jn' x = (J(n-1) x - J(n+1) x) / 2, within 4e-15 absolute where bessel_jn
 // is.
 double bessel_jn_derivative(int n, double x);

@@ -315,6 +315,79 @@ TEST(Maths, BesselPairHoldsIdentitiesItsRecurrenceDoesNotUse) {
     }
 }
 
+TEST(Maths, BesselIntegralsMatchMpmathAndTheClosedForms) {
+    // mpmath's besselj and quad at 30 digits: J(n-1), Jn and the integrals
+    // of J(n-1), Jn and J(n+1) from 0 to x, above and below the turning
+    // point and far out.
+    struct Point {
+        int n;
+        double x;
+        std::array<double, 5> want;  // J(n-1), Jn, the three integrals
+    };
+    const Point points[] = {
+        {1,
+         60.0,
+         {-0.09147180408906187, 0.046598383758166318, 1.0481087367702835, 1.0914718040890619,
+          0.95491196925395089}},
+        {1,
+         120.0,
+         {0.071823415829156128, -0.011805211433001891, 0.98759720396046782, 0.92817658417084387,
+          1.0112076268264716}},
+        {40,
+         120.0,
+         {0.0041384447273001008, 0.072088646997365717, 1.0790381802377065, 1.021529535350803,
+          0.93486088624297506}},
+        {40,
+         60.0,
+         {0.016923518217627274, -0.077646197404715065, 0.84609907335730126, 0.88300096440116806,
+          1.0013914681667314}},
+        {2,
+         250.0,
+         {-0.04326903841033075, 0.025707221117921588, 1.0260533734252042, 1.0433739391079463,
+          0.97463893118936106}},
+        {150,
+         280.0,
+         {-0.027400963924220219, -0.051889203314231158, 0.94820307023760554, 0.99991245452428617,
+          1.0519814768660679}},
+    };
+    for (const Point& p : points) {
+        const cwcalc::BesselOrders o = cwcalc::bessel_jn_integrals(p.n, p.x);
+        const std::array<double, 5> got{o.below, o.value, o.integral_below, o.integral,
+                                        o.integral_above};
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i], p.want[i], 4e-15) << p.n << " " << p.x << " " << i;
+        }
+    }
+    // The integral of J1 is 1 - J0 (J0 by bessel_j0_j1, another method),
+    // and each integral's slope is its Bessel function (a central
+    // difference of step 1e-3, to its 1e-7 truncation).
+    sweep(0.0, 300.0, 3001, [](double x) {
+        const cwcalc::BesselOrders o = cwcalc::bessel_jn_integrals(2, x);
+        double j0 = 0.0;
+        double j1 = 0.0;
+        cwcalc::bessel_j0_j1(x, j0, j1);
+        ASSERT_NEAR(o.integral_below, 1.0 - j0, 4e-15) << x;
+    });
+    for (const int n : {1, 3, 17, 90}) {
+        sweep(0.5, 200.0, 400, [n](double x) {
+            const double h = 1e-3;
+            const cwcalc::BesselOrders o = cwcalc::bessel_jn_integrals(n, x);
+            const cwcalc::BesselOrders up = cwcalc::bessel_jn_integrals(n, x + h);
+            const cwcalc::BesselOrders down = cwcalc::bessel_jn_integrals(n, x - h);
+            ASSERT_NEAR((up.integral - down.integral) / (2.0 * h), o.value, 1e-7) << n << " " << x;
+            ASSERT_NEAR((up.integral_below - down.integral_below) / (2.0 * h), o.below, 1e-7)
+                << n << " " << x;
+        });
+    }
+    // At 0, and outside its range.
+    const cwcalc::BesselOrders zero = cwcalc::bessel_jn_integrals(1, 0.0);
+    EXPECT_EQ(zero.below, 1.0);
+    EXPECT_EQ(zero.value + zero.integral_below + zero.integral + zero.integral_above, 0.0);
+    for (const auto& [n, x] : {std::pair{0, 1.0}, std::pair{2, -1.0}}) {
+        EXPECT_TRUE(std::isnan(cwcalc::bessel_jn_integrals(n, x).integral)) << n << " " << x;
+    }
+}
+
 TEST(Maths, BesselZerosMatchMpmath) {
     // mpmath's besseljzero; the zeros of J0' count from 3.8317 (TE01), not
     // from x = 0.
