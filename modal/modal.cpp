@@ -458,14 +458,14 @@ bool setup_of(const ModalGuide& guide, const ModalProbe& probe, double frequency
 
 // The modal series at the setup's offset into series[m] for the orders
 // m below MODAL_SPLIT_ORDERS and series[MODAL_SPLIT_ORDERS] for the rest,
-// orders up to top; the modes summed.
-int add_series(const Setup& g, double decay, int top,
+// orders from bottom to top; the modes summed.
+int add_series(const Setup& g, double decay, int bottom, int top,
                std::array<Matrix, MODAL_SPLIT_ORDERS + 1>& series) {
     const int n = g.wire.n;
     // Roots up to x_max: kc b up to the decay, and at least 3 k R.
     const double x_max = std::fmax(decay / g.line.offset * g.radius, 3.0 * g.k * g.radius);
     int modes = 0;
-    for (int m = 0; m <= static_cast<int>(x_max) && m <= top; ++m) {
+    for (int m = bottom; m <= static_cast<int>(x_max) && m <= top; ++m) {
         Matrix& z = at(series, m < MODAL_SPLIT_ORDERS ? m : MODAL_SPLIT_ORDERS);
         for (int kind = 0; kind < 2; ++kind) {
             const bool te = kind == 1;
@@ -494,7 +494,7 @@ int add_series(const Setup& g, double decay, int top,
 int total_matrix(const Setup& g, double decay, Matrix& total,
                  std::array<Matrix, MODAL_SPLIT_ORDERS + 1>& series, Matrix& local) {
     const int n = g.wire.n;
-    const int modes = add_series(g, decay, std::numeric_limits<int>::max(), series);
+    const int modes = add_series(g, decay, 0, std::numeric_limits<int>::max(), series);
     Matrix local_offset{};
     local_matrix(g.wire, g.wire_radius, g.k, local);
     local_matrix(g.wire, g.line.offset, g.k, local_offset);
@@ -603,12 +603,52 @@ ModalOrders modal_orders_ohm(const ModalGuide& guide, const ModalProbe& probe, d
     out.total_ohm = whole_half + ((b / 2.0 - a) / (b / 2.0)) * (whole_half - whole_b);
     // Orders 0 and 1 each converge at the wire's own radius.
     series = {};
-    add_series(at_radius, settings.decay, MODAL_SPLIT_ORDERS - 1, series);
+    add_series(at_radius, settings.decay, 0, MODAL_SPLIT_ORDERS - 1, series);
     out.order0_ohm = reaction_of(at(series, 0), n, current);
     out.order1_ohm = reaction_of(at(series, 1), n, current);
     out.rest_ohm = out.total_ohm - out.order0_ohm - out.order1_ohm;
     out.solved = true;
     return out;
+}
+
+bool modal_higher_orders(const ModalGuide& guide, const ModalProbe& probe, double frequency_mhz,
+                         int segments, double offset_mm, double decay, ModalMatrix& out) {
+    out = {};
+    const double a = probe.diameter_mm / 2.0;
+    const double b = offset_mm;
+    const ModalSettings settings{b, decay, segments, true, 0.0};
+    Setup at_b{};
+    Setup at_half{};
+    if (!(segments >= 1 && segments <= MODAL_MAX_SEGMENTS) || !finite_positive(b) ||
+        !(b > 2.0 * a) ||
+        !setup_of(guide, probe, frequency_mhz, {{0.0, 0.0}, {0.0, 0.0}}, settings, b, at_b) ||
+        !setup_of(guide, probe, frequency_mhz, {{0.0, 0.0}, {0.0, 0.0}}, settings, b / 2.0,
+                  at_half)) {
+        return false;
+    }
+    const int n = segments;
+    // At each offset: the orders m >= 2 and the local correction from the
+    // offset to the wire's radius.
+    const auto at_offset = [&](const Setup& g, Matrix& z) {
+        std::array<Matrix, MODAL_SPLIT_ORDERS + 1> series{};
+        add_series(g, decay, MODAL_SPLIT_ORDERS, std::numeric_limits<int>::max(), series);
+        Matrix local{};
+        Matrix local_offset{};
+        local_matrix(g.wire, g.wire_radius, g.k, local);
+        local_matrix(g.wire, g.line.offset, g.k, local_offset);
+        for (int i = 0; i < n * n; ++i) {
+            at(z, i) = at(at(series, MODAL_SPLIT_ORDERS), i) + at(local, i) - at(local_offset, i);
+        }
+    };
+    Matrix whole_b{};
+    Matrix whole_half{};
+    at_offset(at_b, whole_b);
+    at_offset(at_half, whole_half);
+    const double to_radius = (b / 2.0 - a) / (b / 2.0);
+    for (int i = 0; i < n * n; ++i) {
+        at(out, i) = at(whole_half, i) + to_radius * (at(whole_half, i) - at(whole_b, i));
+    }
+    return true;
 }
 
 Complex modal_monopole_ohm(double length_mm, double diameter_mm, double frequency_mhz,

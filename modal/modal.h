@@ -137,6 +137,26 @@ ModalOrders modal_orders_ohm(const ModalGuide& guide, const ModalProbe& probe, d
                              const std::array<Complex, MODAL_MAX_SEGMENTS>& current, int count,
                              const ModalSettings& settings = {});
 
+// A moment matrix of the wire's triangles (row i, column j at i * n + j
+// for n segments), ohm.
+using ModalMatrix = std::array<Complex, MODAL_MAX_SEGMENTS * MODAL_MAX_SEGMENTS>;
+
+// The guide's share of the wire's moment matrix in the azimuthal orders
+// m >= 2 (the modes a can's harmonics 0 and +-1 leave out), for the wire
+// cut into segments (1 to MODAL_MAX_SEGMENTS) as the caller cuts it, into
+// out: the series of those orders at offset_mm and at half of it, each
+// with the local correction from its offset to the wire's radius, taken
+// to the wire's radius along the line through the two (as
+// modal_probe_impedance takes its whole series), the modes kept to
+// e^-decay at each offset. No reflection enters: these orders are cut
+// off in the cans the route is checked on (TE21 propagates only above
+// kR = 3.054, a can over 120 mm across at 2.4 GHz), and one that
+// propagates is taken matched at the open end. False (out zero) where
+// modal_probe_impedance would not solve at that offset or segments is out
+// of range.
+bool modal_higher_orders(const ModalGuide& guide, const ModalProbe& probe, double frequency_mhz,
+                         int segments, double offset_mm, double decay, ModalMatrix& out);
+
 // The input impedance in ohm of a monopole of length_mm and diameter_mm on
 // an infinite ground plane at frequency_mhz, by the local reaction the
 // route corrects with (the thin-wire kernel, the wire and its image), cut

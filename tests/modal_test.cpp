@@ -338,7 +338,20 @@ TEST(ModalProbe, RefusesWhatDoesNotFit) {
         const ModalSolution s = cwcalc::modal_probe_impedance(c.guide, c.probe, c.mhz, none);
         EXPECT_FALSE(s.solved) << c.what;
         EXPECT_TRUE(std::isnan(s.impedance_ohm.re)) << c.what;
+        cwcalc::ModalMatrix higher{};
+        higher[0] = {1.0, 1.0};
+        EXPECT_FALSE(cwcalc::modal_higher_orders(c.guide, c.probe, c.mhz, 12, 4.0, 12.0, higher))
+            << c.what;
+        EXPECT_EQ(higher[0].re, 0.0) << c.what;
     }
+    // The higher orders alone: the wire's segments as the caller cuts it,
+    // 1 to 16.
+    const cwcalc::ModalGuide guide{83.0, 200.0};
+    const cwcalc::ModalProbe probe{62.0, 30.0, 1.0};
+    cwcalc::ModalMatrix higher{};
+    EXPECT_FALSE(cwcalc::modal_higher_orders(guide, probe, 2437.0, 0, 4.0, 12.0, higher));
+    EXPECT_FALSE(cwcalc::modal_higher_orders(guide, probe, 2437.0, 17, 4.0, 12.0, higher));
+    EXPECT_TRUE(cwcalc::modal_higher_orders(guide, probe, 2437.0, 1, 4.0, 12.0, higher));
 }
 
 TEST(ModalProbe, TheOpenEndsReflectionActsThroughTheLine) {

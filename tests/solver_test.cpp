@@ -202,6 +202,15 @@ void drive_reference(const ReferenceCan& c, Driven& out) {
     out.fit = cwcalc::bor::fit_open_end(*out.ws, *out.d);
 }
 
+// The solver's wire current, for the modal series.
+std::array<Complex, cwcalc::MODAL_MAX_SEGMENTS> wire_current_of(const cwcalc::bor::Driven& p) {
+    std::array<Complex, cwcalc::MODAL_MAX_SEGMENTS> current{};
+    for (int i = 0; i < p.probe.nodes; ++i) {
+        current[static_cast<std::size_t>(i)] = p.wire_current[static_cast<std::size_t>(i)];
+    }
+    return current;
+}
+
 double degrees_of(Complex z) { return std::atan2(z.im, z.re) * 180.0 / M_PI; }
 
 class Routes : public ::testing::TestWithParam<ReferenceCan> {};
@@ -280,16 +289,58 @@ TEST_P(Routes, TheRoutesTermByTerm) {
     EXPECT_GT(std::hypot(rest.re, rest.im), std::hypot(m0.re, m0.im) + std::hypot(m1.re, m1.im));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cans, Routes, ::testing::ValuesIn(reference::CANS));
-
-// The solver's wire current, for the modal series.
-std::array<Complex, cwcalc::MODAL_MAX_SEGMENTS> wire_current_of(const cwcalc::bor::Driven& p) {
-    std::array<Complex, cwcalc::MODAL_MAX_SEGMENTS> current{};
-    for (int i = 0; i < p.probe.nodes; ++i) {
-        current[static_cast<std::size_t>(i)] = p.wire_current[static_cast<std::size_t>(i)];
+TEST_P(Routes, TheGuidesHigherOrdersCloseMostOfTheGap) {
+    // The guide's own series of the orders m >= 2 (at the route's 4 mm
+    // offset taken to the wire's radius) in place of the flat wall's image
+    // for the solver's current: it is 1.1 to 2.3 ohm above the image in R
+    // and 1.8 to 8.0 ohm in X (the most on the 100 mm can, whose TE21 is
+    // nearest its cutoff), and within 1.6 ohm of what the route's whole
+    // series leaves beyond its orders 0 and 1 (the rest is those orders'
+    // share of the offset's line): most of the gap between the routes.
+    const ReferenceCan& c = GetParam();
+    Driven d;
+    drive_reference(c, d);
+    const cwcalc::bor::Driven& p = *d.d;
+    const std::array<Complex, cwcalc::MODAL_MAX_SEGMENTS> current = wire_current_of(p);
+    const ProbePlace place = quarter_wave_probe(c.diameter_mm, c.mhz);
+    const cwcalc::ModalGuide guide{c.diameter_mm, c.length_mm};
+    const cwcalc::ModalProbe probe{place.to_back_mm, place.length_mm, place.diameter_mm};
+    const int n = p.probe.nodes;
+    cwcalc::ModalMatrix higher{};
+    ASSERT_TRUE(cwcalc::modal_higher_orders(guide, probe, c.mhz, n, cwcalc::MODAL_OFFSET_MM,
+                                            cwcalc::MODAL_DECAY, higher));
+    // Its reactance alone, as the solver's own term is one, and the whole.
+    Complex guide_ohm{0.0, 0.0};
+    Complex whole_ohm{0.0, 0.0};
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            const Complex z = higher[static_cast<std::size_t>(i * n + j)];
+            const Complex ij =
+                current[static_cast<std::size_t>(i)] * current[static_cast<std::size_t>(j)];
+            guide_ohm += ij * Complex{0.0, z.im};
+            whole_ohm += ij * z;
+        }
     }
-    return current;
+    const cwcalc::ModalOrders o =
+        cwcalc::modal_orders_ohm(guide, probe, c.mhz, {d.fit.te11, d.fit.tm01}, current, n);
+    ASSERT_TRUE(o.solved);
+    const Complex above_image = guide_ohm - p.higher_harmonics_ohm;
+    const Complex from_rest = o.rest_ohm - guide_ohm;
+    const Complex rest_gap = o.rest_ohm - p.higher_harmonics_ohm;
+    EXPECT_GT(above_image.re, 1.0) << c.diameter_mm;
+    EXPECT_LT(above_image.re, 2.5) << c.diameter_mm;
+    EXPECT_GT(above_image.im, 1.5) << c.diameter_mm;
+    EXPECT_LT(above_image.im, 8.5) << c.diameter_mm;
+    EXPECT_LT(std::hypot(from_rest.re, from_rest.im), 1.6) << c.diameter_mm;
+    EXPECT_LT(std::hypot(from_rest.re, from_rest.im), std::hypot(rest_gap.re, rest_gap.im) / 2.0)
+        << c.diameter_mm;
+    // Its matrix is the reaction of cut-off modes and the wire's local
+    // reaction: a reactance but for the local part's radiation, which
+    // moves the resistance by less than 0.6 ohm.
+    EXPECT_LT(std::fabs(whole_ohm.re - guide_ohm.re), 0.6) << c.diameter_mm;
 }
+
+INSTANTIATE_TEST_SUITE_P(Cans, Routes, ::testing::ValuesIn(reference::CANS));
 
 // The series' orders 0 and 1 take the field a wire's radius a from the
 // current (its line factor e^{-gamma a}), the can's solver takes its
