@@ -5,7 +5,8 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
+
+#include "numeric/text.h"
 
 namespace cwcalc {
 namespace {
@@ -116,12 +117,13 @@ std::optional<Channel> find_channel_any_band(std::int32_t channel) {
 }
 
 std::optional<Band> band_named(const char* text) {
-    for (const BandPlan& plan : BAND_PLANS) {
-        if (std::strcmp(text, plan.name) == 0) {
-            return plan.band;
-        }
+    const BandPlan* found =
+        std::find_if(BAND_PLANS.begin(), BAND_PLANS.end(),
+                     [text](const BandPlan& plan) { return same_text(text, plan.name); });
+    if (found == BAND_PLANS.end()) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return found->band;
 }
 
 namespace {

@@ -185,7 +185,7 @@ Error probe_fits(const Design& design) {
     constexpr std::size_t LENGTH = option_index("length");
     constexpr std::size_t PROBE_POSITION = option_index("probe-position");
     std::snprintf(error.text.data(), error.text.size(), "--%s",
-                  OPTIONS[length_given ? LENGTH : PROBE_POSITION].long_name);
+                  &OPTIONS[length_given ? LENGTH : PROBE_POSITION].long_name[0]);
     error.figures = {length_given ? design.measured.length_mm : p.to_back_mm,
                      length_given ? p.to_back_mm + p.diameter_mm / 2.0 : solved_length_mm(design)};
     return error;
@@ -333,11 +333,12 @@ int run_report(const Request& request, std::FILE* out, std::FILE* err) {
     // One file, one output: two drawings to one file, or a drawing to the
     // file standard output already goes to, would leave only the last.
     // Refused before any is written.
-    if (const Error shared = outputs_share_a_file(
-            {drawings[0].path, drawings[1].path, drawings[2].path},
-            {OPTIONS[option_index("template")].long_name,
-             OPTIONS[option_index("pattern")].long_name, OPTIONS[option_index("s1p")].long_name},
-            out);
+    if (const Error shared =
+            outputs_share_a_file({drawings[0].path, drawings[1].path, drawings[2].path},
+                                 {&OPTIONS[option_index("template")].long_name[0],
+                                  &OPTIONS[option_index("pattern")].long_name[0],
+                                  &OPTIONS[option_index("s1p")].long_name[0]},
+                                 out);
         shared.code != ErrorCode::none) {
         return fail(err, shared);
     }
@@ -383,9 +384,11 @@ int run_options(int argc, char** argv, std::FILE* out, std::FILE* err) {
     Sink sink = file_sink(out);
     int status = 0;
     switch (request.verb) {
-        case Verb::help:
-            print_help(sink, help_options());
+        case Verb::help: {
+            HelpRows rows;
+            print_help(sink, help_options(rows));
             break;
+        }
         case Verb::version:
             print_version(sink);
             break;

@@ -14,6 +14,7 @@
 #include "cli/arguments.h"
 #include "cli/decimal.h"
 #include "cli/values.h"
+#include "numeric/text.h"
 #include "report/errors.h"
 #include "report/limits.h"
 #include "report/sink.h"
@@ -37,17 +38,17 @@ constexpr int OPT_LIST_CHANNELS = value_of("list-channels");
 constexpr int OPT_HELP = value_of("help");
 constexpr int OPT_VERSION = value_of("version");
 
-// getopt_long's table, made from OPTIONS; its last row is all zero.
-constexpr std::array<option, OPTIONS.size()> long_options() {
-    std::array<option, OPTIONS.size()> table{};
-    for (std::size_t i = 0; OPTIONS[i].long_name != nullptr; ++i) {
-        table[i] = {OPTIONS[i].long_name,
-                    OPTIONS[i].argument != nullptr ? required_argument : no_argument, nullptr,
+// getopt_long's table, made from OPTIONS at run time (see OptionEntry); its
+// last row is all zero.
+using LongOptions = std::array<option, OPTIONS.size()>;
+void fill_long_options(LongOptions& table) {
+    table = {};
+    for (std::size_t i = 0; !is_end(OPTIONS[i]); ++i) {
+        table[i] = {&OPTIONS[i].long_name[0],
+                    takes_value(OPTIONS[i]) ? required_argument : no_argument, nullptr,
                     value_of(i)};
     }
-    return table;
 }
-constexpr std::array<option, OPTIONS.size()> LONG_OPTIONS = long_options();
 
 // The short options for getopt_long: ':' first (getopt_long then stays
 // quiet and tells a missing value apart), each letter, ':' after a letter
@@ -59,7 +60,7 @@ constexpr std::array<char, 2 * OPTIONS.size() + 2> short_options() {
     for (const OptionEntry& entry : OPTIONS) {
         if (entry.short_name != '\0') {
             text[length++] = entry.short_name;
-            if (entry.argument != nullptr) {
+            if (takes_value(entry)) {
                 text[length++] = ':';
             }
         }
@@ -76,7 +77,7 @@ bool is_negative_number(const char* text) {
 
 // The row of OPTIONS whose getopt value is val, or nullptr.
 const OptionEntry* entry_of(int val) {
-    for (std::size_t i = 0; OPTIONS[i].long_name != nullptr; ++i) {
+    for (std::size_t i = 0; !is_end(OPTIONS[i]); ++i) {
         if (value_of(i) == val) {
             return &OPTIONS[i];
         }
@@ -86,7 +87,7 @@ const OptionEntry* entry_of(int val) {
 
 // The row of OPTIONS whose short name is c, or nullptr.
 const OptionEntry* entry_of_letter(char c) {
-    for (std::size_t i = 0; OPTIONS[i].long_name != nullptr; ++i) {
+    for (std::size_t i = 0; !is_end(OPTIONS[i]); ++i) {
         if (OPTIONS[i].short_name != '\0' && OPTIONS[i].short_name == c) {
             return &OPTIONS[i];
         }
@@ -106,7 +107,7 @@ const char* unknown_letter_in(const char* arg, char letter) {
         if (entry == nullptr) {
             return *at == letter ? at : nullptr;
         }
-        if (entry->argument != nullptr) {
+        if (takes_value(*entry)) {
             return nullptr;  // the rest is that option's value
         }
     }
@@ -202,8 +203,8 @@ bool begins_with(const char* name, const char* given, std::size_t length) {
 // or, for a name of five letters or more, two off; none where none is near.
 Meant options_meant(const char* given, std::size_t length) {
     Meant meant;
-    for (std::size_t i = 0; OPTIONS[i].long_name != nullptr && length > 0; ++i) {
-        if (begins_with(OPTIONS[i].long_name, given, length)) {
+    for (std::size_t i = 0; !is_end(OPTIONS[i]) && length > 0; ++i) {
+        if (begins_with(&OPTIONS[i].long_name[0], given, length)) {
             meant.rows[meant.count++] = i;
         }
     }
@@ -214,15 +215,15 @@ Meant options_meant(const char* given, std::size_t length) {
     constexpr std::size_t LONG_NAME = 5;
     const std::size_t most = length >= LONG_NAME ? 2 : 1;
     std::size_t nearest = most + 1;
-    for (std::size_t i = 0; OPTIONS[i].long_name != nullptr; ++i) {
-        nearest = std::min(nearest, edit_distance(given, length, OPTIONS[i].long_name, most));
+    for (std::size_t i = 0; !is_end(OPTIONS[i]); ++i) {
+        nearest = std::min(nearest, edit_distance(given, length, &OPTIONS[i].long_name[0], most));
     }
     // A name no longer than its distance could be any name at all.
     if (nearest > most || nearest >= length) {
         return meant;
     }
-    for (std::size_t i = 0; OPTIONS[i].long_name != nullptr; ++i) {
-        if (edit_distance(given, length, OPTIONS[i].long_name, most) == nearest) {
+    for (std::size_t i = 0; !is_end(OPTIONS[i]); ++i) {
+        if (edit_distance(given, length, &OPTIONS[i].long_name[0], most) == nearest) {
             meant.rows[meant.count++] = i;
         }
     }
@@ -235,14 +236,14 @@ void name_meant(const Meant& meant, std::array<char, NEAREST_BYTES>& out) {
     Sink list = buffer_sink(out.data(), out.size() - 1);
     for (std::size_t k = 0; k < meant.count; ++k) {
         const char* joint = k == 0 ? "" : k + 1 == meant.count ? " or " : ", ";
-        put(list, "%s--%s", joint, OPTIONS[meant.rows[k]].long_name);
+        put(list, "%s--%s", joint, &OPTIONS[meant.rows[k]].long_name[0]);
     }
     out[list.length] = '\0';
 }
 
 // The length of an option's name in an argument, up to its "=" or end.
 std::size_t name_length(const char* name) {
-    const char* equals = std::strchr(name, '=');
+    const char* equals = find_byte(name, '=');
     return equals != nullptr ? static_cast<std::size_t>(equals - name) : std::strlen(name);
 }
 
@@ -253,7 +254,7 @@ Error refusal_of_option(int result, char** argv) {
     if (result == ':') {
         error.code = ErrorCode::option_needs_value;
         std::snprintf(error.text.data(), error.text.size(), "--%s",
-                      entry != nullptr ? entry->long_name : "?");
+                      entry != nullptr ? &entry->long_name[0] : "?");
     } else if (optopt == 0) {
         // An unknown or ambiguous long option, just passed.
         error.subject = argv[optind - 1];
@@ -263,7 +264,7 @@ Error refusal_of_option(int result, char** argv) {
         error.code = meant.count == 0 ? ErrorCode::option_unknown
                      : meant.begun    ? ErrorCode::option_ambiguous
                                       : ErrorCode::option_unknown_near;
-    } else if (entry != nullptr && entry->argument == nullptr) {
+    } else if (entry != nullptr && !takes_value(*entry)) {
         error.code = ErrorCode::option_takes_no_value;
         error.subject = argv[optind - 1];
     } else {
@@ -312,17 +313,19 @@ constexpr std::size_t CHANNELS = option_index("channels");
 constexpr std::size_t S1P = option_index("s1p");
 
 // The long name of the option in row index, as a refusal names it.
-constexpr const char* name_of(std::size_t index) { return OPTIONS[index].long_name; }
+constexpr const char* name_of(std::size_t index) { return &OPTIONS[index].long_name[0]; }
 
 // The options on the command line, or the refusal of one. On return
 // optind is the first argument that is no option.
 Error read_flags(int argc, char** argv, Flags& flags) {
+    LongOptions long_options;
+    fill_long_options(long_options);
     // Start afresh, even when called again in one process.
     optind = 0;
     for (;;) {
         // The program has one thread.
         const int c = getopt_long(  // NOLINT(concurrency-mt-unsafe)
-            argc, argv, SHORT_OPTIONS.data(), LONG_OPTIONS.data(), nullptr);
+            argc, argv, SHORT_OPTIONS.data(), long_options.data(), nullptr);
         if (c == -1) {
             return {};
         }
@@ -332,7 +335,7 @@ Error read_flags(int argc, char** argv, Flags& flags) {
             return {};
         }
         const OptionEntry* given = entry_of(c);
-        if (given != nullptr && given->argument != nullptr) {
+        if (given != nullptr && takes_value(*given)) {
             flags.text[static_cast<std::size_t>(given - OPTIONS.data())] = optarg;
         } else if (c == OPT_JSON) {
             flags.output = Output::json;
@@ -521,12 +524,12 @@ Error read_rim(const char* text, double& height_mm, double& width_mm) {
     const char* option = name_of(OFFSET_DISH);
     constexpr std::size_t ROOM = 64;
     const std::size_t length = std::strlen(text);
-    const std::size_t height_length = std::strcspn(text, "xX");
+    const std::size_t height_length = length_before(text, "xX");
     if (height_length == 0 || height_length + 1 >= length || length >= ROOM) {
         return refusal(ErrorCode::offset_dish_not_a_size, option, text);
     }
     const char* width = text + height_length + 1;
-    if (width[std::strcspn(width, "xX")] != '\0') {
+    if (width[length_before(width, "xX")] != '\0') {
         return refusal(ErrorCode::offset_dish_not_a_size, option, text);
     }
     const auto in_number = [](char c) { return c == '.' || is_decimal_digit(c); };
@@ -818,6 +821,15 @@ Error read_list_channels(int argc, char** argv, const Flags& flags, Request& req
 }
 
 }  // namespace
+
+HelpOptions help_options(HelpRows& rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const OptionEntry& o = OPTIONS[i];
+        rows[i] = {o.short_name, &o.long_name[0], takes_value(o) ? &o.argument[0] : nullptr,
+                   &o.help[0]};
+    }
+    return {rows.data(), rows.size()};
+}
 
 bool is_options_form(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 
+#include "numeric/text.h"
 #include "report/report.h"
 
 namespace cwcalc {
@@ -15,14 +16,29 @@ enum class Completion { none, file, band, number };
 
 // One option of the options form; every list of options (getopt_long's,
 // --help's, the shell completions') is made from OPTIONS.
+//
+// The texts are arrays inside each row, not pointers to string literals: a
+// table of pointers in a position-independent executable is patched by the
+// loader (one relocation per pointer) at every start, the classic form's
+// too, while an array is part of the table's own bytes. The lists made from
+// it that need pointers (getopt_long's, --help's) are filled at run time by
+// the options form alone.
+// NOLINTBEGIN(*-avoid-c-arrays)
 struct OptionEntry {
-    const char* long_name;  // without the dashes
-    char short_name;        // '\0' when it has none
-    const char* argument;   // the value's name in --help ("BAND"), nullptr for a flag
-    const char* help;       // --help's description; '\n' starts a continuation line, and
-                            // a limit is named in braces ({max_f_over_d}: see put_limit)
+    char long_name[16];  // without the dashes; empty in the last row
+    char short_name;     // '\0' when it has none
+    char argument[8];    // the value's name in --help ("BAND"), empty for a flag
+    char help[256];      // --help's description; '\n' starts a continuation line, and
+                         // a limit is named in braces ({max_f_over_d}: see put_limit)
     Completion completion;
 };
+// NOLINTEND(*-avoid-c-arrays)
+
+// Whether the option takes a value.
+constexpr bool takes_value(const OptionEntry& entry) { return entry.argument[0] != '\0'; }
+
+// Whether row is OPTIONS' last, the empty row that ends it.
+constexpr bool is_end(const OptionEntry& row) { return row.long_name[0] == '\0'; }
 
 inline constexpr std::array<OptionEntry, 28> OPTIONS{{
     {"band", 'b', "BAND", "read CHANNEL in that band's plan (below)", Completion::band},
@@ -49,7 +65,7 @@ inline constexpr std::array<OptionEntry, 28> OPTIONS{{
      Completion::number},
     {"probe-diameter", '\0', "LEN",
      "the probe wire's diameter (without it, {default_probe_diameter} mm)", Completion::number},
-    {"match", '\0', nullptr,
+    {"match", '\0', "",
      "also search the probe position and length that match\n50 ohm best (a few times the work of "
      "a report)",
      Completion::none},
@@ -60,8 +76,8 @@ inline constexpr std::array<OptionEntry, 28> OPTIONS{{
      Completion::none},
     {"mhz", '\0', "F", "design for any frequency F in MHz instead of a channel",
      Completion::number},
-    {"json", 'j', nullptr, "print one JSON object instead of text", Completion::none},
-    {"check", '\0', nullptr, "change nothing but choose the options form:\ncwcalc --check 90 6",
+    {"json", 'j', "", "print one JSON object instead of text", Completion::none},
+    {"check", '\0', "", "change nothing but choose the options form:\ncwcalc --check 90 6",
      Completion::none},
     {"template", '\0', "FILE",
      "also write a 1:1 drilling template (SVG) to FILE;\n--template=- writes it to standard "
@@ -101,46 +117,28 @@ inline constexpr std::array<OptionEntry, 28> OPTIONS{{
      "how far the back's inner face sits in from the rim:\nthe template's top edge is then the "
      "rim, the back a line",
      Completion::number},
-    {"list-channels", '\0', nullptr,
+    {"list-channels", '\0', "",
      "print every band's channels (band, channel, MHz; as JSON\nwith --json) and exit",
      Completion::none},
-    {"help", 'h', nullptr, "print this help and exit", Completion::none},
-    {"version", 'V', nullptr, "print the version and exit", Completion::none},
-    {nullptr, '\0', nullptr, nullptr, Completion::none},
+    {"help", 'h', "", "print this help and exit", Completion::none},
+    {"version", 'V', "", "print the version and exit", Completion::none},
+    {"", '\0', "", "", Completion::none},
 }};
-
-namespace detail {
-constexpr bool same_name(const char* a, const char* b) {
-    for (; *a != '\0' && *a == *b; ++a, ++b) {
-    }
-    return *a == *b;
-}
-}  // namespace detail
 
 // The row of OPTIONS with that long name (a name not in the table does not
 // compile where a constant is needed).
 constexpr std::size_t option_index(const char* name) {
-    for (std::size_t i = 0; OPTIONS[i].long_name != nullptr; ++i) {
-        if (detail::same_name(OPTIONS[i].long_name, name)) {
+    for (std::size_t i = 0; !is_end(OPTIONS[i]); ++i) {
+        if (same_text(&OPTIONS[i].long_name[0], name)) {
             return i;
         }
     }
     throw "no such option";  // only ever evaluated at compile time
 }
 
-namespace detail {
-constexpr std::array<HelpOption, OPTIONS.size()> help_rows() {
-    std::array<HelpOption, OPTIONS.size()> rows{};
-    for (std::size_t i = 0; OPTIONS[i].long_name != nullptr; ++i) {
-        rows[i] = {OPTIONS[i].short_name, OPTIONS[i].long_name, OPTIONS[i].argument,
-                   OPTIONS[i].help};
-    }
-    return rows;
-}
-inline constexpr std::array<HelpOption, OPTIONS.size()> HELP_ROWS = help_rows();
-}  // namespace detail
-
-// The options as --help shows them, every row of OPTIONS but the last.
-constexpr HelpOptions help_options() { return {detail::HELP_ROWS.data(), OPTIONS.size() - 1}; }
+// The options as --help shows them, every row of OPTIONS but the last, in
+// rows (filled here, at run time: see OptionEntry).
+using HelpRows = std::array<HelpOption, OPTIONS.size() - 1>;
+HelpOptions help_options(HelpRows& rows);
 
 }  // namespace cwcalc

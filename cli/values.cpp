@@ -256,7 +256,7 @@ Value read_length_option_mm(const char* text, const char* option) {
 }
 
 Value read_frequency_mhz(const char* text) {
-    constexpr const char* OPTION = OPTIONS[option_index("mhz")].long_name;
+    constexpr const char* OPTION = &OPTIONS[option_index("mhz")].long_name[0];
     const Reading r = reading_of(text, false);
     if (r.number_end == nullptr || !(r.scale > 0.0)) {
         return refusal_of(text, OPTION, r, false, ErrorCode::frequency_not_a_number);
@@ -267,7 +267,7 @@ Value read_frequency_mhz(const char* text) {
 }
 
 Value read_hole_mm(const char* text) {
-    constexpr const char* OPTION = OPTIONS[option_index("hole")].long_name;
+    constexpr const char* OPTION = &OPTIONS[option_index("hole")].long_name[0];
     const Value hole = read_length_mm(text, OPTION, ErrorCode::hole_out_of_range);
     if (hole.error.code == ErrorCode::none && !(hole.value > 0.0 && hole.value <= MAX_HOLE_MM)) {
         return refused(ErrorCode::hole_out_of_range, OPTION, text);
@@ -276,7 +276,7 @@ Value read_hole_mm(const char* text) {
 }
 
 Value read_back_inset_mm(const char* text) {
-    constexpr const char* OPTION = OPTIONS[option_index("back-inset")].long_name;
+    constexpr const char* OPTION = &OPTIONS[option_index("back-inset")].long_name[0];
     const Value inset = read_length_mm(text, OPTION, ErrorCode::back_inset_out_of_range);
     if (inset.error.code == ErrorCode::none &&
         !(inset.value > 0.0 && inset.value <= MAX_BACK_INSET_MM)) {
@@ -288,7 +288,7 @@ Value read_back_inset_mm(const char* text) {
 Value read_ratio(const char* text) {
     const Reading r = reading_of(text, false);
     if (r.number_end == nullptr || !(r.scale > 0.0)) {
-        constexpr const char* OPTION = OPTIONS[option_index("fd")].long_name;
+        constexpr const char* OPTION = &OPTIONS[option_index("fd")].long_name[0];
         return refusal_of(text, OPTION, r, false, ErrorCode::ratio_not_a_number);
     }
     return accepted(decimal_to_double(text));
@@ -397,7 +397,7 @@ bool read_run(const char*& p, const ChannelList& plan, std::int32_t& first, std:
 }  // namespace
 
 Error read_channel_set(const char* text, Band band, ChannelSet& set) {
-    constexpr const char* OPTION = OPTIONS[option_index("channels")].long_name;
+    constexpr const char* OPTION = &OPTIONS[option_index("channels")].long_name[0];
     Error error;
     error.option = OPTION;
     error.subject = text;

@@ -25,7 +25,7 @@ using cwcalc::OPTIONS;
 void put_help(std::FILE* out, const OptionEntry& o, const char* quote_escape) {
     std::array<char, 1024> help{};
     cwcalc::Sink sink = cwcalc::buffer_sink(help.data(), help.size() - 1);
-    cwcalc::put_with_limits(sink, o.help);
+    cwcalc::put_with_limits(sink, &o.help[0]);
     for (const char* p = help.data(); *p != '\0'; ++p) {
         if (*p == '\n') {
             std::fputc(' ', out);
@@ -107,7 +107,7 @@ bool is_can_measure(const OptionEntry& o) {
 template <typename F>
 void for_each_option(F f) {
     for (const OptionEntry& o : OPTIONS) {
-        if (o.long_name != nullptr) {
+        if (!cwcalc::is_end(o)) {
             f(o);
         }
     }
@@ -134,7 +134,7 @@ void put_pattern(std::FILE* out, Keep keep, const char* suffix, const char* sep)
         if (!keep(o)) {
             return;
         }
-        std::fprintf(out, "%s--%s%s", first ? "" : sep, o.long_name, suffix);
+        std::fprintf(out, "%s--%s%s", first ? "" : sep, &o.long_name[0], suffix);
         first = false;
         if (o.short_name != '\0' && suffix[0] == '\0') {
             std::fprintf(out, "%s-%c", sep, o.short_name);
@@ -149,7 +149,7 @@ void put_pattern(std::FILE* out, Keep keep, const char* suffix, const char* sep)
 void put_word_walk(std::FILE* out, const char* indent) {
     const auto band = [](const OptionEntry& o) { return &o == &OPTIONS[BAND]; };
     const auto other = [&](const OptionEntry& o) {
-        return o.argument != nullptr && !band(o) && !is_can_measure(o) && !is_frequency(o) &&
+        return cwcalc::takes_value(o) && !band(o) && !is_can_measure(o) && !is_frequency(o) &&
                o.completion != Completion::file;
     };
     const auto file = [](const OptionEntry& o) { return o.completion == Completion::file; };
@@ -251,8 +251,8 @@ void bash(std::FILE* out) {
                  "    mapfile -t COMPREPLY < <(compgen -W \"");
     bool first = true;
     for_each_option([out, &first](const OptionEntry& o) {
-        std::fprintf(out, "%s--%s%s", first ? "" : " ", o.long_name,
-                     o.argument != nullptr ? "=" : "");
+        std::fprintf(out, "%s--%s%s", first ? "" : " ", &o.long_name[0],
+                     cwcalc::takes_value(o) ? "=" : "");
         first = false;
         if (o.short_name != '\0') {
             std::fprintf(out, " -%c", o.short_name);
@@ -279,12 +279,12 @@ void bash(std::FILE* out) {
 void put_zsh_rule(std::FILE* out, const OptionEntry& o, bool short_name) {
     const char* value = o.completion == Completion::band   ? ":band:("
                         : o.completion == Completion::file ? ":file:_files"
-                        : o.argument != nullptr            ? ":value: "
+                        : cwcalc::takes_value(o)           ? ":value: "
                                                            : "";
     if (short_name) {
-        std::fprintf(out, "    '-%c%s[", o.short_name, o.argument != nullptr ? "+" : "");
+        std::fprintf(out, "    '-%c%s[", o.short_name, cwcalc::takes_value(o) ? "+" : "");
     } else {
-        std::fprintf(out, "    '--%s%s[", o.long_name, o.argument != nullptr ? "=" : "");
+        std::fprintf(out, "    '--%s%s[", &o.long_name[0], cwcalc::takes_value(o) ? "=" : "");
     }
     put_help(out, o, "'\\''");
     std::fprintf(out, "]%s", value);
@@ -370,7 +370,7 @@ void fish(std::FILE* out) {
                  "            case ");
     const auto band = [](const OptionEntry& o) { return &o == &OPTIONS[BAND]; };
     const auto other = [&](const OptionEntry& o) {
-        return o.argument != nullptr && !band(o) && !is_can_measure(o) && !is_frequency(o);
+        return cwcalc::takes_value(o) && !band(o) && !is_can_measure(o) && !is_frequency(o);
     };
     put_pattern(out, band, "", " ");
     std::fprintf(out, "\n                set expect band\n            case ");
@@ -404,11 +404,11 @@ void fish(std::FILE* out) {
     put_band_cases(out, "        case ", " ", "''", "\n            printf '%s\\n' ", "\n");
     std::fprintf(out, "    end\nend\n\n");
     for_each_option([out](const OptionEntry& o) {
-        std::fprintf(out, "complete -c cwcalc -l %s", o.long_name);
+        std::fprintf(out, "complete -c cwcalc -l %s", &o.long_name[0]);
         if (o.short_name != '\0') {
             std::fprintf(out, " -s %c", o.short_name);
         }
-        if (o.argument != nullptr) {
+        if (cwcalc::takes_value(o)) {
             std::fprintf(out, " -r");
         }
         if (o.completion == Completion::file) {

@@ -16,6 +16,7 @@
 
 #include "files/files.h"
 #include "files/system_calls.h"
+#include "numeric/text.h"
 
 #ifdef __linux__
 #include <sys/xattr.h>
@@ -613,7 +614,7 @@ FileResult write_file(const char* path, const char* bytes, std::size_t size) {
 }
 
 bool same_file(const char* a, const char* b) {
-    if (std::strcmp(a, b) == 0) {
+    if (same_text(a, b)) {
         return true;
     }
     struct stat first {};

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "channels/channels.h"
+#include "numeric/text.h"
 #include "report/sink.h"
 #include "report/words.h"
 
@@ -319,7 +320,7 @@ void put_plain_number(Sink& err, double value, int decimals) {
     }
     std::array<char, 64> text{};
     std::snprintf(text.data(), text.size(), "%.*f", decimals, value);
-    const char* point = std::strchr(text.data(), '.');
+    const char* point = find_byte(text.data(), '.');
     if (point == nullptr) {
         put(err, "%s", text.data());
         return;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "channels/channels.h"
+#include "numeric/text.h"
 #include "report/json.h"
 #include "report/report.h"
 #include "report/version.h"
@@ -26,7 +27,7 @@ void put_wrapped(Sink& out, const char* text, std::size_t column, std::size_t in
         while (*p == ' ') {
             ++p;
         }
-        const std::size_t word = std::strcspn(p, " ");
+        const std::size_t word = length_before(p, " ");
         if (word == 0) {
             break;
         }

@@ -6,7 +6,8 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
+
+#include "numeric/text.h"
 
 namespace cwcalc {
 
@@ -127,7 +128,7 @@ bool needs_escapes(const unsigned char* text) {
 // The escape for a C0 control or DEL, as the shell reads it inside $'...'.
 void put_control(Sink& sink, unsigned char byte) {
     constexpr const char* NAMED = "\a\b\t\n\v\f\r";
-    const char* named = byte != 0 ? std::strchr(NAMED, byte) : nullptr;
+    const char* named = find_byte(NAMED, static_cast<char>(byte));
     if (named != nullptr) {
         constexpr const char* LETTERS = "abtnvfr";
         put(sink, "\\%c", LETTERS[named - NAMED]);

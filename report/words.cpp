@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "design/design.h"
+#include "numeric/text.h"
 #include "report/limits.h"
 
 namespace cwcalc {
@@ -256,8 +257,8 @@ void put_frequency_words(Sink& out, double mhz) {
 }  // namespace
 
 Marker put_up_to_marker(Sink& out, const char* text) {
-    const char* open = std::strchr(text, '{');
-    const char* close = open != nullptr ? std::strchr(open, '}') : nullptr;
+    const char* open = find_byte(text, '{');
+    const char* close = open != nullptr ? find_byte(open, '}') : nullptr;
     if (close == nullptr) {
         put(out, "%s", text);
         return {nullptr, 0, nullptr};

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <utility>
@@ -21,6 +22,7 @@
 #include "numeric/maths.h"
 #include "numeric/phasor.h"
 #include "numeric/reflection.h"
+#include "numeric/text.h"
 
 namespace {
 
@@ -1054,6 +1056,36 @@ TEST(Bessel, OrdersZeroToTwoAtOnceWithinTheirBound) {
     double j2 = 0.0;
     cwcalc::bessel_j012(7.5, j0, j1, j2);
     EXPECT_NEAR(j2, std::cyl_bessel_j(2.0, 7.5), 1.3e-15);
+}
+
+// The text scans against the C library's strchr, strcspn and strcmp, on the
+// edges: empty texts, a hit on the first and the last byte, none at all, a
+// text that is a prefix of the other, bytes above 0x7f.
+TEST(Text, ScansAgreeWithTheCLibrary) {
+    struct Case {
+        const char* text;
+        char byte;
+        const char* stops;
+        const char* other;
+    };
+    const std::array<Case, 9> cases{{
+        {"", 'x', "xX", ""},
+        {"=value", '=', "=", "=value"},
+        {"dish=600", '=', "=", "dish"},
+        {"600x550", 'x', "xX", "600x5500"},
+        {"60X55cm", 'x', "xX", "60X55cm"},
+        {"90", '=', "", "91"},
+        {"probe-diameter", 'r', "-", "probe-position"},
+        {"{max_hole} mm", '}', "}{", "{max_hole} mm"},
+        {"\xe2\x80\xae", '\x80', "\xae", "\xe2\x80"},
+    }};
+    for (const Case& c : cases) {
+        EXPECT_EQ(cwcalc::find_byte(c.text, c.byte), std::strchr(c.text, c.byte)) << c.text;
+        EXPECT_EQ(cwcalc::length_before(c.text, c.stops), std::strcspn(c.text, c.stops)) << c.text;
+        EXPECT_EQ(cwcalc::same_text(c.text, c.other), std::strcmp(c.text, c.other) == 0)
+            << c.text << " and " << c.other;
+        EXPECT_TRUE(cwcalc::same_text(c.text, c.text)) << c.text;
+    }
 }
 
 }  // namespace

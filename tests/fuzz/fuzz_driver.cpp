@@ -54,9 +54,9 @@ bool names_a_file(const std::string& arg) {
     if (name.empty()) {
         return false;  // "--" ends the options
     }
-    for (std::size_t i = 0; cwcalc::OPTIONS[i].long_name != nullptr; ++i) {
+    for (std::size_t i = 0; !cwcalc::is_end(cwcalc::OPTIONS[i]); ++i) {
         if (cwcalc::OPTIONS[i].completion == cwcalc::Completion::file &&
-            std::string(cwcalc::OPTIONS[i].long_name).rfind(name, 0) == 0) {
+            std::string(&cwcalc::OPTIONS[i].long_name[0]).rfind(name, 0) == 0) {
             return true;
         }
     }
