@@ -64,12 +64,13 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     target_link_options(cwcalc_build_flags INTERFACE -Wl,-z,relro,-z,now)
     if(CWCALC_STATIC)
       target_link_options(cwcalc_build_flags INTERFACE -static-pie)
-    else()
+    elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86)$")
       # The C runtime's start files name three symbols weakly that nothing
       # here defines (the profiler's __gmon_start__, the transactional
       # memory library's clone tables). Left dynamic, the loader looks each
       # up at every start in every library and finds it nowhere; resolved at
-      # link time they are null, as they are in fact.
+      # link time they are null, as they are in fact. (GNU ld has the option
+      # for x86 alone, and elsewhere ignores it with a warning.)
       include(CheckLinkerFlag)
       check_linker_flag(CXX "-Wl,-z,nodynamic-undefined-weak" CWCALC_LINKER_HAS_NODYNAMIC_WEAK)
       if(CWCALC_LINKER_HAS_NODYNAMIC_WEAK)
