@@ -10,13 +10,15 @@
 namespace cwcalc {
 namespace {
 
-Design bare_design(double diameter_mm, double frequency_mhz) {
+// A design of the guide's figures alone: no band, no radiation.
+Design bare_design(const GuideFigures& g) {
     Design d{};
-    d.can = can_figures(diameter_mm, frequency_mhz);
-    d.verdict = verdict_of(d.can);
-    d.recommended_min_mm = recommended_min_mm(frequency_mhz);
-    d.recommended_max_mm = recommended_max_mm(frequency_mhz);
-    d.length = can_length(d.can, 0.0);
+    d.can = g.can;
+    d.verdict = g.verdict;
+    d.recommended_min_mm = g.recommended_min_mm;
+    d.recommended_max_mm = g.recommended_max_mm;
+    d.length = g.length;
+    d.modes = g.modes;
     d.classic_spread_mm = NOT_A_NUMBER;
     d.band_lowest_mhz = NOT_A_NUMBER;
     d.band_highest_mhz = NOT_A_NUMBER;
@@ -24,8 +26,20 @@ Design bare_design(double diameter_mm, double frequency_mhz) {
     d.band_single_mode_max_mm = NOT_A_NUMBER;
     d.band_recommended_min_mm = NOT_A_NUMBER;
     d.band_recommended_max_mm = NOT_A_NUMBER;
-    d.outer_diameter_mm = diameter_mm + 2.0 * ASSUMED_WALL_MM;
+    d.outer_diameter_mm = g.can.diameter_mm + 2.0 * ASSUMED_WALL_MM;
     return d;
+}
+
+// The classic report's guide figures: guide_figures' but the modes, which
+// it does not list, so that its start-up stays that of a plain C program.
+GuideFigures classic_guide_figures(double diameter_mm, double frequency_mhz) {
+    GuideFigures g{};
+    g.can = can_figures(diameter_mm, frequency_mhz);
+    g.verdict = verdict_of(g.can);
+    g.recommended_min_mm = recommended_min_mm(frequency_mhz);
+    g.recommended_max_mm = recommended_max_mm(frequency_mhz);
+    g.length = can_length(g.can, 0.0);
+    return g;
 }
 
 // The verdicts from a to b, in the order a widening can meets them.
@@ -33,14 +47,6 @@ void verdicts_between(Verdict a, Verdict b, ToleranceRange& range) {
     range.verdict_count = 0;
     for (int v = static_cast<int>(a); v <= static_cast<int>(b); ++v) {
         range.verdicts[range.verdict_count++] = static_cast<Verdict>(v);
-    }
-}
-
-void list_modes(Design& d) {
-    const CanFigures& can = d.can;
-    for (std::size_t i = 0; i < MODES.size(); ++i) {
-        const double cutoff_mhz = mode_cutoff_mhz(MODES[i], can.diameter_mm);
-        d.modes[i] = {MODES[i].name, cutoff_mhz, can.frequency_mhz > cutoff_mhz};
     }
 }
 
@@ -334,10 +340,9 @@ void add_radiation(Design& d, const DishShape* dish, const SolverRequest* solver
 
 // The can as measured, and what its tolerance gives at this frequency.
 Design measured_design(const Can& can, double frequency_mhz) {
-    Design d = bare_design(can.inner_mm, frequency_mhz);
+    Design d = bare_design(guide_figures(can.inner_mm, frequency_mhz, can.length_mm));
     d.measured = static_cast<const CanMeasures&>(can);
     d.outer_diameter_mm = can.inner_mm + 2.0 * can.wall_mm;
-    d.length = can_length(d.can, can.length_mm);
     if (can.tolerance_mm > 0.0) {
         ToleranceRange range{};
         range.low_mm = can.inner_mm - can.tolerance_mm;
@@ -486,7 +491,7 @@ void add_probe_and_radiation(Design& d, const DishShape* dish, const SolverReque
 }  // namespace
 
 Design classic_design(double diameter_mm, const Channel& channel) {
-    Design d = bare_design(diameter_mm, channel.mhz);
+    Design d = bare_design(classic_guide_figures(diameter_mm, channel.mhz));
     d.channel = channel;
     list_positions(d, classic_report_channels(channel.band));
     if (channel.band == Band::ghz_2_4) {
@@ -499,7 +504,6 @@ Design classic_design(double diameter_mm, const Channel& channel) {
 Design plan_design(const Can& can, const Channel& channel, const DishShape* dish,
                    const SolverRequest* solver) {
     Design d = measured_design(can, channel.mhz);
-    list_modes(d);
     // The band first: the sweep spans it.
     d.channel = channel;
     list_positions(d, plan_channels(channel.band));
@@ -512,7 +516,6 @@ Design plan_design(const Can& can, const Channel& channel, const DishShape* dish
 Design frequency_design(const Can& can, double frequency_mhz, const DishShape* dish,
                         const SolverRequest* solver) {
     Design d = measured_design(can, frequency_mhz);
-    list_modes(d);
     add_probe_and_radiation(d, dish, solver);
     return d;
 }
@@ -542,7 +545,7 @@ BeamSamples beam_samples(const Design& design) {
 
 double solved_length_mm(const Design& design) {
     return design.measured.length_mm > 0.0 ? design.measured.length_mm
-                                           : half_wave_length_mm(design.can, design.length);
+                                           : design.length.half_wave_length_mm;
 }
 
 bool probe_inside_can(const Design& design) {
@@ -556,99 +559,6 @@ bool probe_inside_can(const Design& design) {
 double inner_from_outer_mm(double outer_mm, double wall_mm) { return outer_mm - 2.0 * wall_mm; }
 
 double outer_from_circumference_mm(double circumference_mm) { return circumference_mm / PI; }
-
-double tm01_20db_length_mm(const CanFigures& f) {
-    if (!(f.frequency_mhz < f.tm01_cutoff_mhz)) {
-        return std::numeric_limits<double>::infinity();
-    }
-    // alpha = 2 pi sqrt(f_TM01^2 - f^2) / c, in 1/mm with c in mm MHz.
-    const double c_mm_mhz = C_INCH_MHZ * MM_PER_INCH;
-    const double root_mhz =
-        std::sqrt((f.tm01_cutoff_mhz - f.frequency_mhz) * (f.tm01_cutoff_mhz + f.frequency_mhz));
-    return LN_10 * c_mm_mhz / (2.0 * PI * root_mhz);
-}
-
-double tm01_fall_db(const CanFigures& f, double distance_mm) {
-    return 20.0 * distance_mm / tm01_20db_length_mm(f);
-}
-
-bool near_tm01_cutoff(const CanFigures& f) {
-    return f.mode == Mode::single && tm01_20db_length_mm(f) > f.guide_wavelength_mm;
-}
-
-double near_tm01_diameter_mm(double frequency_mhz) {
-    const double te11_mm = te11_cutoff_diameter_mm(frequency_mhz);
-    const double tm01_mm = tm01_cutoff_diameter_mm(frequency_mhz);
-    return std::sqrt((tm01_mm * tm01_mm + TM01_REACH_WEIGHT * te11_mm * te11_mm) /
-                     (1.0 + TM01_REACH_WEIGHT));
-}
-
-double recommended_min_mm(double frequency_mhz) {
-    return NEAR_CUTOFF_RATIO * te11_cutoff_diameter_mm(frequency_mhz);
-}
-
-double recommended_max_mm(double frequency_mhz) { return near_tm01_diameter_mm(frequency_mhz); }
-
-CanLength can_length(const CanFigures& f, double length_mm) {
-    CanLength l{};
-    l.length_mm = length_mm;
-    if (f.mode == Mode::too_narrow) {
-        l.min_length_mm = NOT_A_NUMBER;
-        l.rule = LengthRule::none;
-        l.tm01_20db_length_mm = NOT_A_NUMBER;
-        l.tm01_at_three_quarter_guide_db = NOT_A_NUMBER;
-        l.tm01_at_open_end_db = NOT_A_NUMBER;
-        return l;
-    }
-    l.tm01_20db_length_mm = tm01_20db_length_mm(f);
-    l.tm01_at_three_quarter_guide_db = tm01_fall_db(f, f.guide_wavelength_mm / 2.0);
-    const double reach_mm = f.probe_to_back_mm + l.tm01_20db_length_mm;
-    const bool tm01_sets_it = f.mode == Mode::single && reach_mm > f.min_can_length_mm;
-    l.min_length_mm = tm01_sets_it ? reach_mm : f.min_can_length_mm;
-    l.rule = tm01_sets_it ? LengthRule::tm01_falls_20db : LengthRule::three_quarter_guide;
-    // As printed: in steps of LENGTH_STEP_MM.
-    const auto steps = [](double mm) { return floor_of(mm / LENGTH_STEP_MM + 0.5); };
-    l.too_short = length_mm > 0.0 && steps(length_mm) < steps(l.min_length_mm);
-    l.tm01_at_open_end_db = length_mm > f.probe_to_back_mm
-                                ? tm01_fall_db(f, length_mm - f.probe_to_back_mm)
-                                : NOT_A_NUMBER;
-    return l;
-}
-
-int solved_half_waves(const CanFigures& f, const CanLength& l) {
-    const double half_wave_mm = f.guide_wavelength_mm / 2.0;
-    if (f.mode == Mode::too_narrow || !(l.min_length_mm > 0.0) || !(half_wave_mm > 0.0)) {
-        return 0;
-    }
-    const double reach = l.min_length_mm / half_wave_mm;
-    if (f.mode != Mode::single || !(reach < MAX_SOLVED_HALF_WAVES)) {
-        return MAX_SOLVED_HALF_WAVES;
-    }
-    // The fewest whole half waves that reach the minimum: 3/4 guide
-    // wavelength, which is 1.5 of them to the last bit, takes two.
-    const int whole = static_cast<int>(-floor_of(-reach));
-    return whole < 2 ? 2 : whole;
-}
-
-double half_wave_length_mm(const CanFigures& f, const CanLength& l) {
-    const int half_waves = solved_half_waves(f, l);
-    return half_waves > 0 ? half_waves * f.guide_wavelength_mm / 2.0 : NOT_A_NUMBER;
-}
-
-Verdict verdict_of(const CanFigures& f) {
-    switch (f.mode) {
-        case Mode::too_narrow:
-            return Verdict::too_narrow;
-        case Mode::single:
-            if (f.near_cutoff) {
-                return Verdict::near_cutoff;
-            }
-            return near_tm01_cutoff(f) ? Verdict::near_tm01_cutoff : Verdict::single;
-        case Mode::multimode:
-            break;
-    }
-    return Verdict::multimode;
-}
 
 void sweep_range_mhz(const Design& design, double& low_mhz, double& high_mhz) {
     if (!design.channel) {

@@ -71,51 +71,6 @@ double inner_from_outer_mm(double outer_mm, double wall_mm);
 // circumference_mm / pi.
 double outer_from_circumference_mm(double circumference_mm);
 
-// --- TM01 just below its cutoff --------------------------------------------------
-//
-// Where TM01 is cut off, the field the probe excites in it does not vanish
-// but decays along the can as e^(-alpha z), alpha = sqrt(k_c^2 - k^2), with
-// k = 2 pi f / c and k_c = 2 pi f_TM01 / c. Just below the cutoff alpha is
-// small and TM01 reaches the open end nearly whole, where it radiates a
-// beam with a null on the axis (the can's beam squints). Over
-// L20 = ln 10 / alpha its field falls 20 dB. The c here is the one the guide
-// wavelength is computed with, so that the line where L20 equals the guide
-// wavelength falls exactly at near_tm01_diameter_mm.
-
-// (ln 10 / 2 pi)^2: the weight of the TE11 cutoff diameter in the diameter
-// at which L20 equals the guide wavelength.
-inline constexpr double TM01_REACH_WEIGHT = (LN_10 / (2.0 * PI)) * (LN_10 / (2.0 * PI));
-
-// The length in mm over which TM01's field from the probe falls 20 dB,
-// ln 10 / alpha; +inf where TM01 propagates (f at or above its cutoff).
-double tm01_20db_length_mm(const CanFigures& f);
-
-// How far TM01's field has fallen, in dB (positive), over distance_mm:
-// 20 × distance_mm / L20; 0 where TM01 propagates.
-double tm01_fall_db(const CanFigures& f, double distance_mm);
-
-// Whether TM01 reaches far: single mode, and L20 longer than one guide
-// wavelength (a can a little wider would carry TM01).
-bool near_tm01_cutoff(const CanFigures& f);
-
-// The diameter in mm at which L20 equals the guide wavelength at the
-// frequency, from the two cutoff diameters D11 and D01:
-// sqrt((D01^2 + w D11^2) / (1 + w)), w = TM01_REACH_WEIGHT; wider cans
-// (up to D01) are near the TM01 cutoff. +inf for a zero frequency.
-double near_tm01_diameter_mm(double frequency_mhz);
-
-// Which verdicts a diameter can have, from the narrowest up.
-enum class Verdict { too_narrow, near_cutoff, single, near_tm01_cutoff, multimode };
-
-// Every verdict, from the narrowest can up.
-inline constexpr std::array<Verdict, 5> VERDICTS{Verdict::too_narrow, Verdict::near_cutoff,
-                                                 Verdict::single, Verdict::near_tm01_cutoff,
-                                                 Verdict::multimode};
-
-// The verdict on a can of figures f: too narrow, near the TE11 cutoff,
-// single mode (clear of both cutoffs), near the TM01 cutoff or multimode.
-Verdict verdict_of(const CanFigures& f);
-
 // The probe position for one listed channel, and the can's verdict there.
 struct BandPosition {
     std::int32_t channel;
@@ -123,58 +78,6 @@ struct BandPosition {
     double probe_to_back_mm;  // probe_to_back_mm(frequency_mhz, te11 cutoff); NaN below cutoff
     Verdict verdict;          // verdict_of the can at frequency_mhz
 };
-
-// What sets the minimum length of the can.
-enum class LengthRule {
-    none,                 // the can carries nothing: no length helps
-    three_quarter_guide,  // 3/4 guide wavelength: the probe a quarter from the
-                          // back, at least half a guide wavelength in front of it
-    tm01_falls_20db,      // the probe's distance from the back, then L20
-};
-
-// How long the can must be, and, with a length given, what that length
-// gives.
-struct CanLength {
-    double min_length_mm;        // the larger of 3/4 guide wavelength and
-                                 // probe to back + L20 (single mode); 3/4 guide
-                                 // wavelength (multimode); NaN (too narrow)
-    LengthRule rule;             // which of the two it is
-    double tm01_20db_length_mm;  // L20; +inf where TM01 propagates, NaN too narrow
-    // How far TM01's field has fallen at the open end of a can 3/4 guide
-    // wavelength long (half a guide wavelength in front of the probe), in
-    // dB; 0 where TM01 propagates, NaN too narrow.
-    double tm01_at_three_quarter_guide_db;
-    // With a length given (Can::length_mm > 0): whether it is shorter than
-    // the minimum, and how far TM01's field has fallen at the open end, in
-    // dB (0 where TM01 propagates; NaN when the probe stands beyond the end).
-    double length_mm;  // 0: none given
-    bool too_short;    // shorter than the minimum as both are printed (LENGTH_STEP_MM)
-    double tm01_at_open_end_db;
-};
-
-// The step in mm to which can lengths are printed: a can is short only where
-// it is shorter than the minimum in these steps, so that a can of exactly
-// the printed minimum is long enough.
-inline constexpr double LENGTH_STEP_MM = 0.01;
-
-// The minimum length of a can of figures f, and what length_mm (0: none)
-// gives.
-CanLength can_length(const CanFigures& f, double length_mm);
-
-// The most half guide wavelengths half_wave_length_mm gives a can: near
-// TM01's cutoff the minimum runs away, and a longer can changes nothing at
-// the probe but the work.
-inline constexpr int MAX_SOLVED_HALF_WAVES = 3;
-
-// The length, in mm, the moment method solves where none is given: the
-// fewest whole TE11 half guide wavelengths that reach l.min_length_mm, at
-// least two and at most MAX_SOLVED_HALF_WAVES, so that the open end's
-// reflection meets the probe in the same phase whatever the can's diameter;
-// NaN for a can that carries nothing.
-double half_wave_length_mm(const CanFigures& f, const CanLength& l);
-
-// How many half guide wavelengths half_wave_length_mm gives (0 where NaN).
-int solved_half_waves(const CanFigures& f, const CanLength& l);
 
 // What a diameter that may be off by the tolerance gives.
 struct ToleranceRange {
@@ -188,12 +91,6 @@ struct ToleranceRange {
     double probe_to_back_low_mm;
     double probe_to_back_high_mm;
 };
-
-// The diameters recommended at a frequency: clear of the TE11 cutoff
-// (NEAR_CUTOFF_RATIO × its cutoff diameter) and of the TM01 cutoff
-// (near_tm01_diameter_mm).
-double recommended_min_mm(double frequency_mhz);
-double recommended_max_mm(double frequency_mhz);
 
 // The narrowest window of diameters worth recommending, in mm: a can bought
 // or measured to better than this is rare.
@@ -209,13 +106,6 @@ struct BandPart {
 };
 
 inline constexpr std::size_t MAX_BAND_PARTS = 8;
-
-// A mode of the can: its cutoff and whether the frequency is above it.
-struct ModeCutoff {
-    const char* name;
-    double cutoff_mhz;  // TE11 and TM01 as the report computes them, the others p c / (pi D)
-    bool propagates;    // frequency > cutoff
-};
 
 // The dish the can is to feed: its diameter and f/D (0.2 to 3). An offset
 // dish is given by its tape measures instead (dish/geometry.h): diameter_mm

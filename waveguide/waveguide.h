@@ -17,6 +17,8 @@
 
 #include <array>
 
+#include "numeric/maths.h"
+
 namespace cwcalc {
 
 // Millimetres per inch (exact by definition).
@@ -167,5 +169,137 @@ double mode_cutoff_mhz(const ModeRoot& mode, double diameter_mm);
 // Nothing is checked: a can too narrow gives NaN guide figures (mode
 // too_narrow), a zero diameter infinite cutoffs.
 CanFigures can_figures(double diameter_mm, double frequency_mhz);
+
+// --- TM01 just below its cutoff --------------------------------------------------
+//
+// Where TM01 is cut off, the field the probe excites in it does not vanish
+// but decays along the can as e^(-alpha z), alpha = sqrt(k_c^2 - k^2), with
+// k = 2 pi f / c and k_c = 2 pi f_TM01 / c. Just below the cutoff alpha is
+// small and TM01 reaches the open end nearly whole, where it radiates a
+// beam with a null on the axis (the can's beam squints). Over
+// L20 = ln 10 / alpha its field falls 20 dB. The c here is the one the guide
+// wavelength is computed with, so that the line where L20 equals the guide
+// wavelength falls exactly at near_tm01_diameter_mm.
+
+// (ln 10 / 2 pi)^2: the weight of the TE11 cutoff diameter in the diameter
+// at which L20 equals the guide wavelength.
+inline constexpr double TM01_REACH_WEIGHT = (LN_10 / (2.0 * PI)) * (LN_10 / (2.0 * PI));
+
+// The length in mm over which TM01's field from the probe falls 20 dB,
+// ln 10 / alpha; +inf where TM01 propagates (f at or above its cutoff).
+double tm01_20db_length_mm(const CanFigures& f);
+
+// How far TM01's field has fallen, in dB (positive), over distance_mm:
+// 20 × distance_mm / L20; 0 where TM01 propagates.
+double tm01_fall_db(const CanFigures& f, double distance_mm);
+
+// Whether TM01 reaches far: single mode, and L20 longer than one guide
+// wavelength (a can a little wider would carry TM01).
+bool near_tm01_cutoff(const CanFigures& f);
+
+// The diameter in mm at which L20 equals the guide wavelength at the
+// frequency, from the two cutoff diameters D11 and D01:
+// sqrt((D01^2 + w D11^2) / (1 + w)), w = TM01_REACH_WEIGHT; wider cans
+// (up to D01) are near the TM01 cutoff. +inf for a zero frequency.
+double near_tm01_diameter_mm(double frequency_mhz);
+
+// Which verdicts a diameter can have, from the narrowest up.
+enum class Verdict { too_narrow, near_cutoff, single, near_tm01_cutoff, multimode };
+
+// Every verdict, from the narrowest can up.
+inline constexpr std::array<Verdict, 5> VERDICTS{Verdict::too_narrow, Verdict::near_cutoff,
+                                                 Verdict::single, Verdict::near_tm01_cutoff,
+                                                 Verdict::multimode};
+
+// The verdict on a can of figures f: too narrow, near the TE11 cutoff,
+// single mode (clear of both cutoffs), near the TM01 cutoff or multimode.
+Verdict verdict_of(const CanFigures& f);
+
+// What sets the minimum length of the can.
+enum class LengthRule {
+    none,                 // the can carries nothing: no length helps
+    three_quarter_guide,  // 3/4 guide wavelength: the probe a quarter from the
+                          // back, at least half a guide wavelength in front of it
+    tm01_falls_20db,      // the probe's distance from the back, then L20
+};
+
+// How long the can must be, and, with a length given, what that length
+// gives.
+struct CanLength {
+    double min_length_mm;        // the larger of 3/4 guide wavelength and
+                                 // probe to back + L20 (single mode); 3/4 guide
+                                 // wavelength (multimode); NaN (too narrow)
+    LengthRule rule;             // which of the two it is
+    double tm01_20db_length_mm;  // L20; +inf where TM01 propagates, NaN too narrow
+    // How far TM01's field has fallen at the open end of a can 3/4 guide
+    // wavelength long (half a guide wavelength in front of the probe), in
+    // dB; 0 where TM01 propagates, NaN too narrow.
+    double tm01_at_three_quarter_guide_db;
+    // With a length given (Can::length_mm > 0): whether it is shorter than
+    // the minimum, and how far TM01's field has fallen at the open end, in
+    // dB (0 where TM01 propagates; NaN when the probe stands beyond the end).
+    double length_mm;  // 0: none given
+    bool too_short;    // shorter than the minimum as both are printed (LENGTH_STEP_MM)
+    double tm01_at_open_end_db;
+    // The length the moment method solves where none is given:
+    // half_wave_length_mm's (below); NaN for a can that carries nothing.
+    double half_wave_length_mm;
+};
+
+// The step in mm to which can lengths are printed: a can is short only where
+// it is shorter than the minimum in these steps, so that a can of exactly
+// the printed minimum is long enough.
+inline constexpr double LENGTH_STEP_MM = 0.01;
+
+// The minimum length of a can of figures f, what length_mm (0: none)
+// gives, and the length solved where none is given.
+CanLength can_length(const CanFigures& f, double length_mm);
+
+// The most half guide wavelengths half_wave_length_mm gives a can: near
+// TM01's cutoff the minimum runs away, and a longer can changes nothing at
+// the probe but the work.
+inline constexpr int MAX_SOLVED_HALF_WAVES = 3;
+
+// The length, in mm, the moment method solves where none is given: the
+// fewest whole TE11 half guide wavelengths that reach l.min_length_mm, at
+// least two and at most MAX_SOLVED_HALF_WAVES, so that the open end's
+// reflection meets the probe in the same phase whatever the can's diameter;
+// NaN for a can that carries nothing.
+double half_wave_length_mm(const CanFigures& f, const CanLength& l);
+
+// How many half guide wavelengths half_wave_length_mm gives (0 where NaN).
+int solved_half_waves(const CanFigures& f, const CanLength& l);
+
+// The diameters recommended at a frequency: clear of the TE11 cutoff
+// (NEAR_CUTOFF_RATIO × its cutoff diameter) and of the TM01 cutoff
+// (near_tm01_diameter_mm).
+double recommended_min_mm(double frequency_mhz);
+double recommended_max_mm(double frequency_mhz);
+
+// A mode of the can: its cutoff and whether the frequency is above it.
+struct ModeCutoff {
+    const char* name;
+    double cutoff_mhz;  // TE11 and TM01 as the report computes them, the others p c / (pi D)
+    bool propagates;    // frequency > cutoff
+};
+
+// --- One can at one frequency, everything the guide gives ---------------------
+
+// Every figure the guide gives one can at one frequency, in one value: the
+// can's figures, its verdict, the diameters recommended at the frequency,
+// its length and its ten lowest modes.
+struct GuideFigures {
+    CanFigures can;
+    Verdict verdict;                             // verdict_of(can)
+    double recommended_min_mm;                   // recommended_min_mm(frequency_mhz)
+    double recommended_max_mm;                   // recommended_max_mm(frequency_mhz)
+    CanLength length;                            // can_length(can, length_mm)
+    std::array<ModeCutoff, MODES.size()> modes;  // in order of cutoff
+};
+
+// The guide's figures of a can of inner diameter_mm and inside length
+// length_mm (0: none given) at frequency_mhz. Nothing is checked, as in
+// can_figures.
+GuideFigures guide_figures(double diameter_mm, double frequency_mhz, double length_mm);
 
 }  // namespace cwcalc
