@@ -50,21 +50,6 @@ void verdicts_between(Verdict a, Verdict b, ToleranceRange& range) {
     }
 }
 
-// The aperture efficiency of a can of inner diameter_mm and wall wall_mm
-// at the frequency on a dish of that diameter and f/D, its shadow counted;
-// 0 for a can that does not carry the frequency.
-double can_efficiency(double diameter_mm, double wall_mm, double frequency_mhz,
-                      const DishShape& dish) {
-    const CanFigures f = can_figures(diameter_mm, frequency_mhz);
-    if (f.mode == Mode::too_narrow) {
-        return 0.0;
-    }
-    const Feed feed = open_end_feed(aperture_of(diameter_mm, frequency_mhz, f.guide_wavelength_mm));
-    const double blocker_over_d = (diameter_mm + 2.0 * wall_mm) / dish.diameter_mm;
-    return aperture_efficiency(feed, dish_half_angle(dish.f_over_d),
-                               blocked_half_angle(dish.f_over_d, blocker_over_d));
-}
-
 // The can as the moment method takes it: its inner diameter, its wall and
 // its length (solved_length_mm's).
 CanShape shape_of(const Design& d) {
@@ -284,21 +269,22 @@ void add_radiation(Design& d, const DishShape* dish, const SolverRequest* solver
     if (can.mode == Mode::too_narrow) {
         return;
     }
-    d.feed =
-        open_end_feed(aperture_of(can.diameter_mm, can.frequency_mhz, can.guide_wavelength_mm));
     // A probe beyond the open end is refused, not solved.
     const bool solved = solver != nullptr && solver->workspace != nullptr && probe_inside_can(d) &&
                         solve_design(d, *solver);
-    if (!solved && !(d.feed.ka <= MAX_KA)) {
-        return;
-    }
-    const Feed& feed = d.feed;
     if (!solved) {
-        d.radiation = radiation_of(feed);
+        const OpenEnd open =
+            open_end_of(can.diameter_mm, can.frequency_mhz, can.guide_wavelength_mm);
+        d.feed = open_end_feed(open.aperture);
+        if (!open.modelled) {
+            return;
+        }
+        d.radiation = open.radiation;
     }
     if (dish == nullptr) {
         return;
     }
+    const Feed& feed = d.feed;
     const double far_field_mm =
         2.0 * can.diameter_mm * can.diameter_mm / can.operating_wavelength_mm;
     if (dish->offset) {
@@ -314,28 +300,10 @@ void add_radiation(Design& d, const DishShape* dish, const SolverRequest* solver
         d.offset_dish = od;
         return;
     }
-    DishDesign dd{};
-    dd.dish = dish_of(feed, dish->diameter_mm, dish->f_over_d, can.operating_wavelength_mm,
-                      d.outer_diameter_mm);
-    const double blocker_over_d = d.outer_diameter_mm / dish->diameter_mm;
-    dd.best_f_over_d = best_f_over_d(feed, MIN_F_OVER_D, MAX_F_OVER_D, blocker_over_d);
-    dd.best_f_over_d_efficiency =
-        aperture_efficiency(feed, dish_half_angle(dd.best_f_over_d),
-                            blocked_half_angle(dd.best_f_over_d, blocker_over_d));
-    // The best can in the recommended range, to 0.001 mm.
-    const double wall_mm = d.measured.wall_mm;
-    dd.best_can_diameter_mm = peak_of(
-        [&](double diameter_mm) {
-            return can_efficiency(diameter_mm, wall_mm, can.frequency_mhz, *dish);
-        },
-        d.recommended_min_mm, d.recommended_max_mm, 8, 1e-3);
-    dd.best_can_efficiency =
-        can_efficiency(dd.best_can_diameter_mm, wall_mm, can.frequency_mhz, *dish);
-    dd.best_can_does_better =
-        dd.best_can_efficiency > can_efficiency(can.diameter_mm, wall_mm, can.frequency_mhz, *dish);
-    dd.far_field_mm = far_field_mm;
-    dd.focus_in_near_field = dd.dish.focal_length_mm < dd.far_field_mm;
-    d.dish = dd;
+    const FocusedCan focused{can.diameter_mm,      d.measured.wall_mm,          d.outer_diameter_mm,
+                             can.frequency_mhz,    can.operating_wavelength_mm, far_field_mm,
+                             d.recommended_min_mm, d.recommended_max_mm};
+    d.dish = prime_focus_design(feed, focused, dish->diameter_mm, dish->f_over_d);
 }
 
 // The can as measured, and what its tolerance gives at this frequency.

@@ -10,9 +10,9 @@
 
 #include "channels/channels.h"
 #include "design/feed.h"
-#include "design/pattern.h"
 #include "dish/geometry.h"
 #include "dish/illumination.h"
+#include "dish/prime_focus.h"
 #include "match/match.h"
 #include "numeric/maths.h"
 #include "waveguide/waveguide.h"
@@ -118,30 +118,9 @@ struct DishShape {
     double depth_mm = 0.0;
 };
 
-// The dishes a can feeds: f/D from 0.2 (a deep dish) to 3 (all but flat),
-// and at least twice the can's outer diameter across, below which the can's
-// shadow takes a quarter of the dish or more.
-inline constexpr double MIN_F_OVER_D = 0.2;
-inline constexpr double MAX_F_OVER_D = 3.0;
+// The dishes a can feeds are at least twice the can's outer diameter
+// across, below which the can's shadow takes a quarter of the dish or more.
 inline constexpr double MIN_DISH_OVER_CAN = 2.0;
-
-// The can on the dish, and what would do better. Every efficiency counts
-// the can's shadow on the dish (its outer diameter).
-struct DishDesign {
-    Dish dish;
-    double best_f_over_d;             // for this can and dish, MIN_F_OVER_D to MAX_F_OVER_D
-    double best_f_over_d_efficiency;  // its aperture efficiency
-    double best_can_diameter_mm;      // in the recommended range, for this dish and f/D
-    double best_can_efficiency;
-    // Whether the best can does better than this one, both by the open-end
-    // model (a can outside the recommended range may beat every can in it).
-    bool best_can_does_better;
-    // The can's far-field distance, 2 D^2 / lambda0 with D its inner
-    // diameter; a dish whose focal length is shorter sits in the can's near
-    // field, where the pattern the efficiencies rest on has not yet formed.
-    double far_field_mm;
-    bool focus_in_near_field;  // focal length < far_field_mm
-};
 
 // A can whose beam spills more than this share of its power past an
 // offset dish's rim, in percent, is too broad for it.

@@ -1,12 +1,10 @@
 // The feed of a design as a pattern: the open end's fields or the solved
-// ones between their whole-degree samples, and the angles of a dish's rim
-// and of the blocker's shadow seen from the focus.
+// ones between their whole-degree samples.
 #include "design/feed.h"
 
 #include <cmath>
 #include <cstddef>
 
-#include "design/pattern.h"
 #include "numeric/maths.h"
 
 namespace cwcalc {
@@ -70,12 +68,6 @@ Feed solved_feed(const FarFieldTable& table, double ka) {
             std::sqrt(norm_squared(table.h_plane[i]) + norm_squared(table.h_plane_cross[i]));
     }
     return feed;
-}
-
-double dish_half_angle(double f_over_d) { return 2.0 * arctangent(1.0 / (4.0 * f_over_d)); }
-
-double blocked_half_angle(double f_over_d, double blocker_over_d) {
-    return 2.0 * arctangent(blocker_over_d / (4.0 * f_over_d));
 }
 
 }  // namespace cwcalc

@@ -1,6 +1,6 @@
 // The feed of a design: which model gives the can's far field, and its
 // parameters. It is chosen once, where a design is made (design.cpp), and
-// every figure of the pattern (pattern.h) takes it; a new model is one more
+// every figure of the pattern (radiation/figures.h, dish/) takes it; a new model is one more
 // case here.
 #pragma once
 
@@ -21,7 +21,7 @@ enum class FeedModel {
 // The solved fields are kept at each whole degree from the axis.
 inline constexpr std::size_t SOLVED_SAMPLES = FarFieldTable::SAMPLES;
 
-// A can's far field as a pattern (pattern.h): the model and its parameters.
+// A can's far field as a pattern (radiation/figures.h): the model and its parameters.
 struct Feed {
     FeedModel model = FeedModel::open_end;
     Aperture aperture{};  // open_end: k a and b of the open end
@@ -42,7 +42,7 @@ Feed open_end_feed(const Aperture& aperture);
 // The solved far field of a can whose widest aperture has k a = ka, as a
 // feed. The can's field has azimuthal orders 0 and 1: in the E plane
 // A0 + A1 on the probe's side and A0 - A1 on the other, in the H plane A1
-// (co-polar) and A0 (cross-polar). So that the power integral of pattern.h
+// (co-polar) and A0 (cross-polar). So that the power integral of figures.h
 // is the whole power, Fe = sqrt((|A0 + A1|^2 + |A0 - A1|^2) / 2) and
 // Fh = sqrt(|A1h|^2 + |A0|^2), each signed as the real part of its order-1
 // field against that on the axis (a lobe in antiphase counts negative);

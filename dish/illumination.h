@@ -3,7 +3,7 @@
 // of the feed's pattern over the directions the dish fills.
 //
 // A pattern is a value p with PlaneFields fields_at(p, theta) and p.ka, as in
-// design/pattern.h. The feed points along theta0, its E plane in the offset
+// radiation/figures.h. The feed points along theta0, its E plane in the offset
 // plane; about its own axis its field is E_theta' = Fe(theta') cos phi' and
 // E_phi' = -Fh(theta') sin phi'. A ray from the focus in the direction u
 // reflects off the paraboloid parallel to its axis; the field it brings to
@@ -28,7 +28,7 @@
 // Gauss-Legendre panels; the shadow is integrated in the aperture plane,
 // along each ray from the axis where it lies within both the shadow and
 // the aperture. At zero offset it
-// is the prime-focus dish of design/pattern.h.
+// is the prime-focus dish of prime_focus.h.
 #pragma once
 
 #include <cmath>

@@ -1,5 +1,6 @@
-// The open-end model's fields: the aperture of a can at a frequency, and
-// its E- and H-plane fields at an angle from the axis.
+// The open-end model's fields: the aperture of a can at a frequency, its
+// E- and H-plane fields at an angle from the axis, and what its pattern
+// gives.
 #include "radiation/radiation.h"
 
 #include <cmath>
@@ -40,6 +41,17 @@ PlaneFields open_end_fields(const Aperture& a, double theta) {
         }
     }
     return {(1.0 + a.b * c) * e_ratio, (a.b + c) * h_ratio};
+}
+
+OpenEnd open_end_of(double diameter_mm, double frequency_mhz, double guide_wavelength_mm) {
+    OpenEnd open{};
+    open.aperture = aperture_of(diameter_mm, frequency_mhz, guide_wavelength_mm);
+    open.modelled = open.aperture.ka <= MAX_KA;
+    open.radiation = {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+    if (open.modelled) {
+        open.radiation = radiation_of(open.aperture);
+    }
+    return open;
 }
 
 }  // namespace cwcalc

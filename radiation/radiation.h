@@ -14,6 +14,8 @@
 // directivity and beams up to 11 degrees narrower.
 #pragma once
 
+#include "radiation/figures.h"
+
 namespace cwcalc {
 
 // The can's open end at one frequency: k a = pi D / lambda0 and
@@ -37,9 +39,27 @@ struct PlaneFields {
 // The open end's fields at theta: Fe(0) = Fh(0) = (1 + b) / 2.
 PlaneFields open_end_fields(const Aperture& aperture, double theta);
 
+// The open end as a pattern (figures.h): its fields at theta.
+inline PlaneFields fields_at(const Aperture& aperture, double theta) {
+    return open_end_fields(aperture, theta);
+}
+
 // The aperture widest that the model is computed for: k a up to 500 (a can
 // 160 wavelengths across), beyond which the beam is far narrower than any
 // figure here resolves.
 inline constexpr double MAX_KA = 500.0;
+
+// What the open-end model gives a can at one frequency, in one value: its
+// aperture and, where the model is computed for it, its directivity and
+// beam widths.
+struct OpenEnd {
+    Aperture aperture;
+    bool modelled;        // k a up to MAX_KA
+    Radiation radiation;  // where modelled; NaN otherwise
+};
+
+// The open end of a can of inner diameter_mm at frequency_mhz whose guide
+// wavelength is guide_wavelength_mm.
+OpenEnd open_end_of(double diameter_mm, double frequency_mhz, double guide_wavelength_mm);
 
 }  // namespace cwcalc

@@ -1,20 +1,9 @@
-// What a feed's far-field pattern gives: directivity, beam widths, and how
-// it illuminates a prime-focus dish.
-//
-// A pattern is any value p with
-//     PlaneFields fields_at(p, double theta)  the fields in the E and H
-//                                             planes at theta, radians from
-//                                             the axis
-//     double p.ka                             k a of its widest aperture: the
-//                                             pattern has about k a / pi
-//                                             lobes, which sets how finely
-//                                             an integral over theta is cut
-// (the program's own is Feed, feed.h). For a feed of one azimuthal order,
-// E_theta = Fe(theta) cos phi and E_phi = -Fh(theta) sin phi, so the power
-// radiated is pi times P = int_0^pi (Fe^2 + Fh^2) sin theta d theta.
+// The prime-focus dish fed by a pattern at its focus (radiation/figures.h
+// says what a pattern is): the angles of its rim and of the blocker's
+// shadow seen from the focus, its efficiencies, edge tapers and gain, the
+// f/D that serves the pattern best, and the can that serves the dish best.
 #pragma once
 
-#include <array>
 #include <cmath>
 
 #include "numeric/integral.h"
@@ -23,18 +12,6 @@
 #include "radiation/radiation.h"
 
 namespace cwcalc {
-
-// Directivity and beam widths of a pattern.
-struct Radiation {
-    double directivity_dbi;  // 10 log10 (4 Fe(0)^2 / P)
-    // Full angles in degrees between the points where |F| first falls 3 dB
-    // and 10 dB below its value on the axis; NaN where it never falls that
-    // far before 180 degrees.
-    double hpbw_e_deg;
-    double hpbw_h_deg;
-    double bw10_e_deg;
-    double bw10_h_deg;
-};
 
 // A prime-focus paraboloid fed by the pattern at its focus.
 struct Dish {
@@ -66,10 +43,6 @@ double blocked_half_angle(double f_over_d, double blocker_over_d);
 // from its focus: 2 atan (1 / (4 f/D)).
 double dish_half_angle(double f_over_d);
 
-// The pattern's directivity and beam widths.
-template <typename P>
-Radiation radiation_of(const P& pattern);
-
 // The aperture efficiency alone of a dish whose rim is half_angle (radians)
 // from the axis, fed by the pattern, its centre out to blocked_angle
 // shadowed (0: nothing).
@@ -88,42 +61,60 @@ Dish dish_of(const P& pattern, double diameter_mm, double f_over_d, double lambd
 template <typename P>
 double best_f_over_d(const P& pattern, double low, double high, double blocker_over_d);
 
+// The dishes a can feeds: f/D from 0.2 (a deep dish) to 3 (all but flat).
+inline constexpr double MIN_F_OVER_D = 0.2;
+inline constexpr double MAX_F_OVER_D = 3.0;
+
+// The can on the dish, and what would do better. Every efficiency counts
+// the can's shadow on the dish (its outer diameter).
+struct DishDesign {
+    Dish dish;
+    double best_f_over_d;             // for this can and dish, MIN_F_OVER_D to MAX_F_OVER_D
+    double best_f_over_d_efficiency;  // its aperture efficiency
+    double best_can_diameter_mm;      // in the recommended range, for this dish and f/D
+    double best_can_efficiency;
+    // Whether the best can does better than this one, both by the open-end
+    // model (a can outside the recommended range may beat every can in it).
+    bool best_can_does_better;
+    // The can's far-field distance, 2 D^2 / lambda0 with D its inner
+    // diameter; a dish whose focal length is shorter sits in the can's near
+    // field, where the pattern the efficiencies rest on has not yet formed.
+    double far_field_mm;
+    bool focus_in_near_field;  // focal length < far_field_mm
+};
+
+// The can at the focus as the dish takes it: its inner diameter and wall,
+// its shadow on the dish (the outer diameter of its mouth), the frequency
+// and its free-space wavelength, the can's far-field distance, and the
+// inner diameters the best can is looked for in.
+struct FocusedCan {
+    double inner_mm;
+    double wall_mm;
+    double shadow_mm;
+    double frequency_mhz;
+    double wavelength_mm;
+    double far_field_mm;  // 2 D^2 / lambda0, D the inner diameter
+    double search_min_mm;
+    double search_max_mm;
+};
+
+// The can whose far field is the pattern on the dish of diameter_mm with
+// the f/D given, and what would do better: the best f/D for the can, and
+// the best can (by the open-end model, to 0.001 mm) for the dish.
+template <typename P>
+DishDesign prime_focus_design(const P& pattern, const FocusedCan& can, double diameter_mm,
+                              double f_over_d);
+
+// The aperture efficiency by the open-end model of a can of inner
+// diameter_mm and wall wall_mm at frequency_mhz on a dish of
+// dish_diameter_mm with the f/D given, its shadow counted; 0 for a can that
+// does not carry the frequency.
+double open_end_efficiency(double diameter_mm, double wall_mm, double frequency_mhz,
+                           double dish_diameter_mm, double f_over_d);
+
 // --- How ------------------------------------------------------------------------
 
-namespace pattern_detail {
-
-inline constexpr double DEGREES_PER_RADIAN = 180.0 / PI;
-// 10^(-3/20) and 10^(-10/20): the field ratios 3 dB and 10 dB down.
-inline constexpr double MINUS_3_DB = 0.70794578438413791;
-inline constexpr double MINUS_10_DB = 0.31622776601683794;
-
-// The integral over [0, angle] of (Fe^2 + Fh^2) sin theta: the power
-// radiated within angle of the axis, in the units of P.
-template <typename P>
-double power_within(const P& pattern, double angle) {
-    return cwcalc::power_within(
-        [&](double theta) {
-            const PlaneFields f = fields_at(pattern, theta);
-            return f.e * f.e + f.h * f.h;
-        },
-        pattern.ka, angle);
-}
-
-// The full angles in degrees between the first points either side of the
-// axis where |F| / F(0) falls 3 dB and 10 dB in one plane (plane 0 E, 1 H),
-// the pattern being the same either side; NaN where it never does before
-// 180 degrees.
-template <typename P>
-std::array<double, 2> beam_widths_deg(const P& pattern, int plane) {
-    const PlaneFields axis = fields_at(pattern, 0.0);
-    const auto ratio = [&](double theta) {
-        const PlaneFields f = fields_at(pattern, theta);
-        return plane == 0 ? std::fabs(f.e / axis.e) : std::fabs(f.h / axis.h);
-    };
-    const std::array<double, 2> edges = beam_edges_rad(
-        ratio, 0.0, 1, std::array<double, 2>{MINUS_3_DB, MINUS_10_DB}, HALF_DEGREE_RAD);
-    return {2.0 * edges[0] * DEGREES_PER_RADIAN, 2.0 * edges[1] * DEGREES_PER_RADIAN};
-}
+namespace prime_focus_detail {
 
 // The aperture efficiency for a rim at half_angle, the centre shadowed out
 // to blocked_angle, with P given.
@@ -135,7 +126,7 @@ double efficiency_with_power(const P& pattern, double half_angle, double blocked
             double s = 0.0;
             double c = 0.0;
             sin_cos(theta, s, c);
-            const PlaneFields f = fields_at(pattern, theta);
+            const auto f = fields_at(pattern, theta);
             return (f.e + f.h) * s / (1.0 + c);  // tan(theta / 2)
         },
         blocked_angle < half_angle ? blocked_angle : half_angle, half_angle,
@@ -147,27 +138,12 @@ double efficiency_with_power(const P& pattern, double half_angle, double blocked
     return cot_half * cot_half * inner * inner / power;
 }
 
-}  // namespace pattern_detail
-
-template <typename P>
-Radiation radiation_of(const P& pattern) {
-    Radiation r{};
-    const PlaneFields axis = fields_at(pattern, 0.0);
-    const double power = pattern_detail::power_within(pattern, PI);
-    r.directivity_dbi = 10.0 * log10_of(4.0 * axis.e * axis.e / power);
-    const std::array<double, 2> e = pattern_detail::beam_widths_deg(pattern, 0);
-    const std::array<double, 2> h = pattern_detail::beam_widths_deg(pattern, 1);
-    r.hpbw_e_deg = e[0];
-    r.bw10_e_deg = e[1];
-    r.hpbw_h_deg = h[0];
-    r.bw10_h_deg = h[1];
-    return r;
-}
+}  // namespace prime_focus_detail
 
 template <typename P>
 double aperture_efficiency(const P& pattern, double half_angle, double blocked_angle) {
-    return pattern_detail::efficiency_with_power(pattern, half_angle, blocked_angle,
-                                                 pattern_detail::power_within(pattern, PI));
+    return prime_focus_detail::efficiency_with_power(pattern, half_angle, blocked_angle,
+                                                     pattern_detail::power_within(pattern, PI));
 }
 
 template <typename P>
@@ -181,16 +157,16 @@ Dish dish_of(const P& pattern, double diameter_mm, double f_over_d, double lambd
     d.half_angle_deg = t * pattern_detail::DEGREES_PER_RADIAN;
     const double power = pattern_detail::power_within(pattern, PI);
     const double blocked = blocked_half_angle(f_over_d, blocker_mm / diameter_mm);
-    d.aperture_efficiency = pattern_detail::efficiency_with_power(pattern, t, blocked, power);
-    const double unblocked = pattern_detail::efficiency_with_power(pattern, t, 0.0, power);
+    d.aperture_efficiency = prime_focus_detail::efficiency_with_power(pattern, t, blocked, power);
+    const double unblocked = prime_focus_detail::efficiency_with_power(pattern, t, 0.0, power);
     d.blockage_efficiency = d.aperture_efficiency / unblocked;
     d.spillover_efficiency = pattern_detail::power_within(pattern, t) / power;
     d.illumination_efficiency = unblocked / d.spillover_efficiency;
     double s = 0.0;
     double c = 0.0;
     sin_cos(t, s, c);
-    const PlaneFields rim = fields_at(pattern, t);
-    const PlaneFields axis = fields_at(pattern, 0.0);
+    const auto rim = fields_at(pattern, t);
+    const auto axis = fields_at(pattern, 0.0);
     // The rim is farther from the focus than the dish's centre: the path
     // loss adds 20 log10 ((1 + cos T) / 2).
     const double path_db = 20.0 * log10_of((1.0 + c) / 2.0);
@@ -208,11 +184,31 @@ double best_f_over_d(const P& pattern, double low, double high, double blocker_o
     const int steps = 4 + static_cast<int>((high - low) * 20.0);
     return peak_of(
         [&](double f_over_d) {
-            return pattern_detail::efficiency_with_power(
+            return prime_focus_detail::efficiency_with_power(
                 pattern, dish_half_angle(f_over_d), blocked_half_angle(f_over_d, blocker_over_d),
                 power);
         },
         low, high, steps, 1e-4);
 }
 
+template <typename P>
+DishDesign prime_focus_design(const P& pattern, const FocusedCan& can, double diameter_mm,
+                              double f_over_d) {
+    DishDesign dd{};
+    dd.dish = dish_of(pattern, diameter_mm, f_over_d, can.wavelength_mm, can.shadow_mm);
+    const double blocker_over_d = can.shadow_mm / diameter_mm;
+    dd.best_f_over_d = best_f_over_d(pattern, MIN_F_OVER_D, MAX_F_OVER_D, blocker_over_d);
+    dd.best_f_over_d_efficiency =
+        aperture_efficiency(pattern, dish_half_angle(dd.best_f_over_d),
+                            blocked_half_angle(dd.best_f_over_d, blocker_over_d));
+    const auto efficiency = [&](double inner_mm) {
+        return open_end_efficiency(inner_mm, can.wall_mm, can.frequency_mhz, diameter_mm, f_over_d);
+    };
+    dd.best_can_diameter_mm = peak_of(efficiency, can.search_min_mm, can.search_max_mm, 8, 1e-3);
+    dd.best_can_efficiency = efficiency(dd.best_can_diameter_mm);
+    dd.best_can_does_better = dd.best_can_efficiency > efficiency(can.inner_mm);
+    dd.far_field_mm = can.far_field_mm;
+    dd.focus_in_near_field = dd.dish.focal_length_mm < dd.far_field_mm;
+    return dd;
+}
 }  // namespace cwcalc
