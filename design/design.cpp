@@ -264,14 +264,13 @@ bool solve_design(Design& d, const SolverRequest& request) {
     return true;
 }
 
-void add_radiation(Design& d, const DishShape* dish, const SolverRequest* solver) {
+// What the can radiates, by the open-end model where it was not solved,
+// and how it feeds the dish given.
+void add_radiation(Design& d, const DishShape* dish, bool solved) {
     const CanFigures& can = d.can;
     if (can.mode == Mode::too_narrow) {
         return;
     }
-    // A probe beyond the open end is refused, not solved.
-    const bool solved = solver != nullptr && solver->workspace != nullptr && probe_inside_can(d) &&
-                        solve_design(d, *solver);
     if (!solved) {
         const OpenEnd open =
             open_end_of(can.diameter_mm, can.frequency_mhz, can.guide_wavelength_mm);
@@ -444,16 +443,21 @@ void add_sweep(Design& d, SolverWorkspace& workspace) {
     d.sweep = sweep;
 }
 
-// The probe as placed, what the can radiates, the probe to drill and, where
-// asked, its sweep.
+// The probe as placed, the can solved where asked, the probe to drill and,
+// where asked, its sweep; then what the can radiates and how it feeds the
+// dish.
 void add_probe_and_radiation(Design& d, const DishShape* dish, const SolverRequest* solver) {
     const ProbePlace given = solver != nullptr ? solver->probe : UNGIVEN_PROBE;
     d.placed = probe_of(d, given);
-    add_radiation(d, dish, solver);
+    // A probe beyond the open end is refused, not solved.
+    const bool solved = d.can.mode != Mode::too_narrow && solver != nullptr &&
+                        solver->workspace != nullptr && probe_inside_can(d) &&
+                        solve_design(d, *solver);
     d.recommended = recommended_of(d, given);
     if (solver != nullptr && solver->sweep && solver->workspace != nullptr) {
         add_sweep(d, *solver->workspace);
     }
+    add_radiation(d, dish, solved);
 }
 
 }  // namespace
