@@ -1,5 +1,5 @@
 # The limits of the options form, read from the headers that name them once
-# (report/limits.h, design/design.h, dish/prime_focus.h) and said in words for the manual page:
+# (report/limits.h, design/design.h, dish/) and said in words for the manual page:
 # CWCALC_DIAMETERS ("1\ mm to 10\ m"), CWCALC_FREQUENCIES, CWCALC_F_OVER_D,
 # CWCALC_MAX_DISH, CWCALC_MIN_DISH_OVER_CAN, CWCALC_MAX_HOLE, CWCALC_CAN_LENGTHS,
 # CWCALC_MAX_SPILLOVER_LOSS (a percentage).
@@ -63,7 +63,7 @@ cwcalc_read_limit(report/limits.h MAX_CAN_LENGTH_MM _max_can_length)
 cwcalc_read_limit(dish/prime_focus.h MIN_F_OVER_D _min_f_over_d)
 cwcalc_read_limit(dish/prime_focus.h MAX_F_OVER_D _max_f_over_d)
 cwcalc_read_limit(design/design.h MIN_DISH_OVER_CAN _min_dish_over_can)
-cwcalc_read_limit(design/design.h MAX_SPILLOVER_LOSS_PERCENT _max_spillover_loss)
+cwcalc_read_limit(dish/illumination.h MAX_SPILLOVER_LOSS_PERCENT _max_spillover_loss)
 
 cwcalc_in_units(${_min_diameter} _low mm m)
 cwcalc_in_units(${_max_diameter} _high mm m)

@@ -287,16 +287,9 @@ void add_radiation(Design& d, const DishShape* dish, bool solved) {
     const double far_field_mm =
         2.0 * can.diameter_mm * can.diameter_mm / can.operating_wavelength_mm;
     if (dish->offset) {
-        OffsetDishDesign od{};
-        od.geometry = offset_geometry(dish->height_mm, dish->diameter_mm, dish->depth_mm);
-        od.illumination = offset_illumination(feed, od.geometry, d.outer_diameter_mm);
-        const double aperture = PI * dish->diameter_mm / can.operating_wavelength_mm;
-        od.gain_dbi = 10.0 * log10_of(od.illumination.aperture_efficiency * aperture * aperture);
-        od.can_too_broad =
-            od.illumination.spillover_efficiency < 1.0 - MAX_SPILLOVER_LOSS_PERCENT / 100.0;
-        od.far_field_mm = far_field_mm;
-        od.focus_in_near_field = od.geometry.focus_to_bottom_mm < far_field_mm;
-        d.offset_dish = od;
+        d.offset_dish =
+            offset_dish_design(feed, dish->height_mm, dish->diameter_mm, dish->depth_mm,
+                               d.outer_diameter_mm, can.operating_wavelength_mm, far_field_mm);
         return;
     }
     const FocusedCan focused{can.diameter_mm,      d.measured.wall_mm,          d.outer_diameter_mm,

@@ -122,25 +122,6 @@ struct DishShape {
 // across, below which the can's shadow takes a quarter of the dish or more.
 inline constexpr double MIN_DISH_OVER_CAN = 2.0;
 
-// A can whose beam spills more than this share of its power past an
-// offset dish's rim, in percent, is too broad for it.
-inline constexpr double MAX_SPILLOVER_LOSS_PERCENT = 30.0;
-
-// The can on an offset dish: where it goes, and what the dish gives. The
-// can points its E plane along the offset plane; its shadow is its mouth,
-// its outer diameter, seen along the paraboloid's axis.
-struct OffsetDishDesign {
-    OffsetGeometry geometry;
-    OffsetIllumination illumination;
-    double gain_dbi;  // 10 log10 (efficiency (pi W / lambda0)^2)
-    // Whether the can spills more than MAX_SPILLOVER_LOSS_PERCENT past the rim.
-    bool can_too_broad;
-    // The can's far-field distance, 2 D^2 / lambda0, and whether the
-    // rim's nearest point is closer than that to the focus.
-    double far_field_mm;
-    bool focus_in_near_field;
-};
-
 // --- The whole can by the moment method ------------------------------------------
 
 // How far the moment method stands from full-wave (FDTD) simulations of five

@@ -1,6 +1,7 @@
 // How a feed at the focus illuminates an offset dish (geometry.h): the
 // efficiencies and edge tapers, by geometrical optics, from a 2-D integral
-// of the feed's pattern over the directions the dish fills.
+// of the feed's pattern over the directions the dish fills, and what the
+// dish then gives the can at its focus.
 //
 // A pattern is a value p with PlaneFields fields_at(p, theta) and p.ka, as in
 // radiation/figures.h. The feed points along theta0, its E plane in the offset
@@ -62,6 +63,34 @@ struct OffsetIllumination {
 template <typename P>
 OffsetIllumination offset_illumination(const P& pattern, const OffsetGeometry& g,
                                        double blocker_mm);
+
+// A can whose beam spills more than this share of its power past an
+// offset dish's rim, in percent, is too broad for it.
+inline constexpr double MAX_SPILLOVER_LOSS_PERCENT = 30.0;
+
+// The can on an offset dish: where it goes, and what the dish gives. The
+// can points its E plane along the offset plane; its shadow is its mouth,
+// its outer diameter, seen along the paraboloid's axis.
+struct OffsetDishDesign {
+    OffsetGeometry geometry;
+    OffsetIllumination illumination;
+    double gain_dbi;  // 10 log10 (efficiency (pi W / lambda0)^2)
+    // Whether the can spills more than MAX_SPILLOVER_LOSS_PERCENT past the rim.
+    bool can_too_broad;
+    // The can's far-field distance, 2 D^2 / lambda0, and whether the
+    // rim's nearest point is closer than that to the focus.
+    double far_field_mm;
+    bool focus_in_near_field;
+};
+
+// The can whose far field is the pattern at the focus of the offset dish
+// of those tape measures (dish/geometry.h), its shadow shadow_mm across, at
+// the free-space wavelength wavelength_mm; far_field_mm its far-field
+// distance.
+template <typename P>
+OffsetDishDesign offset_dish_design(const P& pattern, double height_mm, double width_mm,
+                                    double depth_mm, double shadow_mm, double wavelength_mm,
+                                    double far_field_mm);
 
 // --- How ------------------------------------------------------------------------
 
@@ -251,6 +280,22 @@ OffsetIllumination offset_illumination(const P& pattern, const OffsetGeometry& g
     r.edge_taper_top_db = d::edge_taper_db(pattern, frame, half_angle, 0.0, true);
     r.edge_taper_side_db = d::edge_taper_db(pattern, frame, half_angle, PI / 2.0, false);
     return r;
+}
+
+template <typename P>
+OffsetDishDesign offset_dish_design(const P& pattern, double height_mm, double width_mm,
+                                    double depth_mm, double shadow_mm, double wavelength_mm,
+                                    double far_field_mm) {
+    OffsetDishDesign od{};
+    od.geometry = offset_geometry(height_mm, width_mm, depth_mm);
+    od.illumination = offset_illumination(pattern, od.geometry, shadow_mm);
+    const double aperture = PI * width_mm / wavelength_mm;
+    od.gain_dbi = 10.0 * log10_of(od.illumination.aperture_efficiency * aperture * aperture);
+    od.can_too_broad =
+        od.illumination.spillover_efficiency < 1.0 - MAX_SPILLOVER_LOSS_PERCENT / 100.0;
+    od.far_field_mm = far_field_mm;
+    od.focus_in_near_field = od.geometry.focus_to_bottom_mm < far_field_mm;
+    return od;
 }
 
 }  // namespace cwcalc
