@@ -1,6 +1,9 @@
-// Making a design: the can's figures at the frequency, the recommended and
-// single-mode diameters, the tolerance, the positions on the listed
-// channels, and the radiation and the dish from the feed's model.
+// Making a design: the guide's figures of the can at the frequency, the
+// tolerance, the positions and windows on the listed channels, the solved
+// can and the probe to drill, then what the feed radiates and the dish it
+// feeds. The guide, the open end and the dish each hand over their figures
+// in one value; what is decided here is which model serves and which probe
+// to drill.
 #include "design/design.h"
 
 #include <algorithm>

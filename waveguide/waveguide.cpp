@@ -1,6 +1,7 @@
 // The circular-waveguide formulas: the modes' cutoffs, the guide
-// wavelength, the probe's quarter-wave distances and every figure of a can
-// at a frequency.
+// wavelength, the probe's quarter-wave distances, every figure of a can at
+// a frequency, TM01's fall below its cutoff, the can's verdict and length,
+// and all of it for one can in one value.
 #include "waveguide/waveguide.h"
 
 #include <cfloat>

@@ -1,4 +1,7 @@
-// Circular-waveguide figures of a can of given inner diameter at a frequency.
+// Circular-waveguide figures of a can of given inner diameter at a frequency:
+// its cutoffs and guide wavelength, the probe's quarter-wave place, TM01's
+// fall below its cutoff, the can's verdict and length, and all a design
+// takes from the guide in one value (guide_figures).
 //
 // The can is a circular waveguide, closed at the back, fed by a quarter-wave
 // probe through its side. A mode propagates only above its cutoff frequency
