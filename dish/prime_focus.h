@@ -138,27 +138,19 @@ double efficiency_with_power(const P& pattern, double half_angle, double blocked
     return cot_half * cot_half * inner * inner / power;
 }
 
-}  // namespace prime_focus_detail
-
+// dish_of with P given.
 template <typename P>
-double aperture_efficiency(const P& pattern, double half_angle, double blocked_angle) {
-    return prime_focus_detail::efficiency_with_power(pattern, half_angle, blocked_angle,
-                                                     pattern_detail::power_within(pattern, PI));
-}
-
-template <typename P>
-Dish dish_of(const P& pattern, double diameter_mm, double f_over_d, double lambda0_mm,
-             double blocker_mm) {
+Dish dish_with_power(const P& pattern, double diameter_mm, double f_over_d, double lambda0_mm,
+                     double blocker_mm, double power) {
     Dish d{};
     d.diameter_mm = diameter_mm;
     d.f_over_d = f_over_d;
     d.focal_length_mm = f_over_d * diameter_mm;
     const double t = dish_half_angle(f_over_d);
     d.half_angle_deg = t * pattern_detail::DEGREES_PER_RADIAN;
-    const double power = pattern_detail::power_within(pattern, PI);
     const double blocked = blocked_half_angle(f_over_d, blocker_mm / diameter_mm);
-    d.aperture_efficiency = prime_focus_detail::efficiency_with_power(pattern, t, blocked, power);
-    const double unblocked = prime_focus_detail::efficiency_with_power(pattern, t, 0.0, power);
+    d.aperture_efficiency = efficiency_with_power(pattern, t, blocked, power);
+    const double unblocked = efficiency_with_power(pattern, t, 0.0, power);
     d.blockage_efficiency = d.aperture_efficiency / unblocked;
     d.spillover_efficiency = pattern_detail::power_within(pattern, t) / power;
     d.illumination_efficiency = unblocked / d.spillover_efficiency;
@@ -177,30 +169,57 @@ Dish dish_of(const P& pattern, double diameter_mm, double f_over_d, double lambd
     return d;
 }
 
+// best_f_over_d with P given.
 template <typename P>
-double best_f_over_d(const P& pattern, double low, double high, double blocker_over_d) {
-    const double power = pattern_detail::power_within(pattern, PI);
+double best_f_over_d_with_power(const P& pattern, double low, double high, double blocker_over_d,
+                                double power) {
     // Steps of about 0.05 in f/D find the peak's neighbourhood.
     const int steps = 4 + static_cast<int>((high - low) * 20.0);
     return peak_of(
         [&](double f_over_d) {
-            return prime_focus_detail::efficiency_with_power(
-                pattern, dish_half_angle(f_over_d), blocked_half_angle(f_over_d, blocker_over_d),
-                power);
+            return efficiency_with_power(pattern, dish_half_angle(f_over_d),
+                                         blocked_half_angle(f_over_d, blocker_over_d), power);
         },
         low, high, steps, 1e-4);
+}
+
+}  // namespace prime_focus_detail
+
+template <typename P>
+double aperture_efficiency(const P& pattern, double half_angle, double blocked_angle) {
+    return prime_focus_detail::efficiency_with_power(pattern, half_angle, blocked_angle,
+                                                     pattern_detail::power_within(pattern, PI));
+}
+
+template <typename P>
+Dish dish_of(const P& pattern, double diameter_mm, double f_over_d, double lambda0_mm,
+             double blocker_mm) {
+    return prime_focus_detail::dish_with_power(pattern, diameter_mm, f_over_d, lambda0_mm,
+                                               blocker_mm,
+                                               pattern_detail::power_within(pattern, PI));
+}
+
+template <typename P>
+double best_f_over_d(const P& pattern, double low, double high, double blocker_over_d) {
+    return prime_focus_detail::best_f_over_d_with_power(pattern, low, high, blocker_over_d,
+                                                        pattern_detail::power_within(pattern, PI));
 }
 
 template <typename P>
 DishDesign prime_focus_design(const P& pattern, const FocusedCan& can, double diameter_mm,
                               double f_over_d) {
+    namespace detail = prime_focus_detail;
+    // The power of the whole pattern, which every efficiency divides by.
+    const double power = pattern_detail::power_within(pattern, PI);
     DishDesign dd{};
-    dd.dish = dish_of(pattern, diameter_mm, f_over_d, can.wavelength_mm, can.shadow_mm);
+    dd.dish = detail::dish_with_power(pattern, diameter_mm, f_over_d, can.wavelength_mm,
+                                      can.shadow_mm, power);
     const double blocker_over_d = can.shadow_mm / diameter_mm;
-    dd.best_f_over_d = best_f_over_d(pattern, MIN_F_OVER_D, MAX_F_OVER_D, blocker_over_d);
+    dd.best_f_over_d = detail::best_f_over_d_with_power(pattern, MIN_F_OVER_D, MAX_F_OVER_D,
+                                                        blocker_over_d, power);
     dd.best_f_over_d_efficiency =
-        aperture_efficiency(pattern, dish_half_angle(dd.best_f_over_d),
-                            blocked_half_angle(dd.best_f_over_d, blocker_over_d));
+        detail::efficiency_with_power(pattern, dish_half_angle(dd.best_f_over_d),
+                                      blocked_half_angle(dd.best_f_over_d, blocker_over_d), power);
     const auto efficiency = [&](double inner_mm) {
         return open_end_efficiency(inner_mm, can.wall_mm, can.frequency_mhz, diameter_mm, f_over_d);
     };
@@ -211,4 +230,5 @@ DishDesign prime_focus_design(const P& pattern, const FocusedCan& can, double di
     dd.focus_in_near_field = dd.dish.focal_length_mm < dd.far_field_mm;
     return dd;
 }
+
 }  // namespace cwcalc
