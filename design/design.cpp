@@ -13,15 +13,9 @@
 namespace cwcalc {
 namespace {
 
-// A design of the guide's figures alone: no band, no radiation.
-Design bare_design(const GuideFigures& g) {
+// A design of nothing yet: the band's figures NaN.
+Design empty_design() {
     Design d{};
-    d.can = g.can;
-    d.verdict = g.verdict;
-    d.recommended_min_mm = g.recommended_min_mm;
-    d.recommended_max_mm = g.recommended_max_mm;
-    d.length = g.length;
-    d.modes = g.modes;
     d.classic_spread_mm = NOT_A_NUMBER;
     d.band_lowest_mhz = NOT_A_NUMBER;
     d.band_highest_mhz = NOT_A_NUMBER;
@@ -29,20 +23,21 @@ Design bare_design(const GuideFigures& g) {
     d.band_single_mode_max_mm = NOT_A_NUMBER;
     d.band_recommended_min_mm = NOT_A_NUMBER;
     d.band_recommended_max_mm = NOT_A_NUMBER;
-    d.outer_diameter_mm = g.can.diameter_mm + 2.0 * ASSUMED_WALL_MM;
     return d;
 }
 
-// The classic report's guide figures: guide_figures' but the modes, which
-// it does not list, so that its start-up stays that of a plain C program.
-GuideFigures classic_guide_figures(double diameter_mm, double frequency_mhz) {
-    GuideFigures g{};
-    g.can = can_figures(diameter_mm, frequency_mhz);
-    g.verdict = verdict_of(g.can);
-    g.recommended_min_mm = recommended_min_mm(frequency_mhz);
-    g.recommended_max_mm = recommended_max_mm(frequency_mhz);
-    g.length = can_length(g.can, 0.0);
-    return g;
+// A design of the guide's figures alone: no band, no radiation.
+Design bare_design(const GuideFigures& g) {
+    Design d = empty_design();
+    d.can = g.can;
+    d.verdict = g.verdict;
+    d.recommended_min_mm = g.recommended_min_mm;
+    d.recommended_max_mm = g.recommended_max_mm;
+    d.length = g.length;
+    d.half_wave_length_mm = g.half_wave_length_mm;
+    d.modes = g.modes;
+    d.outer_diameter_mm = g.can.diameter_mm + 2.0 * ASSUMED_WALL_MM;
+    return d;
 }
 
 // The verdicts from a to b, in the order a widening can meets them.
@@ -459,7 +454,15 @@ void add_probe_and_radiation(Design& d, const DishShape* dish, const SolverReque
 }  // namespace
 
 Design classic_design(double diameter_mm, const Channel& channel) {
-    Design d = bare_design(classic_guide_figures(diameter_mm, channel.mhz));
+    // The guide's figures one by one: the classic report lists no modes and
+    // solves nothing, and its start-up is held to a plain C program's.
+    Design d = empty_design();
+    d.can = can_figures(diameter_mm, channel.mhz);
+    d.verdict = verdict_of(d.can);
+    d.recommended_min_mm = recommended_min_mm(channel.mhz);
+    d.recommended_max_mm = recommended_max_mm(channel.mhz);
+    d.length = can_length(d.can, 0.0);
+    d.outer_diameter_mm = diameter_mm + 2.0 * ASSUMED_WALL_MM;
     d.channel = channel;
     list_positions(d, classic_report_channels(channel.band));
     if (channel.band == Band::ghz_2_4) {
@@ -512,8 +515,7 @@ BeamSamples beam_samples(const Design& design) {
 }
 
 double solved_length_mm(const Design& design) {
-    return design.measured.length_mm > 0.0 ? design.measured.length_mm
-                                           : design.length.half_wave_length_mm;
+    return design.measured.length_mm > 0.0 ? design.measured.length_mm : design.half_wave_length_mm;
 }
 
 bool probe_inside_can(const Design& design) {

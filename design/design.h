@@ -299,8 +299,11 @@ struct Design {
     // recommended_max_mm.
     double recommended_min_mm = 0.0;
     double recommended_max_mm = 0.0;
-    // The can's minimum length and what the given length gives.
+    // The can's minimum length and what the given length gives, and the
+    // length the moment method solves where none is given
+    // (half_wave_length_mm; NaN for a classic design).
     CanLength length{};
+    double half_wave_length_mm = NOT_A_NUMBER;
     std::optional<Channel> channel;  // empty when designing for a bare frequency
     std::array<BandPosition, MAX_BAND_POSITIONS> positions{};
     std::size_t position_count = 0;

@@ -144,7 +144,6 @@ CanLength can_length(const CanFigures& f, double length_mm) {
         l.tm01_20db_length_mm = NOT_A_NUMBER;
         l.tm01_at_three_quarter_guide_db = NOT_A_NUMBER;
         l.tm01_at_open_end_db = NOT_A_NUMBER;
-        l.half_wave_length_mm = NOT_A_NUMBER;
         return l;
     }
     l.tm01_20db_length_mm = tm01_20db_length_mm(f);
@@ -153,13 +152,12 @@ CanLength can_length(const CanFigures& f, double length_mm) {
     const bool tm01_sets_it = f.mode == Mode::single && reach_mm > f.min_can_length_mm;
     l.min_length_mm = tm01_sets_it ? reach_mm : f.min_can_length_mm;
     l.rule = tm01_sets_it ? LengthRule::tm01_falls_20db : LengthRule::three_quarter_guide;
-    l.tm01_at_open_end_db = length_mm > f.probe_to_back_mm
-                                ? tm01_fall_db(f, length_mm - f.probe_to_back_mm)
-                                : NOT_A_NUMBER;
     // As printed: in steps of LENGTH_STEP_MM.
     const auto steps = [](double mm) { return floor_of(mm / LENGTH_STEP_MM + 0.5); };
     l.too_short = length_mm > 0.0 && steps(length_mm) < steps(l.min_length_mm);
-    l.half_wave_length_mm = half_wave_length_mm(f, l);
+    l.tm01_at_open_end_db = length_mm > f.probe_to_back_mm
+                                ? tm01_fall_db(f, length_mm - f.probe_to_back_mm)
+                                : NOT_A_NUMBER;
     return l;
 }
 
@@ -209,6 +207,7 @@ GuideFigures guide_figures(double diameter_mm, double frequency_mhz, double leng
     g.recommended_min_mm = recommended_min_mm(frequency_mhz);
     g.recommended_max_mm = recommended_max_mm(frequency_mhz);
     g.length = can_length(g.can, length_mm);
+    g.half_wave_length_mm = half_wave_length_mm(g.can, g.length);
     return g;
 }
 

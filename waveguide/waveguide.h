@@ -244,9 +244,6 @@ struct CanLength {
     double length_mm;  // 0: none given
     bool too_short;    // shorter than the minimum as both are printed (LENGTH_STEP_MM)
     double tm01_at_open_end_db;
-    // The length the moment method solves where none is given:
-    // half_wave_length_mm's (below); NaN for a can that carries nothing.
-    double half_wave_length_mm;
 };
 
 // The step in mm to which can lengths are printed: a can is short only where
@@ -254,8 +251,8 @@ struct CanLength {
 // the printed minimum is long enough.
 inline constexpr double LENGTH_STEP_MM = 0.01;
 
-// The minimum length of a can of figures f, what length_mm (0: none)
-// gives, and the length solved where none is given.
+// The minimum length of a can of figures f, and what length_mm (0: none)
+// gives.
 CanLength can_length(const CanFigures& f, double length_mm);
 
 // The most half guide wavelengths half_wave_length_mm gives a can: near
@@ -293,10 +290,13 @@ struct ModeCutoff {
 // its length and its ten lowest modes.
 struct GuideFigures {
     CanFigures can;
-    Verdict verdict;                             // verdict_of(can)
-    double recommended_min_mm;                   // recommended_min_mm(frequency_mhz)
-    double recommended_max_mm;                   // recommended_max_mm(frequency_mhz)
-    CanLength length;                            // can_length(can, length_mm)
+    Verdict verdict;            // verdict_of(can)
+    double recommended_min_mm;  // recommended_min_mm(frequency_mhz)
+    double recommended_max_mm;  // recommended_max_mm(frequency_mhz)
+    CanLength length;           // can_length(can, length_mm)
+    // The length the moment method solves where none is given:
+    // half_wave_length_mm(can, length).
+    double half_wave_length_mm;
     std::array<ModeCutoff, MODES.size()> modes;  // in order of cutoff
 };
 
