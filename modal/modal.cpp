@@ -373,7 +373,7 @@ void gap_drive(const Wire& wire, double gap_mm, std::array<Complex, MODAL_MAX_SE
         return;
     }
     for (int j = 0; j < wire.n && j * wire.l < gap_mm; ++j) {
-        const double end = std::fmin((j + 1) * wire.l, gap_mm);
+        const double end = (j + 1) * wire.l < gap_mm ? (j + 1) * wire.l : gap_mm;
         const double t = (end - j * wire.l) / wire.l;
         at(v, j).re += wire.l * (t - t * t / 2.0) / gap_mm;
         if (j + 1 < wire.n) {
@@ -463,7 +463,8 @@ int add_series(const Setup& g, double decay, int bottom, int top,
                std::array<Matrix, MODAL_SPLIT_ORDERS + 1>& series) {
     const int n = g.wire.n;
     // Roots up to x_max: kc b up to the decay, and at least 3 k R.
-    const double x_max = std::fmax(decay / g.line.offset * g.radius, 3.0 * g.k * g.radius);
+    const double by_decay = decay / g.line.offset * g.radius;
+    const double x_max = by_decay > 3.0 * g.k * g.radius ? by_decay : 3.0 * g.k * g.radius;
     int modes = 0;
     for (int m = bottom; m <= static_cast<int>(x_max) && m <= top; ++m) {
         Matrix& z = at(series, m < MODAL_SPLIT_ORDERS ? m : MODAL_SPLIT_ORDERS);

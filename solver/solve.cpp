@@ -59,34 +59,74 @@ Complex induced_reaction(SolverWorkspace& ws, int l, int k, int m) {
     return induced;
 }
 
+// The guide's orders m >= 2 for the probe in the can prepared in ws, cut
+// into nw segments, from the workspace's cache where it holds them; null
+// where the modal route does not take the probe (the image stands in).
+const ModalMatrix* guide_orders(SolverWorkspace& ws, const ProbePlace& place, int nw, double k) {
+    const double diameter = ws.shape.inner_diameter_mm;
+    const double length = ws.shape.length_mm;
+    if (ws.guide_ready && ws.guide_segments == nw && ws.guide_mhz == ws.frequency_mhz &&
+        ws.guide_diameter_mm == diameter && ws.guide_length_mm == length &&
+        ws.guide_probe.to_back_mm == place.to_back_mm &&
+        ws.guide_probe.length_mm == place.length_mm &&
+        ws.guide_probe.diameter_mm == place.diameter_mm) {
+        return &ws.guide_orders;
+    }
+    ws.guide_ready = false;
+    const double offset_mm = GUIDE_OFFSET_WAVELENGTHS * 2.0 * PI / k;
+    if (!modal_higher_orders({diameter, length},
+                             {place.to_back_mm, place.length_mm, place.diameter_mm},
+                             ws.frequency_mhz, nw, offset_mm, GUIDE_DECAY, ws.guide_orders)) {
+        return nullptr;
+    }
+    ws.guide_probe = place;
+    ws.guide_segments = nw;
+    ws.guide_mhz = ws.frequency_mhz;
+    ws.guide_diameter_mm = diameter;
+    ws.guide_length_mm = length;
+    ws.guide_ready = true;
+    ws.work_mi += guide_work_mi(diameter / 2.0 * k / (2.0 * PI), nw);
+    return &ws.guide_orders;
+}
+
 // The wire's moment matrix: the solved harmonics with the can (m and -m
-// alike); the higher harmonics' near field from the ground-plane monopole
-// less its own solved harmonics, as a reactance (they carry no power out
-// of the can).
-void wire_matrix(SolverWorkspace& ws, const Driven& d, WireMatrix& zw,
+// alike); the higher harmonics' near field, as a reactance (they carry no
+// power out of the can), from the guide's own orders m >= 2 where guide is
+// given, else from the ground-plane monopole less its own solved
+// harmonics.
+void wire_matrix(SolverWorkspace& ws, const Driven& d, const ModalMatrix* guide, WireMatrix& zw,
                  std::array<WireMatrix, SOLVED_HARMONICS + 1>& parts) {
     const int nw = d.probe.nodes;
     DipoleMatrix dipole{};
-    dipole_matrix(nw, d.probe.h, d.probe.wire_radius, d.k, dipole);
+    if (guide == nullptr) {
+        dipole_matrix(nw, d.probe.h, d.probe.wire_radius, d.k, dipole);
+    }
     fill_probe_blocks(ws, d.probe, d.k);
     std::array<Complex, MAX_HARMONIC + 1> direct{};
     std::array<Complex, MAX_HARMONIC + 1> image{};
     for (int l = 0; l < nw; ++l) {
         for (int kk = 0; kk < nw; ++kk) {
             reactions(ws, at(d.probe.can_form, l), at(d.probe.can_form, kk), direct.data());
-            reactions(ws, at(d.probe.image_form, l), at(d.probe.image_form, kk), image.data());
             Complex low{0.0, 0.0};
-            Complex image_low{0.0, 0.0};
             for (int m = 0; m < ws.harmonics; ++m) {
                 const double both = m == 0 ? 1.0 : 2.0;
                 const Complex harmonic = both * (at(direct, m) + induced_reaction(ws, l, kk, m));
                 at(at(parts, m), l * nw + kk) = harmonic;
                 low += harmonic;
-                image_low += (0.5 * both) * at(image, m);
             }
-            const Complex full = ground_plane_reaction(dipole, nw, l, kk);
-            at(at(parts, SOLVED_HARMONICS), l * nw + kk) = Complex{0.0, full.im - image_low.im};
-            at(zw, l * nw + kk) = low + Complex{0.0, full.im - image_low.im};
+            double higher = 0.0;
+            if (guide != nullptr) {
+                higher = at(*guide, l * nw + kk).im;
+            } else {
+                reactions(ws, at(d.probe.image_form, l), at(d.probe.image_form, kk), image.data());
+                double image_low = 0.0;
+                for (int m = 0; m < ws.harmonics; ++m) {
+                    image_low += (m == 0 ? 0.5 : 1.0) * at(image, m).im;
+                }
+                higher = ground_plane_reaction(dipole, nw, l, kk).im - image_low;
+            }
+            at(at(parts, SOLVED_HARMONICS), l * nw + kk) = Complex{0.0, higher};
+            at(zw, l * nw + kk) = low + Complex{0.0, higher};
         }
     }
 }
@@ -133,7 +173,8 @@ void total_currents(SolverWorkspace& ws, const Driven& d) {
 
 }  // namespace
 
-bool drive(SolverWorkspace& ws, const ProbePlace& place, Driven& out, double wire_factor) {
+bool drive(SolverWorkspace& ws, const ProbePlace& place, Driven& out, double wire_factor,
+           HigherHarmonics higher) {
     if (!ws.ready || !mesh_of(ws, out.mesh)) {
         return false;
     }
@@ -147,7 +188,9 @@ bool drive(SolverWorkspace& ws, const ProbePlace& place, Driven& out, double wir
     const int nw = out.probe.nodes;
     WireMatrix zw{};
     std::array<WireMatrix, SOLVED_HARMONICS + 1> parts{};
-    wire_matrix(ws, out, zw, parts);
+    const ModalMatrix* guide =
+        higher == HigherHarmonics::guide ? guide_orders(ws, place, nw, out.k) : nullptr;
+    wire_matrix(ws, out, guide, zw, parts);
     std::array<int, MAX_WIRE> pivots{};
     std::array<Complex, MAX_WIRE> gap{};
     gap_drive(nw, out.probe.h, 2.0 * out.probe.wire_radius, gap);
@@ -370,10 +413,18 @@ double drive_work_mi(int unknowns, int wire_nodes) {
     return wire_nodes * (0.154 + 0.0162 * unknowns);
 }
 
-CanSolution solve_probe(SolverWorkspace& workspace, const ProbePlace& probe) {
+// The modes summed go as the square of the can's radius over the offset,
+// each coupled to every node. Fitted to callgrind's counts on the five
+// reference cans (within 10 %).
+double guide_work_mi(double radius_wavelengths, int wire_nodes) {
+    return 45.0 * wire_nodes * radius_wavelengths * radius_wavelengths;
+}
+
+CanSolution solve_probe(SolverWorkspace& workspace, const ProbePlace& probe,
+                        HigherHarmonics higher) {
     SolverWorkspace& ws = workspace;
     Driven driven{};
-    if (!drive(ws, probe, driven)) {
+    if (!drive(ws, probe, driven, WIRE_FACTOR, higher)) {
         return unsolved();
     }
     const Currents currents = collect_currents(ws, driven);
@@ -399,11 +450,11 @@ CanSolution solve_can(SolverWorkspace& workspace, const CanShape& shape, const P
     return solve_probe(workspace, probe);
 }
 
-Complex probe_impedance_ohm(SolverWorkspace& workspace, const ProbePlace& probe,
-                            double wire_factor) {
+Complex probe_impedance_ohm(SolverWorkspace& workspace, const ProbePlace& probe, double wire_factor,
+                            HigherHarmonics higher) {
     SolverWorkspace& ws = workspace;
     Driven driven{};
-    if (!drive(ws, probe, driven, wire_factor)) {
+    if (!drive(ws, probe, driven, wire_factor, higher)) {
         return {NOT_A_NUMBER, NOT_A_NUMBER};
     }
     return driven.impedance_ohm;

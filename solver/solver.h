@@ -40,6 +40,7 @@
 
 #include <array>
 
+#include "modal/modal.h"
 #include "numeric/complex.h"
 #include "numeric/reflection.h"
 
@@ -155,6 +156,16 @@ struct SolverWorkspace {
     int unknowns;
     bool symmetric;  // the matrices factored as L D L^T, else LU with exchanges
     bool ready;
+    // The guide's higher orders for the last probe they were summed for
+    // (the probe, its wire's segments, the can's diameter and length and
+    // the frequency): the report solves one probe more than once.
+    ModalMatrix guide_orders;
+    ProbePlace guide_probe;
+    int guide_segments;
+    double guide_diameter_mm;
+    double guide_length_mm;
+    double guide_mhz;
+    bool guide_ready = false;
     // The solving done in this workspace so far, in millions of
     // instructions by prepare_work_mi and drive_work_mi: what a run spends.
     double work_mi = 0.0;
@@ -166,6 +177,10 @@ struct SolverWorkspace {
 // 15 % on cans of 40 to 160 unknowns).
 double prepare_work_mi(int unknowns);
 double drive_work_mi(int unknowns, int wire_nodes);
+// The work of the guide's orders m >= 2 (HigherHarmonics::guide, once per
+// probe) in a can of the radius given in free-space wavelengths for a wire
+// of wire_nodes nodes, in millions of instructions.
+double guide_work_mi(double radius_wavelengths, int wire_nodes);
 
 // The far field in the principal planes at whole degrees 0..180 from the
 // axis, scaled so that |field|^2 is the directivity (linear); the phase is
@@ -244,12 +259,20 @@ bool within_solver_limit(const CanShape& shape, double frequency_mhz);
 bool prepare_can(SolverWorkspace& workspace, const CanShape& shape, double frequency_mhz,
                  double segments_per_wavelength = SEGMENTS_PER_WAVELENGTH);
 
+// Where the wire's near field in the harmonics m >= 2 comes from: the
+// guide's own modes (the modal route's orders m >= 2, summed once per
+// probe), or the image in a flat wall (a wire grid's worth of work; 1 to
+// 2 ohm less resistance and 2 to 8 ohm less reactance on the cans tested,
+// the same trend along the probe's place and length, for the searches).
+enum class HigherHarmonics { guide, image };
+
 // The can prepared in workspace driven by the probe: pattern, impedance and
 // match. Not solved where the workspace is not ready or the probe does not
 // fit (its tip past the axis, its wire less than a wire's width from the
 // back or the open end, its length 0.45 wavelength or more, its wire wider
 // than a quarter of its length).
-CanSolution solve_probe(SolverWorkspace& workspace, const ProbePlace& probe);
+CanSolution solve_probe(SolverWorkspace& workspace, const ProbePlace& probe,
+                        HigherHarmonics higher = HigherHarmonics::image);
 
 // prepare_can then solve_probe.
 CanSolution solve_can(SolverWorkspace& workspace, const CanShape& shape, const ProbePlace& probe,
@@ -263,7 +286,8 @@ inline constexpr double WIRE_FACTOR = 3.0;
 // the wire cut wire_factor times as finely as the can; NaN parts where
 // solve_probe would not solve.
 Complex probe_impedance_ohm(SolverWorkspace& workspace, const ProbePlace& probe,
-                            double wire_factor = WIRE_FACTOR);
+                            double wire_factor = WIRE_FACTOR,
+                            HigherHarmonics higher = HigherHarmonics::image);
 
 // The input impedance in ohm of a monopole of length_mm and diameter_mm
 // on an infinite ground plane, by the same thin-wire moment method that

@@ -236,11 +236,19 @@ struct Driven {
     Complex higher_harmonics_ohm;
 };
 
+// The guide's orders m >= 2 (HigherHarmonics::guide) are summed at an
+// offset of this many wavelengths (4 mm at 2.4 GHz, and half of it) and
+// kept to the modes whose line factor there is above e^-GUIDE_DECAY: the
+// impedance within 0.2 ohm of the modes kept to e^-12, at a twentieth of
+// the work.
+inline constexpr double GUIDE_OFFSET_WAVELENGTHS = 0.0325;
+inline constexpr double GUIDE_DECAY = 3.0;
+
 // The probe placed in the can prepared in ws, its wire wire_factor times
 // the can's density, solved into out; false where the workspace is not
 // ready or the probe does not fit.
 bool drive(SolverWorkspace& ws, const ProbePlace& place, Driven& out,
-           double wire_factor = WIRE_FACTOR);
+           double wire_factor = WIRE_FACTOR, HigherHarmonics higher = HigherHarmonics::image);
 
 // The open end's reflection of TE11 and TM01 (the transverse electric
 // field's, referred to the open end's plane), fitted as A e^{-j beta z} +
