@@ -478,6 +478,31 @@ void expect_orders_agree_on_the_axis(const ReferenceCan& c) {
     const Complex at_radius = p.harmonic_ohm[1] - wire.order1_ohm;
     EXPECT_GT(std::hypot(at_radius.re, at_radius.im), 2.0 * std::hypot(m1.re, m1.im))
         << c.diameter_mm;
+    // So the guide's orders m >= 2 as the route splits them (its whole
+    // series at the wire's radius less its orders 0 and 1 there) do not
+    // complete the solver's harmonics 0 and +-1 (on the axis): with them
+    // the solver's current sees 3.2 (83 mm) and 4.2 ohm (41 mm) less than
+    // the route's whole; adding the orders' shift from the axis to the
+    // wire's radius halves that (1.6 and 1.8 ohm).
+    cwcalc::ModalMatrix higher{};
+    ASSERT_TRUE(cwcalc::modal_higher_orders(
+        {c.diameter_mm, c.length_mm}, {place.to_back_mm, place.length_mm, place.diameter_mm}, c.mhz,
+        p.probe.nodes, cwcalc::MODAL_OFFSET_MM, cwcalc::MODAL_DECAY, higher));
+    Complex guide_ohm{0.0, 0.0};
+    for (int i = 0; i < p.probe.nodes; ++i) {
+        for (int j = 0; j < p.probe.nodes; ++j) {
+            guide_ohm += current[static_cast<std::size_t>(i)] *
+                         higher[static_cast<std::size_t>(i * p.probe.nodes + j)] *
+                         current[static_cast<std::size_t>(j)];
+        }
+    }
+    const Complex plain = p.harmonic_ohm[0] + p.harmonic_ohm[1] + guide_ohm - wire.total_ohm;
+    const Complex shift = wire.order0_ohm + wire.order1_ohm - order0 - order1;
+    const Complex shifted = plain + shift;
+    EXPECT_GT(std::hypot(plain.re, plain.im), 2.5) << c.diameter_mm;
+    EXPECT_LT(std::hypot(shifted.re, shifted.im), 2.0) << c.diameter_mm;
+    EXPECT_LT(std::hypot(shifted.re, shifted.im), 0.6 * std::hypot(plain.re, plain.im))
+        << c.diameter_mm;
 }
 
 TEST(RouteOrders, HarmonicsZeroAndOneAgreeWhereBothTakeTheFieldOnTheWiresAxis) {
