@@ -260,10 +260,12 @@ bool prepare_can(SolverWorkspace& workspace, const CanShape& shape, double frequ
                  double segments_per_wavelength = SEGMENTS_PER_WAVELENGTH);
 
 // Where the wire's near field in the harmonics m >= 2 comes from: the
-// guide's own modes (the modal route's orders m >= 2, summed once per
-// probe), or the image in a flat wall (a wire grid's worth of work; 1 to
-// 2 ohm less resistance and 2 to 8 ohm less reactance on the cans tested,
-// the same trend along the probe's place and length, for the searches).
+// guide's own modes (the modal route's orders m >= 2 at the wire's radius,
+// summed once per probe: about 90 M instructions for a 2.4 GHz probe in a
+// 90 mm can, four times the rest of its solve), or the image in a flat
+// wall, which gives 2 to 3 ohm less resistance and 2 to 8 ohm less
+// reactance at the quarter-wave probe of the cans tested (the gap grows
+// with the probe's length: 1 to 5 ohm in R over +-3 mm of it).
 enum class HigherHarmonics { guide, image };
 
 // The can prepared in workspace driven by the probe: pattern, impedance and

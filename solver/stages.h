@@ -230,8 +230,8 @@ struct Driven {
     Complex impedance_ohm;
     // The impedance split for the solved current: its reaction in harmonic
     // 0 and in harmonics +-1 with the can, and the higher harmonics' near
-    // field (the flat-wall image less its harmonics 0 and +-1); they add
-    // up to impedance_ohm.
+    // field (the flat-wall image less its harmonics 0 and +-1, or the
+    // guide's orders m >= 2); they add up to impedance_ohm.
     std::array<Complex, SOLVED_HARMONICS> harmonic_ohm;
     Complex higher_harmonics_ohm;
 };
@@ -245,8 +245,9 @@ inline constexpr double GUIDE_OFFSET_WAVELENGTHS = 0.0325;
 inline constexpr double GUIDE_DECAY = 3.0;
 
 // The probe placed in the can prepared in ws, its wire wire_factor times
-// the can's density, solved into out; false where the workspace is not
-// ready or the probe does not fit.
+// the can's density, its higher harmonics' near field as higher says
+// (the image where the modal route does not take the probe), solved into
+// out; false where the workspace is not ready or the probe does not fit.
 bool drive(SolverWorkspace& ws, const ProbePlace& place, Driven& out,
            double wire_factor = WIRE_FACTOR, HigherHarmonics higher = HigherHarmonics::image);
 

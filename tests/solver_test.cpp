@@ -352,7 +352,7 @@ struct GuideMiss {
     double x_ohm;
 };
 
-constexpr GuideMiss GUIDE_MISSES[] = {{83.0, 0.1, 6.5}, {76.2, 0.11, 6.5}};
+constexpr std::array<GuideMiss, 2> GUIDE_MISSES{{{83.0, 0.1, 6.5}, {76.2, 0.11, 6.5}}};
 
 GuideMiss guide_miss_of(double diameter_mm) {
     for (const GuideMiss& m : GUIDE_MISSES) {
