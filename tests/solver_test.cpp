@@ -388,7 +388,9 @@ TEST_P(Routes, TheSolversSettingsOfTheGuidesOrdersConvergeInTheModes) {
     // e^-12 there, for the solver's current: within 0.2 ohm (0.5 allowed).
     const ReferenceCan& c = GetParam();
     Driven d;
-    drive_reference(c, d);
+    ASSERT_TRUE(cwcalc::prepare_can(*d.ws, {c.diameter_mm, 3.0, c.length_mm}, c.mhz));
+    ASSERT_TRUE(cwcalc::bor::drive(*d.ws, quarter_wave_probe(c.diameter_mm, c.mhz), *d.d,
+                                   cwcalc::WIRE_FACTOR, cwcalc::HigherHarmonics::guide));
     const cwcalc::bor::Driven& p = *d.d;
     const std::array<Complex, cwcalc::MODAL_MAX_SEGMENTS> current = wire_current_of(p);
     const ProbePlace place = quarter_wave_probe(c.diameter_mm, c.mhz);
@@ -408,8 +410,25 @@ TEST_P(Routes, TheSolversSettingsOfTheGuidesOrdersConvergeInTheModes) {
         }
         return sum;
     };
-    const Complex miss = reaction(cwcalc::bor::GUIDE_DECAY) - reaction(12.0);
+    const Complex kept = reaction(cwcalc::bor::GUIDE_DECAY);
+    const Complex miss = kept - reaction(12.0);
     EXPECT_LT(std::hypot(miss.re, miss.im), 0.5) << c.diameter_mm;
+    // The solver's term is that matrix's reactive part (the modes cut off
+    // carry no power) for its current, at exactly these settings.
+    cwcalc::ModalMatrix z{};
+    ASSERT_TRUE(cwcalc::modal_higher_orders(
+        {c.diameter_mm, c.length_mm}, {place.to_back_mm, place.length_mm, place.diameter_mm}, c.mhz,
+        p.probe.nodes, offset_mm, cwcalc::bor::GUIDE_DECAY, z));
+    Complex reactive{0.0, 0.0};
+    for (int i = 0; i < p.probe.nodes; ++i) {
+        for (int j = 0; j < p.probe.nodes; ++j) {
+            reactive += current[static_cast<std::size_t>(i)] *
+                        Complex{0.0, z[static_cast<std::size_t>(i * p.probe.nodes + j)].im} *
+                        current[static_cast<std::size_t>(j)];
+        }
+    }
+    EXPECT_NEAR(p.higher_harmonics_ohm.re, reactive.re, 1e-9) << c.diameter_mm;
+    EXPECT_NEAR(p.higher_harmonics_ohm.im, reactive.im, 1e-9) << c.diameter_mm;
 }
 
 TEST(Solver, TheGuidesOrdersAreSummedOncePerProbe) {
