@@ -162,6 +162,8 @@ Error pattern_fits(const Design& design) {
     if (design.can.mode == Mode::too_narrow) {
         error.code = ErrorCode::pattern_too_narrow;
         error.figures = {design.can.frequency_mhz, design.can.single_mode_min_mm};
+    } else if (design.flare_not_modelled) {
+        error.code = ErrorCode::pattern_flare_not_modelled;
     } else {
         error.code = ErrorCode::pattern_beyond_model;
         error.figures = {design.can.diameter_mm / design.can.operating_wavelength_mm, 0.0};

@@ -311,6 +311,7 @@ constexpr std::size_t PROBE_LENGTH = option_index("probe-length");
 constexpr std::size_t PROBE_DIAMETER = option_index("probe-diameter");
 constexpr std::size_t CHANNELS = option_index("channels");
 constexpr std::size_t S1P = option_index("s1p");
+constexpr std::size_t FLARE = option_index("flare");
 
 // The long name of the option in row index, as a refusal names it.
 constexpr const char* name_of(std::size_t index) { return &OPTIONS[index].long_name[0]; }
@@ -518,36 +519,45 @@ Value f_over_d_of(const Flags& flags, double dish_mm) {
     return length;
 }
 
+// Room for a pair of lengths as typed.
+constexpr std::size_t PAIR_ROOM = 64;
+
+// The first of two lengths typed as text[0..first_length) and second, with
+// the second's unit where the first has none ("60x55cm": 60cm), into first.
+void first_with_unit(const char* text, std::size_t first_length, const char* second,
+                     std::array<char, PAIR_ROOM>& first) {
+    const auto in_number = [](char c) { return c == '.' || is_decimal_digit(c); };
+    std::size_t n = 0;
+    for (; n < first_length; ++n) {
+        first[n] = text[n];
+    }
+    if (in_number(text[first_length - 1])) {
+        std::size_t unit = std::strlen(second);
+        while (unit > 0 && !in_number(second[unit - 1])) {
+            --unit;
+        }
+        for (const char* c = second + unit; *c != '\0'; ++c) {
+            first[n++] = *c;
+        }
+    }
+    first[n] = '\0';
+}
+
 // The two lengths of HxW given to --offset-dish, in mm, or why they are
 // none. A unit after W alone applies to H too ("60x55cm").
 Error read_rim(const char* text, double& height_mm, double& width_mm) {
     const char* option = name_of(OFFSET_DISH);
-    constexpr std::size_t ROOM = 64;
     const std::size_t length = std::strlen(text);
     const std::size_t height_length = length_before(text, "xX");
-    if (height_length == 0 || height_length + 1 >= length || length >= ROOM) {
+    if (height_length == 0 || height_length + 1 >= length || length >= PAIR_ROOM) {
         return refusal(ErrorCode::offset_dish_not_a_size, option, text);
     }
     const char* width = text + height_length + 1;
     if (width[length_before(width, "xX")] != '\0') {
         return refusal(ErrorCode::offset_dish_not_a_size, option, text);
     }
-    const auto in_number = [](char c) { return c == '.' || is_decimal_digit(c); };
-    // The height as typed, and the width's unit after it where it has none.
-    std::array<char, ROOM> height{};
-    std::size_t n = 0;
-    for (; n < height_length; ++n) {
-        height[n] = text[n];
-    }
-    if (in_number(text[height_length - 1])) {
-        std::size_t unit = length - height_length - 1;
-        while (unit > 0 && !in_number(width[unit - 1])) {
-            --unit;
-        }
-        for (const char* c = width + unit; *c != '\0'; ++c) {
-            height[n++] = *c;
-        }
-    }
+    std::array<char, PAIR_ROOM> height{};
+    first_with_unit(text, height_length, width, height);
     const Value h = read_length_option_mm(height.data(), option);
     if (h.error.code != ErrorCode::none) {
         return refusal(ErrorCode::offset_dish_not_a_size, option, text);
@@ -559,6 +569,57 @@ Error read_rim(const char* text, double& height_mm, double& width_mm) {
     height_mm = h.value;
     width_mm = w.value;
     return {};
+}
+
+// The flare given to --flare, MOUTH or MOUTH,LEN, for a can already read:
+// its mouth wider than the can, its length more than 0 (a unit after LEN
+// alone applies to MOUTH too); without LEN, default_flare_length_mm's.
+Error read_flare(const Flags& flags, Can& can) {
+    const char* text = flags.text[FLARE];
+    if (text == nullptr) {
+        return {};
+    }
+    const char* option = name_of(FLARE);
+    const std::size_t length = std::strlen(text);
+    const std::size_t mouth_length = length_before(text, ",");
+    if (mouth_length == 0 || length >= PAIR_ROOM) {
+        return refusal(ErrorCode::flare_not_a_size, option, text);
+    }
+    const bool length_given = mouth_length < length;
+    const char* flare_length = length_given ? text + mouth_length + 1 : "";
+    if (flare_length[length_before(flare_length, ",")] != '\0') {
+        return refusal(ErrorCode::flare_not_a_size, option, text);
+    }
+    std::array<char, PAIR_ROOM> mouth{};
+    first_with_unit(text, mouth_length, flare_length, mouth);
+    const Value m = read_length_option_mm(mouth.data(), option);
+    const Value l = length_given ? read_length_option_mm(flare_length, option) : Value{};
+    if (m.error.code != ErrorCode::none || l.error.code != ErrorCode::none) {
+        return refusal(ErrorCode::flare_not_a_size, option, text);
+    }
+    if (!(m.value > can.inner_mm && m.value <= MAX_CAN_LENGTH_MM)) {
+        Error error = refusal(ErrorCode::flare_mouth_too_narrow, option, text);
+        error.figures = {can.inner_mm, 0.0};
+        return error;
+    }
+    if (length_given && !(l.value > 0.0 && l.value <= MAX_CAN_LENGTH_MM)) {
+        return refusal(ErrorCode::flare_length_out_of_range, option, text);
+    }
+    can.flare_mouth_mm = m.value;
+    can.flare_length_mm =
+        length_given ? l.value : default_flare_length_mm(can.inner_mm, can.flare_mouth_mm);
+    return {};
+}
+
+// The can's widest inner diameter in mm: its flare's mouth, where flared.
+double widest_mm(const Can& can) {
+    return can.flare_length_mm > 0.0 ? can.flare_mouth_mm : can.inner_mm;
+}
+
+// The refusal of a dish too small for the can, or for its flare.
+ErrorCode too_small_code(const Can& can) {
+    return can.flare_length_mm > 0.0 ? ErrorCode::dish_too_small_for_flare
+                                     : ErrorCode::dish_too_small;
 }
 
 // The offset dish: its rim, HxW, and its depth; the can is read already, as
@@ -587,9 +648,9 @@ Error read_offset_dish(const Flags& flags, Request& request) {
         return refusal(ErrorCode::dish_too_big, option, text);
     }
     const Can& can = request.can;
-    const double smallest_mm = MIN_DISH_OVER_CAN * (can.inner_mm + 2.0 * can.wall_mm);
+    const double smallest_mm = MIN_DISH_OVER_CAN * (widest_mm(can) + 2.0 * can.wall_mm);
     if (!(width_mm >= smallest_mm)) {
-        Error error = refusal(ErrorCode::dish_too_small, option, text);
+        Error error = refusal(too_small_code(can), option, text);
         error.figures = {smallest_mm, 0.0};
         return error;
     }
@@ -644,9 +705,9 @@ Error read_dish(const Flags& flags, Request& request) {
         return refusal(ErrorCode::dish_too_big, name_of(DISH), flags.text[DISH]);
     }
     const Can& can = request.can;
-    const double smallest_mm = MIN_DISH_OVER_CAN * (can.inner_mm + 2.0 * can.wall_mm);
+    const double smallest_mm = MIN_DISH_OVER_CAN * (widest_mm(can) + 2.0 * can.wall_mm);
     if (!(dish.value >= smallest_mm)) {
-        Error error = refusal(ErrorCode::dish_too_small, name_of(DISH), flags.text[DISH]);
+        Error error = refusal(too_small_code(can), name_of(DISH), flags.text[DISH]);
         error.figures = {smallest_mm, 0.0};
         return error;
     }
@@ -780,6 +841,10 @@ Error read_positional(int argc, char** argv, const Flags& flags, Request& reques
     const Error can_error = read_can(argv, flags, positional, request.can);
     if (can_error.code != ErrorCode::none) {
         return can_error;
+    }
+    const Error flare_error = read_flare(flags, request.can);
+    if (flare_error.code != ErrorCode::none) {
+        return flare_error;
     }
     const Error probe_error = read_probe(flags, request.can, request.probe);
     if (probe_error.code != ErrorCode::none) {

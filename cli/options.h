@@ -27,7 +27,7 @@ enum class Completion { none, file, band, number };
 struct OptionEntry {
     char long_name[16];  // without the dashes; empty in the last row
     char short_name;     // '\0' when it has none
-    char argument[8];    // the value's name in --help ("BAND"), empty for a flag
+    char argument[12];   // the value's name in --help ("BAND"), empty for a flag
     char help[256];      // --help's description; '\n' starts a continuation line, and
                          // a limit is named in braces ({max_f_over_d}: see put_limit)
     Completion completion;
@@ -40,7 +40,7 @@ constexpr bool takes_value(const OptionEntry& entry) { return entry.argument[0] 
 // Whether row is OPTIONS' last, the empty row that ends it.
 constexpr bool is_end(const OptionEntry& row) { return row.long_name[0] == '\0'; }
 
-inline constexpr std::array<OptionEntry, 28> OPTIONS{{
+inline constexpr std::array<OptionEntry, 29> OPTIONS{{
     {"band", 'b', "BAND", "read CHANNEL in that band's plan (below)", Completion::band},
     {"outer", '\0', "LEN", "the can's outer diameter, in place of DIAMETER", Completion::number},
     {"circumference", '\0', "LEN",
@@ -56,6 +56,11 @@ inline constexpr std::array<OptionEntry, 28> OPTIONS{{
      "the can's inside length, back to open end: whether it\nis long enough, and what "
      "length mends a short one",
      Completion::number},
+    {"flare", '\0', "MOUTH[,LEN]",
+     "a conical flare on the open end, of the can's wall: its\nmouth's inner diameter and its "
+     "length along the axis\n(without LEN, a cone of {flare_half_angle} deg); solved by the\n"
+     "moment method, or not modelled",
+     Completion::number},
     {"probe-position", '\0', "LEN",
      "the probe's distance from the back, for the solver\n(without it, a quarter guide wavelength)",
      Completion::number},
@@ -66,8 +71,8 @@ inline constexpr std::array<OptionEntry, 28> OPTIONS{{
     {"probe-diameter", '\0', "LEN",
      "the probe wire's diameter (without it, {default_probe_diameter} mm)", Completion::number},
     {"match", '\0', "",
-     "also search the probe position and length that match\n50 ohm best (a few times the work of "
-     "a report)",
+     "also search the probe position and length that match\n50 ohm best and, on a dish the can "
+     "is too broad for,\nthe flare that does best (a few times the work of a\nreport)",
      Completion::none},
     {"channels", '\0', "LIST",
      "one probe for these channels of the band (1-11 or\n36,40,44,48): the lowest worst S11 "

@@ -51,8 +51,12 @@ void verdicts_between(Verdict a, Verdict b, ToleranceRange& range) {
 // The can as the moment method takes it: its inner diameter, its wall and
 // its length (solved_length_mm's).
 CanShape shape_of(const Design& d) {
-    return {d.can.diameter_mm, d.measured.wall_mm, solved_length_mm(d)};
+    return {d.can.diameter_mm, d.measured.wall_mm, solved_length_mm(d), d.measured.flare_mouth_mm,
+            d.measured.flare_length_mm};
 }
+
+// The outer diameter of the open end in mm: what shadows the dish.
+double mouth_outer_mm(const Design& d) { return mouth_diameter_mm(d) + 2.0 * d.measured.wall_mm; }
 
 // The probe as placed: what was given, else a quarter guide wavelength from
 // the back and a quarter wavelength long.
@@ -149,7 +153,8 @@ void solve_at_min_length(Design& d, SolverWorkspace& workspace, double budget_mi
         return;
     }
     const ProbePlace& p = d.solution.probe;
-    const CanShape shape{d.can.diameter_mm, d.measured.wall_mm, d.length.min_length_mm};
+    CanShape shape = shape_of(d);
+    shape.length_mm = d.length.min_length_mm;
     const int n = unknowns_of(shape, d.can.frequency_mhz);
     const bool fits = n >= 1 && n <= MAX_UNKNOWNS &&
                       prepare_work_mi(n) + drive_work_mi(n, MAX_PROBE_SEGMENTS) <= budget_mi;
@@ -174,7 +179,8 @@ bool solve_design(Design& d, const SolverRequest& request) {
     s.length_given = d.measured.length_mm > 0.0;
     s.probe = d.placed;
     s.unknowns = unknowns_of(shape, d.can.frequency_mhz);
-    s.diameter_wavelengths = d.can.diameter_mm / d.can.operating_wavelength_mm;
+    // A flare's mouth is the can's widest part.
+    s.diameter_wavelengths = mouth_diameter_mm(d) / d.can.operating_wavelength_mm;
     s.energy_check_percent = NOT_A_NUMBER;
     s.coupling_db = NOT_A_NUMBER;
     if (!(s.diameter_wavelengths <= MAX_SOLVED_WAVELENGTHS)) {
@@ -228,8 +234,8 @@ bool solve_design(Design& d, const SolverRequest& request) {
     s.phase_centre_mm = solved.phase_centre.mean_mm;
     s.phase_centre_e_mm = solved.phase_centre.e_plane_mm;
     s.phase_centre_h_mm = solved.phase_centre.h_plane_mm;
-    // The widest aperture is the can's outside.
-    const double outer_radius_mm = d.can.diameter_mm / 2.0 + d.measured.wall_mm;
+    // The widest aperture is the can's outside, or the flare's.
+    const double outer_radius_mm = mouth_outer_mm(d) / 2.0;
     d.feed =
         solved_feed(solved.far_field, 2.0 * PI * outer_radius_mm / d.can.operating_wavelength_mm);
     Radiation r{};
@@ -269,6 +275,10 @@ void add_radiation(Design& d, const DishShape* dish, bool solved) {
     if (can.mode == Mode::too_narrow) {
         return;
     }
+    if (!solved && flared(d)) {
+        d.flare_not_modelled = true;
+        return;
+    }
     if (!solved) {
         const OpenEnd open =
             open_end_of(can.diameter_mm, can.frequency_mhz, can.guide_wavelength_mm);
@@ -282,15 +292,15 @@ void add_radiation(Design& d, const DishShape* dish, bool solved) {
         return;
     }
     const Feed& feed = d.feed;
-    const double far_field_mm =
-        2.0 * can.diameter_mm * can.diameter_mm / can.operating_wavelength_mm;
+    const double mouth_mm = mouth_diameter_mm(d);
+    const double far_field_mm = 2.0 * mouth_mm * mouth_mm / can.operating_wavelength_mm;
     if (dish->offset) {
         d.offset_dish =
             offset_dish_design(feed, dish->height_mm, dish->diameter_mm, dish->depth_mm,
-                               d.outer_diameter_mm, can.operating_wavelength_mm, far_field_mm);
+                               mouth_outer_mm(d), can.operating_wavelength_mm, far_field_mm);
         return;
     }
-    const FocusedCan focused{can.diameter_mm,      d.measured.wall_mm,          d.outer_diameter_mm,
+    const FocusedCan focused{can.diameter_mm,      d.measured.wall_mm,          mouth_outer_mm(d),
                              can.frequency_mhz,    can.operating_wavelength_mm, far_field_mm,
                              d.recommended_min_mm, d.recommended_max_mm};
     d.dish = prime_focus_design(feed, focused, dish->diameter_mm, dish->f_over_d);
@@ -434,9 +444,42 @@ void add_sweep(Design& d, SolverWorkspace& workspace) {
     d.sweep = sweep;
 }
 
+// On a dish the can is too broad for, the flare that does best with the
+// probe to drill, where the searches were asked for, the can has no flare
+// of its own and the moment method serves it; within what the run has left
+// of its budget after the sweep (the file asked for before the search that
+// comes with the match), the search's work counted in the run's.
+void add_flare_search(Design& d, const SolverRequest& request) {
+    if (!can_too_broad(d) || flared(d) || d.solution.use != SolverUse::solved || !d.recommended) {
+        return;
+    }
+    const ProbePlace probe{d.recommended->to_back_mm, d.recommended->length_mm,
+                           d.placed.diameter_mm};
+    // A prime-focus dish is the offset dish of no offset: its height its
+    // width, its depth D / (16 f/D).
+    const double diameter_mm = d.dish ? d.dish->dish.diameter_mm : 0.0;
+    const OffsetGeometry geometry =
+        d.offset_dish ? d.offset_dish->geometry
+                      : offset_geometry(diameter_mm, diameter_mm,
+                                        diameter_mm / (16.0 * d.dish->dish.f_over_d));
+    d.flare_search_ran = true;
+    const CanShape shape = shape_of(d);
+    const double sweep_mi = d.sweep ? static_cast<double>(d.sweep->count) *
+                                          sweep_point_work_mi(shape, d.can.frequency_mhz)
+                                    : 0.0;
+    FlareSuggestion& flare = d.dish_flare;
+    flare = search_flare(*request.workspace, shape, probe, d.can.frequency_mhz, geometry,
+                         RUN_WORK_MI - d.solution.work_mi - sweep_mi);
+    d.solution.work_mi += flare.work_mi;
+    // A flare that does no better than the can itself is no suggestion.
+    const double unflared = d.offset_dish ? d.offset_dish->illumination.aperture_efficiency
+                                          : d.dish->dish.aperture_efficiency;
+    flare.found = flare.found && flare.aperture_efficiency > unflared;
+}
+
 // The probe as placed, the can solved where asked, the probe to drill and,
 // where asked, its sweep; then what the can radiates and how it feeds the
-// dish.
+// dish, and with the match the flare a dish too broad for the can calls for.
 void add_probe_and_radiation(Design& d, const DishShape* dish, const SolverRequest* solver) {
     const ProbePlace given = solver != nullptr ? solver->probe : UNGIVEN_PROBE;
     d.placed = probe_of(d, given);
@@ -449,6 +492,9 @@ void add_probe_and_radiation(Design& d, const DishShape* dish, const SolverReque
         add_sweep(d, *solver->workspace);
     }
     add_radiation(d, dish, solved);
+    if (solver != nullptr && solver->match && solver->workspace != nullptr) {
+        add_flare_search(d, *solver);
+    }
 }
 
 }  // namespace
@@ -516,6 +562,43 @@ BeamSamples beam_samples(const Design& design) {
 
 double solved_length_mm(const Design& design) {
     return design.measured.length_mm > 0.0 ? design.measured.length_mm : design.half_wave_length_mm;
+}
+
+bool flared(const Design& design) { return design.measured.flare_length_mm > 0.0; }
+
+bool can_too_broad(const Design& design) {
+    if (design.offset_dish) {
+        return design.offset_dish->can_too_broad;
+    }
+    return design.dish &&
+           design.dish->dish.spillover_efficiency < 1.0 - MAX_SPILLOVER_LOSS_PERCENT / 100.0;
+}
+
+bool flare_searched(const Design& design) { return design.flare_search_ran; }
+
+FlareSuggestion flare_suggestion(const Design& design) { return design.dish_flare; }
+
+double mouth_diameter_mm(const Design& design) {
+    return flared(design) ? design.measured.flare_mouth_mm : design.can.diameter_mm;
+}
+
+double flare_half_angle_deg(const Design& design) {
+    const CanMeasures& m = design.measured;
+    if (!flared(design)) {
+        return 0.0;
+    }
+    return arctangent((m.flare_mouth_mm - design.can.diameter_mm) / (2.0 * m.flare_length_mm)) *
+           (180.0 / PI);
+}
+
+double default_flare_length_mm(double inner_mm, double mouth_mm) {
+    if (!(mouth_mm > inner_mm)) {
+        return 0.0;
+    }
+    double s = 0.0;
+    double c = 0.0;
+    sin_cos(DEFAULT_FLARE_HALF_ANGLE_DEG * PI / 180.0, s, c);
+    return (mouth_mm - inner_mm) / 2.0 * c / s;
 }
 
 bool probe_inside_can(const Design& design) {

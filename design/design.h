@@ -10,6 +10,7 @@
 
 #include "channels/channels.h"
 #include "design/feed.h"
+#include "design/flare.h"
 #include "dish/geometry.h"
 #include "dish/illumination.h"
 #include "dish/prime_focus.h"
@@ -55,7 +56,24 @@ struct CanMeasures {
     bool wall_assumed = true;   // no wall was given
     double tolerance_mm = 0.0;  // 0: none given
     double length_mm = 0.0;     // the inside length, back to open end; 0: none given
+    // A conical flare on the open end, of the can's wall: its mouth's inner
+    // diameter (at least the can's) and its length along the axis; both 0:
+    // none.
+    double flare_mouth_mm = 0.0;
+    double flare_length_mm = 0.0;
 };
+
+// The flare's half angle, in degrees, where its length is not given: in
+// the moment method a cone from the 90 mm can to mouths of 130 to 180 mm at
+// 2437 MHz gives within 0.1 dB of the directivity of any longer one at 20
+// degrees, 0.2 to 0.5 dB less at 30 (and its E plane's phase centre moves
+// 10 mm deeper behind the H plane's).
+inline constexpr double DEFAULT_FLARE_HALF_ANGLE_DEG = 20.0;
+
+// The length in mm along the axis of a cone of DEFAULT_FLARE_HALF_ANGLE_DEG
+// from a can of inner_mm to a mouth of mouth_mm: (mouth - inner) / (2 tan
+// 20 deg); 0 for a mouth no wider than the can.
+double default_flare_length_mm(double inner_mm, double mouth_mm);
 
 // The can as the builder measured it: its inner diameter (given, or worked
 // out from the outside) and how it was measured.
@@ -170,7 +188,9 @@ inline constexpr double MIN_COUPLED_POWER_DB = -20.0;
 struct SolverRequest {
     SolverWorkspace* workspace = nullptr;  // the caller's scratch space, reused
     ProbePlace probe = UNGIVEN_PROBE;
-    bool match = false;                    // search the probe that matches 50 ohm best
+    bool match = false;                    // search the probe that matches 50 ohm best,
+                                           // and on an offset dish the can is too broad
+                                           // for, the flare that does best
     const ChannelSet* channels = nullptr;  // one probe for these; nullptr or empty: none
     bool sweep = false;                    // sweep the probe to drill across the band
 };
@@ -334,6 +354,9 @@ struct Design {
     std::optional<ToleranceRange> tolerance;
     // The ten lowest modes, in order of cutoff.
     std::array<ModeCutoff, MODES.size()> modes{};
+    // A flared can where the moment method does not serve it: the open-end
+    // model knows no flare, so there is no radiation and no dish.
+    bool flare_not_modelled = false;
     // What the can radiates: none for a can too narrow (or one too wide for
     // the model, k a above MAX_KA); the feed whose pattern it is.
     std::optional<Radiation> radiation;
@@ -342,6 +365,13 @@ struct Design {
     // in dish, an offset one in offset_dish.
     std::optional<DishDesign> dish;
     std::optional<OffsetDishDesign> offset_dish;
+    // Where the can is too broad for the dish (can_too_broad), its own
+    // flare not given and the moment method serves it, with the searches
+    // asked for (SolverRequest::match): whether the flare search ran, and
+    // the flare that does best on the dish with the probe the report says
+    // to drill (flare.h); not found where not searched or none does better.
+    bool flare_search_ran = false;
+    FlareSuggestion dish_flare{};
     // The moment method's figures, where it solved the can.
     Solution solution{};
     // The probe as placed: given, else a quarter guide wavelength from the
@@ -362,6 +392,24 @@ struct Design {
 // The length in mm the moment method solves and the probe must stand in:
 // the length given, else half_wave_length_mm's; NaN for a can too narrow.
 double solved_length_mm(const Design& design);
+
+// Whether the can has a flare on its open end.
+bool flared(const Design& design);
+
+// Whether the can spills more than MAX_SPILLOVER_LOSS_PERCENT of its power
+// past the rim of the dish given, prime-focus or offset; false without one.
+bool can_too_broad(const Design& design);
+
+// The dish's flare search: whether it ran, and what it found (flare.h).
+bool flare_searched(const Design& design);
+FlareSuggestion flare_suggestion(const Design& design);
+
+// The diameter in mm of the open end: the flare's mouth, else the can's.
+double mouth_diameter_mm(const Design& design);
+
+// The flare's half angle in degrees, its cone's slant off the axis:
+// atan((mouth - inner) / (2 length)); 0 without a flare.
+double flare_half_angle_deg(const Design& design);
 
 // Whether the probe as placed stands inside the can with its whole wire:
 // its axis plus half the wire's diameter short of solved_length_mm. True

@@ -58,6 +58,14 @@ constexpr std::array<Wording, CODE_COUNT> WORDINGS{{
      ": the tolerance must be more than 0 and less than the diameter"},
     {ErrorCode::length_out_of_range, 2,
      ": the can's length must be from {min_can_length} to {max_can_length}"},
+    {ErrorCode::flare_not_a_size, 2,
+     ": give the flare's mouth, or its mouth and length, as MOUTH or MOUTH,LEN: lengths such "
+     "as 180 or 180,120 or 18,12cm"},
+    {ErrorCode::flare_mouth_too_narrow, 2,
+     ": the flare's mouth must be wider than the can's inner diameter ({0:2} mm) and at most "
+     "{max_can_length}"},
+    {ErrorCode::flare_length_out_of_range, 2,
+     ": the flare's length must be more than 0 and at most {max_can_length}"},
     {ErrorCode::diameter_and_outer, 2,
      ": give the inner DIAMETER or --outer or --circumference, not both"},
     {ErrorCode::outer_and_circumference, 2,
@@ -92,8 +100,14 @@ constexpr std::array<Wording, CODE_COUNT> WORDINGS{{
      "{1:2} mm"},
     {ErrorCode::pattern_beyond_model, 2,
      "the can is {0:0} wavelengths across, beyond the radiation model's reach; no plot"},
+    {ErrorCode::pattern_flare_not_modelled, 2,
+     "the flare is not modelled: the moment method does not serve this flared can and the "
+     "open-end model knows no flare, so there is no beam to plot"},
     {ErrorCode::dish_too_small, 2,
      ": the dish is too small: it must be at least twice the can's outer diameter, {0:1} mm "
+     "or more across"},
+    {ErrorCode::dish_too_small_for_flare, 2,
+     ": the dish is too small: it must be at least twice the flare's outer diameter, {0:1} mm "
      "or more across"},
     {ErrorCode::dish_too_big, 2, ": the dish is too big: it must be at most {max_dish} across"},
     {ErrorCode::dish_shape_missing, 2,

@@ -93,8 +93,9 @@ void print_solver_domain(JsonWriter& json, const Design& design) {
     const Solution& s = design.solution;
     const bool asked = s.use != SolverUse::not_asked;
     constexpr double NONE = std::numeric_limits<double>::quiet_NaN();
+    // A flared can is as wide as its mouth.
     json_model_number(json, "diameter_wavelengths",
-                      design.can.diameter_mm / design.can.operating_wavelength_mm);
+                      mouth_diameter_mm(design) / design.can.operating_wavelength_mm);
     json_model_number(json, "energy_check_percent", asked ? s.energy_check_percent : NONE);
     json_model_number(json, "coupling_db", asked ? s.coupling_db : NONE);
     std::array<char, 512> why{};
@@ -249,9 +250,63 @@ void print_plan(JsonWriter& json, const Design& design) {
     json_end(json);
 }
 
+// The can's flare as given, and whether the moment method modelled it
+// (the text's words where not); null without one.
+void print_flare(JsonWriter& json, const Design& design) {
+    if (!flared(design)) {
+        json_null(json, "flare");
+        return;
+    }
+    json_begin_object(json, "flare", Layout::one_line);
+    json_number(json, "mouth_mm", design.measured.flare_mouth_mm);
+    json_number(json, "length_mm", design.measured.flare_length_mm);
+    json_number(json, "half_angle_deg", flare_half_angle_deg(design));
+    json_bool(json, "modelled", !design.flare_not_modelled);
+    if (design.flare_not_modelled) {
+        std::array<char, 512> why{};
+        Sink words = buffer_sink(why.data(), why.size());
+        put_flare_not_modelled(words, design.solution, " ");
+        json_string(json, "why_not_modelled", why.data(), words.length);
+    } else {
+        json_null(json, "why_not_modelled");
+    }
+    json_end(json);
+}
+
+// The flare the search found for the dish, the model's figures to 6
+// digits and the text's words; null where none was found.
+void print_flare_suggestion(JsonWriter& json, const Design& design) {
+    json_bool(json, "flare_searched", flare_searched(design));
+    const FlareSuggestion f = flare_suggestion(design);
+    if (!f.found) {
+        json_null(json, "flare_suggestion");
+        return;
+    }
+    constexpr double NONE = std::numeric_limits<double>::quiet_NaN();
+    json_begin_object(json, "flare_suggestion", Layout::one_line);
+    json_number(json, "mouth_mm", f.mouth_mm);
+    json_number(json, "length_mm", f.length_mm);
+    json_model_number(json, "directivity_dbi", f.directivity_dbi);
+    json_model_number(json, "hpbw_e_deg", f.hpbw_e_deg);
+    json_model_number(json, "hpbw_h_deg", f.hpbw_h_deg);
+    json_model_number(json, "s11_db", design.solution.match_predicted ? f.s11_db : NONE);
+    json_model_number(json, "phase_centre_mm", whole_mm(f.phase_centre_mm));
+    json_break_line(json);
+    json_model_number(json, "spillover_efficiency", f.spillover_efficiency);
+    json_model_number(json, "aperture_efficiency", f.aperture_efficiency);
+    json_model_number(json, "gain_dbi", f.gain_dbi);
+    json_break_line(json);
+    std::array<char, 640> words{};
+    Sink line = buffer_sink(words.data(), words.size());
+    put_flare_suggestion(line, design, " ");
+    json_string(json, "words", words.data(), line.length);
+    json_end(json);
+}
+
 // An offset dish: its tape measures and geometry exactly, the model's
 // figures to 6 digits.
-void print_offset_dish(JsonWriter& json, const OffsetDishDesign& od) {
+void print_offset_dish(JsonWriter& json, const Design& design) {
+    const OffsetDishDesign& od = *design.offset_dish;
     const OffsetGeometry& g = od.geometry;
     const OffsetIllumination& i = od.illumination;
     json_begin_object(json, "dish", Layout::one_line);
@@ -283,6 +338,7 @@ void print_offset_dish(JsonWriter& json, const OffsetDishDesign& od) {
     json_model_number(json, "edge_taper_top_db", i.edge_taper_top_db);
     json_model_number(json, "edge_taper_side_db", i.edge_taper_side_db);
     json_bool(json, "can_too_broad", od.can_too_broad);
+    print_flare_suggestion(json, design);
     json_break_line(json);
     json_number(json, "far_field_mm", od.far_field_mm);
     json_bool(json, "focus_in_near_field", od.focus_in_near_field);
@@ -292,7 +348,7 @@ void print_offset_dish(JsonWriter& json, const OffsetDishDesign& od) {
 // The dish: its shape exactly, the model's figures to 6 digits, four lines.
 void print_dish(JsonWriter& json, const Design& design) {
     if (design.offset_dish) {
-        print_offset_dish(json, *design.offset_dish);
+        print_offset_dish(json, design);
         return;
     }
     if (!design.dish) {
@@ -321,6 +377,8 @@ void print_dish(JsonWriter& json, const Design& design) {
     json_model_number(json, "best_f_over_d_efficiency", dd.best_f_over_d_efficiency);
     json_model_number(json, "best_can_diameter_mm", dd.best_can_diameter_mm);
     json_model_number(json, "best_can_efficiency", dd.best_can_efficiency);
+    json_bool(json, "can_too_broad", can_too_broad(design));
+    print_flare_suggestion(json, design);
     json_break_line(json);
     json_number(json, "far_field_mm", dd.far_field_mm);
     json_bool(json, "focus_in_near_field", dd.focus_in_near_field);
@@ -434,6 +492,7 @@ void print_json_report(Sink& out, const Design& design) {
     json_number(json, "outer_diameter_mm", design.outer_diameter_mm);
     json_number(json, "wall_mm", design.measured.wall_mm);
     json_bool(json, "wall_assumed", design.measured.wall_assumed);
+    print_flare(json, design);
     if (design.channel) {
         json_integer(json, "channel", design.channel->number);
         json_string(json, "band", band_name(design.channel->band));

@@ -231,6 +231,11 @@ void print_solved(Sink& out, const Design& design) {
         put_solved_length_reason(out, design, "\n  ");
     }
     put(out, ".\n");
+    if (flared(design)) {
+        put(out, "  ");
+        put_flare(out, design, "\n  ");
+        put(out, "\n");
+    }
     put(out, "  ");
     put_model_error(out, true, "\n  ");
     put(out, ":\n  gain %.1f dBi", r.directivity_dbi);
@@ -305,6 +310,13 @@ void print_solved(Sink& out, const Design& design) {
 }
 
 void print_radiation(Sink& out, const Design& design) {
+    if (design.flare_not_modelled) {
+        put_flare(out, design, "\n  ");
+        put(out, "\n  ");
+        put_flare_not_modelled(out, design.solution, "\n  ");
+        put(out, "\n");
+        return;
+    }
     if (!design.radiation) {
         return;
     }
@@ -365,6 +377,35 @@ void print_phase_centre(Sink& out, const Design& design) {
                     : ";\n  hold that point, not the open end, at the focus.\n");
 }
 
+// The can too broad for the dish, and what would help: the flare that does
+// best on the dish, where searched; else how to search it, where the moment
+// method serves the can.
+void print_too_broad(Sink& out, const Design& design, double spillover_efficiency) {
+    put(out,
+        "  The can is too broad for this dish: %.0f %% of its power spills past the rim.\n"
+        "  A feed of narrower beam (a flare on the can's mouth, a horn) would catch more.\n",
+        100.0 * (1.0 - spillover_efficiency));
+    const FlareSuggestion flare = flare_suggestion(design);
+    if (flare.found) {
+        put(out, "  ");
+        put_flare_suggestion(out, design, "\n  ");
+        put(out, "\n");
+    } else if (flare.over_budget) {
+        put(out,
+            "  The flare search did not fit in what the run's %.0f million instructions of\n"
+            "  solving left beside the other searches.\n",
+            RUN_WORK_MI);
+    } else if (flare_searched(design)) {
+        put(out,
+            "  No flare within the search's reach (a mouth and a length of up to %.0f\n"
+            "  wavelengths, solved by the moment method) does better here.\n",
+            FLARE_MAX_MOUTH_WAVELENGTHS);
+    } else if (design.solution.use == SolverUse::solved && !flared(design)) {
+        put(out,
+            "  For the flare that does best on this dish, add --match (a few times the work).\n");
+    }
+}
+
 void print_dish(Sink& out, const Design& design) {
     if (!design.dish) {
         return;
@@ -388,6 +429,9 @@ void print_dish(Sink& out, const Design& design) {
             "  (2 D^2 / lambda = %.0f mm): the dish sits in the can's near field, where its\n"
             "  beam has not formed, and the figures above overstate what it gives.\n",
             dd.far_field_mm);
+    }
+    if (can_too_broad(design)) {
+        print_too_broad(out, design, d.spillover_efficiency);
     }
     if (!dd.best_can_does_better) {
         put(out,
@@ -446,10 +490,7 @@ void print_offset_dish(Sink& out, const Design& design) {
         100.0 * i.phase_efficiency, 100.0 * i.cross_polar_efficiency, 100.0 * i.blockage_efficiency,
         od.gain_dbi, i.edge_taper_bottom_db, i.edge_taper_top_db, i.edge_taper_side_db);
     if (od.can_too_broad) {
-        put(out,
-            "  The can is too broad for this dish: %.0f %% of its power spills past the rim.\n"
-            "  A feed of narrower beam (a flare on the can's mouth, a horn) would catch more.\n",
-            100.0 * (1.0 - i.spillover_efficiency));
+        print_too_broad(out, design, i.spillover_efficiency);
     }
     if (od.focus_in_near_field) {
         put(out,
@@ -744,6 +785,78 @@ void put_why_open_end(Sink& out, const Solution& s, const char* line_break) {
             put(out, ").");
             break;
     }
+}
+
+void put_flare(Sink& out, const Design& design, const char* line_break) {
+    if (!flared(design)) {
+        return;
+    }
+    const CanMeasures& m = design.measured;
+    put(out,
+        "With its flare: a cone of the can's wall from the open end to a mouth%s"
+        "%.2f mm across inside, %.2f mm long (%.1f deg off the axis); the mouth is%s"
+        "now the open end.",
+        line_break, m.flare_mouth_mm, m.flare_length_mm, flare_half_angle_deg(design), line_break);
+}
+
+void put_flare_not_modelled(Sink& out, const Solution& s, const char* line_break) {
+    const char* br = line_break;
+    put(out, "The flare is not modelled: the moment method does not serve this can%s(", br);
+    switch (s.use) {
+        case SolverUse::not_asked:
+        case SolverUse::solved:
+            put(out, "it was not asked");
+            break;
+        case SolverUse::beyond_limit:
+            put(out, "it needs more than %d unknowns along its profile", MAX_UNKNOWNS);
+            break;
+        case SolverUse::probe_does_not_fit:
+            put(out, "the probe as placed is not one it takes");
+            break;
+        case SolverUse::beyond_size:
+            put(out, "its mouth is %.2f wavelengths across, past the %.1f it serves",
+                s.diameter_wavelengths, MAX_SOLVED_WAVELENGTHS);
+            break;
+        case SolverUse::check_failed:
+            put(out, "its energy check does not hold within %.1f %%", ENERGY_CHECK_PERCENT);
+            break;
+        case SolverUse::hardly_couples:
+            put(out, "the probe hardly couples to it");
+            break;
+    }
+    put(out, "),%sand the open-end model knows no flare: no beam or dish figures for it.", br);
+}
+
+void put_flare_suggestion(Sink& out, const Design& design, const char* line_break) {
+    const FlareSuggestion f = flare_suggestion(design);
+    if (!f.found) {
+        return;
+    }
+    const char* br = line_break;
+    put(out,
+        "The flare that does best on this dish, searched by the moment method, is%s"
+        "--flare=%.0f,%.0f: a cone from the open end to a mouth %.0f mm across inside,%s"
+        "%.0f mm long; gain %.1f dBi, beam %.0f by %.0f deg at -3 dB",
+        br, f.mouth_mm, f.length_mm, f.mouth_mm, br, f.length_mm, f.directivity_dbi, f.hpbw_e_deg,
+        f.hpbw_h_deg);
+    if (design.solution.match_predicted) {
+        put(out, ", S11 ");
+        put_s11_db(out, f.s11_db);
+        put(out, " dB at the%sprobe to drill; ", br);
+    } else {
+        put(out, ";%s", br);
+    }
+    put(out,
+        "aperture efficiency %.0f %% (spillover %.0f %%), dish gain %.1f%sdBi, with its "
+        "phase centre, ",
+        100.0 * f.aperture_efficiency, 100.0 * f.spillover_efficiency, f.gain_dbi, br);
+    const double mm = whole_mm(f.phase_centre_mm);
+    if (mm == 0.0) {
+        put(out, "at the mouth");
+    } else {
+        put(out, "%.0f mm %s the mouth", mm < 0.0 ? -mm : mm, mm < 0.0 ? "in front of" : "inside");
+    }
+    put(out, ", at the focus.");
 }
 
 void put_given_length(Sink& out, const Design& design, const char* line_break) {

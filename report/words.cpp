@@ -292,7 +292,7 @@ struct LimitMarker {
 };
 
 // Every limit the words name, by its marker.
-constexpr std::array<LimitMarker, 18> LIMIT_MARKERS{{
+constexpr std::array<LimitMarker, 19> LIMIT_MARKERS{{
     {"min_diameter", MIN_DIAMETER_MM, LimitWords::length},
     {"max_diameter", MAX_DIAMETER_MM, LimitWords::length},
     {"min_frequency", MIN_FREQUENCY_MHZ, LimitWords::frequency},
@@ -310,6 +310,7 @@ constexpr std::array<LimitMarker, 18> LIMIT_MARKERS{{
     {"max_hole", MAX_HOLE_MM, LimitWords::number},
     {"max_back_inset", MAX_BACK_INSET_MM, LimitWords::number},
     {"run_work", RUN_WORK_MI, LimitWords::number},
+    {"flare_half_angle", DEFAULT_FLARE_HALF_ANGLE_DEG, LimitWords::number},
     {"min_sweep_points", static_cast<double>(MIN_SWEEP_POINTS), LimitWords::number},
 }};
 // A size larger than the rows would leave an empty row at the end.

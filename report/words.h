@@ -67,6 +67,21 @@ void put_why_open_end(Sink& out, const Solution& s, const char* line_break);
 // length, or for a can too narrow.
 void put_given_length(Sink& out, const Design& design, const char* line_break);
 
+// The can's flare in words, lines joined by line_break, ending in a full
+// stop: its mouth, its length and its half angle. Nothing without a flare.
+void put_flare(Sink& out, const Design& design, const char* line_break);
+
+// Why a flared can has no beam: the moment method does not serve it (s.use
+// says why) and the open-end model knows no flare; lines joined by
+// line_break, ending in a full stop.
+void put_flare_not_modelled(Sink& out, const Solution& s, const char* line_break);
+
+// The flare the search found for the offset dish in words: its mouth and
+// length, its solved beam and match, its efficiency and gain on the dish,
+// and where its phase centre goes; lines joined by line_break, ending in a
+// full stop. Nothing where none was found.
+void put_flare_suggestion(Sink& out, const Design& design, const char* line_break);
+
 // "channel 6", or for a bare frequency "2437 MHz": where the design is.
 void put_where(Sink& out, const Design& design);
 
@@ -120,7 +135,8 @@ bool is_marker(const Marker& marker, const char* name);
 // "1 mm", {max_diameter} "10 m", {min_frequency} "1 MHz", {max_frequency}
 // "1 THz", {max_frequency_mhz} "1000000", {min_f_over_d} "0.2",
 // {max_f_over_d} "3", {max_hole} "40" (mm), {min_can_length} "1 mm",
-// {max_can_length} "100 m", {run_work} "4000" (million instructions of
+// {max_can_length} "100 m", {flare_half_angle} "20" (deg),
+// {run_work} "4000" (million instructions of
 // solving in one run), {min_sweep_points} "11"; false, and nothing
 // written, for any other name.
 bool put_limit(Sink& out, const Marker& marker);

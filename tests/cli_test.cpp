@@ -409,6 +409,70 @@ TEST(Options, TheProbeAndItsLimits) {
     EXPECT_EQ(limit.error.figures[0], 45.0);
 }
 
+// A flare's mouth and length as typed, and what is refused: a mouth no
+// wider than the can, a length of 0, anything but MOUTH or MOUTH,LEN; a
+// unit after LEN alone is the mouth's too; a dish must be twice the flare's
+// outer diameter. Without LEN the cone is of 20 degrees: (mouth - inner) /
+// (2 tan 20 deg), worked by hand to 82.42432 mm for 150 on a 90 mm can.
+TEST(Options, TheFlareAndItsLimits) {
+    using cwcalc::ErrorCode;
+    struct Case {
+        std::vector<std::string> words;
+        ErrorCode error;
+        double mouth_mm;
+        double length_mm;
+    };
+    const std::vector<Case> cases = {
+        {{"--flare=180,120", "90", "6"}, ErrorCode::none, 180.0, 120.0},
+        {{"--flare=18,12cm", "90", "6"}, ErrorCode::none, 180.0, 120.0},
+        {{"--flare=7in,100", "90", "6"}, ErrorCode::none, 177.8, 100.0},
+        {{"--flare=150", "90", "6"}, ErrorCode::none, 150.0, 82.42432},
+        {{"--flare=90.01,1", "90", "6"}, ErrorCode::none, 90.01, 1.0},
+        {{"--flare=90,50", "90", "6"}, ErrorCode::flare_mouth_too_narrow, 0.0, 0.0},
+        {{"--flare=80,50", "90", "6"}, ErrorCode::flare_mouth_too_narrow, 0.0, 0.0},
+        {{"--flare=90", "90", "6"}, ErrorCode::flare_mouth_too_narrow, 0.0, 0.0},
+        {{"--flare=150,0", "90", "6"}, ErrorCode::flare_length_out_of_range, 0.0, 0.0},
+        {{"--flare=150,200000", "90", "6"}, ErrorCode::flare_length_out_of_range, 0.0, 0.0},
+        {{"--flare=150,", "90", "6"}, ErrorCode::flare_not_a_size, 0.0, 0.0},
+        {{"--flare=,60", "90", "6"}, ErrorCode::flare_not_a_size, 0.0, 0.0},
+        {{"--flare=150,60,3", "90", "6"}, ErrorCode::flare_not_a_size, 0.0, 0.0},
+        {{"--flare=150x60", "90", "6"}, ErrorCode::flare_not_a_size, 0.0, 0.0},
+        {{"--flare=1e2,60", "90", "6"}, ErrorCode::flare_not_a_size, 0.0, 0.0},
+        {{"--flare=180,120", "--dish=360", "--fd=0.4", "90", "6"},
+         ErrorCode::dish_too_small_for_flare,
+         0.0,
+         0.0},
+        {{"--flare=180,120", "--offset-dish=600x360", "--depth=50", "90", "6"},
+         ErrorCode::dish_too_small_for_flare,
+         0.0,
+         0.0},
+        {{"--flare=180,120", "--offset-dish=600x550", "--depth=50", "90", "6"},
+         ErrorCode::none,
+         180.0,
+         120.0},
+    };
+    for (const Case& c : cases) {
+        const cwcalc::RequestOrError read = read_words(c.words);
+        EXPECT_EQ(read.error.code, c.error) << c.words[0];
+        if (c.error == ErrorCode::none) {
+            EXPECT_NEAR(read.request.can.flare_mouth_mm, c.mouth_mm, 1e-9) << c.words[0];
+            EXPECT_NEAR(read.request.can.flare_length_mm, c.length_mm, 5e-5) << c.words[0];
+        }
+    }
+    // The can's inner diameter is the mouth's limit, worked out from outside too.
+    const cwcalc::RequestOrError outer =
+        read_words({"--outer=100", "--wall=5", "--flare=89", "--mhz=2437"});
+    EXPECT_EQ(outer.error.code, ErrorCode::flare_mouth_too_narrow);
+    EXPECT_EQ(outer.error.figures[0], 90.0);
+    // The dish's least width: twice the flare's outer diameter, 2 (180 + 0.5).
+    const cwcalc::RequestOrError dish =
+        read_words({"--flare=180,120", "--dish=300", "--fd=0.4", "90", "6"});
+    EXPECT_EQ(dish.error.figures[0], 361.0);
+    const cwcalc::RequestOrError plain = read_words({"90", "6", "--check"});
+    EXPECT_EQ(plain.request.can.flare_mouth_mm, 0.0);
+    EXPECT_EQ(plain.request.can.flare_length_mm, 0.0);
+}
+
 TEST(Options, ChannelsAndTheS1pFile) {
     using cwcalc::ErrorCode;
     struct Case {

@@ -1008,6 +1008,7 @@ TEST(OptionsForm, JsonHoldsTheExactFiguresUnderTheAgreedKeys) {
                                       "tolerance",
                                       "wall_assumed",
                                       "wall_mm",
+                                      "flare",
                                       "modes",
                                       "radiation",
                                       "probe",
@@ -1571,6 +1572,49 @@ TEST(OffsetDish, TextAndJsonAgreeAndTheEfficiencyIsTheProductOfItsFactors) {
                   100.0 * p["blockage_efficiency"].get<double>(), p["gain_dbi"].get<double>());
     EXPECT_NE(run({"--dish=600", "--fd=0.4", "90", "6"}).out.find(expected), std::string::npos);
 }
+
+// The flare the search proposes, in text and JSON alike: the same words,
+// the mouth and length as --flare takes them, the figures to their digits;
+// and the can with that flare given reaches the efficiency proposed.
+TEST(Flare, TextAndJsonAgreeOnTheProposedFlare) {
+    const std::vector<std::string> args{"--match", "--offset-dish=600x550", "--depth=50", "90",
+                                        "6"};
+    std::vector<std::string> json_args{"--json"};
+    json_args.insert(json_args.end(), args.begin(), args.end());
+    const json o = json_of(json_args)["dish"];
+    ASSERT_EQ(o["flare_searched"], true);
+    const json f = o["flare_suggestion"];
+    ASSERT_TRUE(f.is_object());
+    std::string text = run(args).out;
+    for (std::size_t at = text.find("\n  "); at != std::string::npos; at = text.find("\n  ", at)) {
+        text.replace(at, 3, " ");
+    }
+    EXPECT_NE(text.find(f["words"].get<std::string>()), std::string::npos) << text;
+    char expected[200];
+    std::snprintf(expected, sizeof expected,
+                  "--flare=%.0f,%.0f: a cone from the open end to a mouth %.0f mm across inside, "
+                  "%.0f mm long; gain %.1f dBi",
+                  f["mouth_mm"].get<double>(), f["length_mm"].get<double>(),
+                  f["mouth_mm"].get<double>(), f["length_mm"].get<double>(),
+                  f["directivity_dbi"].get<double>());
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
+    std::snprintf(expected, sizeof expected,
+                  "aperture efficiency %.0f %% (spillover %.0f %%), dish gain %.1f dBi",
+                  100.0 * f["aperture_efficiency"].get<double>(),
+                  100.0 * f["spillover_efficiency"].get<double>(), f["gain_dbi"].get<double>());
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
+    // Given back with the probe the report drills, the flare gives what was proposed.
+    const json d = json_of({"--json", "--match", "--offset-dish=600x550", "--depth=50",
+                            "--flare=" + std::to_string(f["mouth_mm"].get<int>()) + "," +
+                                std::to_string(f["length_mm"].get<int>()),
+                            "90", "6"});
+    EXPECT_EQ(d["flare"]["modelled"], true);
+    // Its width is its mouth's: 123.017 mm is the wavelength at 2437 MHz.
+    EXPECT_NEAR(d["radiation"]["diameter_wavelengths"].get<double>(),
+                f["mouth_mm"].get<double>() / 123.017012, 1e-5);
+    EXPECT_EQ(d["dish"]["flare_searched"], false);
+    EXPECT_TRUE(d["dish"]["flare_suggestion"].is_null());
+}
 #endif
 
 TEST(Dish, AFocusInTheCansNearFieldIsWarnedOf) {
@@ -1619,6 +1663,8 @@ TEST(OptionsForm, NoFigureIsEverInfOrNan) {
             {"--wall=" + v, "--outer=91", "6"},
             {"--tolerance=" + v, "90", "6"},
             {"--length=" + v, "90", "6"},
+            {"--flare=" + v, "90", "6"},
+            {"--flare=150," + v, "90", "6"},
             {"--dish=" + v, "--fd=0.4", "90", "6"},
             {"--dish=600", "--fd=" + v, "90", "6"},
             {"--dish=600", "--depth=" + v, "90", "6"},

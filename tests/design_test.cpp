@@ -661,6 +661,210 @@ TEST(OffsetDish, TheSolvedCanAgreesWithTheApertureIntegral) {
     }
 }
 
+// The 90 mm can on channel 6 and the 600 x 550 x 50 mm offset dish it is
+// too broad for (about 44 % by the solved pattern), and the same can with a
+// flare: the design with the search, or with the flare given.
+struct FlaredDish {
+    static constexpr double INNER_MM = 90.0;
+    static constexpr double MHZ = 2437.0;
+    static cwcalc::DishShape dish() { return {550.0, 0.0, true, 600.0, 50.0}; }
+    static cwcalc::Design design(double mouth_mm, double length_mm, bool match) {
+        cwcalc::Can can;
+        can.inner_mm = INNER_MM;
+        can.flare_mouth_mm = mouth_mm;
+        can.flare_length_mm = length_mm;
+        const cwcalc::DishShape d = dish();
+        cwcalc::SolverRequest solver;
+        solver.workspace = &workspace();
+        solver.match = match;
+        return cwcalc::plan_design(can, {Band::ghz_2_4, 6, MHZ}, &d, &solver);
+    }
+};
+
+// The offset dish's aperture efficiency of a flared can by the aperture
+// plane's integral: the can with that flare and probe solved, its mouth's
+// outer diameter the shadow.
+double second_route_efficiency(const cwcalc::Design& plain, double mouth_mm, double length_mm,
+                               const cwcalc::ProbePlace& probe) {
+    const cwcalc::CanShape shape{FlaredDish::INNER_MM, plain.measured.wall_mm,
+                                 cwcalc::solved_length_mm(plain), mouth_mm, length_mm};
+    const cwcalc::CanSolution c = cwcalc::solve_can(workspace(), shape, probe, FlaredDish::MHZ);
+    EXPECT_TRUE(c.solved) << mouth_mm << " " << length_mm;
+    const double outer_mm = mouth_mm + 2.0 * plain.measured.wall_mm;
+    const cwcalc::Feed feed =
+        cwcalc::solved_feed(c.far_field, cwcalc::PI * outer_mm / plain.can.operating_wavelength_mm);
+    const cwcalc::OffsetGeometry& g = plain.offset_dish->geometry;
+    return cwcalc_test::second_route(feed, g.focal_length_mm, g.offset_mm, g.width_mm,
+                                     g.feed_angle_deg, outer_mm / 2.0)
+        .aperture;
+}
+
+// A flared can feeds the dish through its mouth: its pattern is the solved
+// flared can's, its shadow the mouth's outer diameter (the aperture plane's
+// integral with that shadow agrees), its far-field distance the mouth's; a
+// 180 x 120 mm flare lifts the dish from 44 % to 70 % (a measurement by
+// hand, the pattern solved and integrated alone). Past the moment method's
+// width the flare is not modelled: no radiation and no dish.
+TEST(Flare, AFlaredCanFeedsTheDishThroughItsMouth) {
+    const cwcalc::Design plain = FlaredDish::design(0.0, 0.0, false);
+    ASSERT_TRUE(plain.offset_dish);
+    EXPECT_NEAR(plain.offset_dish->illumination.aperture_efficiency, 0.44, 0.01);
+    const cwcalc::Design d = FlaredDish::design(180.0, 120.0, false);
+    ASSERT_EQ(d.solution.use, cwcalc::SolverUse::solved);
+    ASSERT_TRUE(d.offset_dish);
+    const cwcalc::OffsetIllumination& i = d.offset_dish->illumination;
+    EXPECT_NEAR(i.aperture_efficiency, 0.70, 0.01);
+    EXPECT_NEAR(i.aperture_efficiency,
+                second_route_efficiency(plain, 180.0, 120.0, d.solution.probe), 0.01);
+    EXPECT_NEAR(d.feed.ka, cwcalc::PI * 180.5 / d.can.operating_wavelength_mm, 1e-12);
+    EXPECT_NEAR(d.offset_dish->far_field_mm, 2.0 * 180.0 * 180.0 / d.can.operating_wavelength_mm,
+                1e-9);
+    EXPECT_FALSE(d.offset_dish->can_too_broad);
+    EXPECT_FALSE(d.flare_not_modelled);
+    // A flared can's solved width is its mouth's.
+    EXPECT_NEAR(d.solution.diameter_wavelengths, 180.0 / d.can.operating_wavelength_mm, 1e-12);
+    const cwcalc::Design wide = FlaredDish::design(280.0, 100.0, false);
+    EXPECT_EQ(wide.solution.use, cwcalc::SolverUse::beyond_size);
+    EXPECT_TRUE(wide.flare_not_modelled);
+    EXPECT_FALSE(wide.radiation);
+    EXPECT_FALSE(wide.offset_dish);
+    // A flare searched only where asked, and never for a can with its own.
+    EXPECT_FALSE(plain.flare_search_ran);
+    const cwcalc::Design flared_match = FlaredDish::design(180.0, 120.0, true);
+    EXPECT_FALSE(flared_match.flare_search_ran);
+}
+
+// With the searches asked for, the flare the search proposes raises the
+// dish's efficiency well above the can's; no neighbour on the lattice
+// (5 mm of mouth, 10 mm of length either way) does better by more than
+// 0.01 by the aperture plane's integral, which also agrees with the
+// proposed flare's own figure; the proposed flare's directivity moves by
+// less than 0.05 dB on twice as fine a mesh; and the search takes under
+// 40 solves.
+TEST(Flare, TheSearchProposesALocalOptimumThatConverges) {
+    const cwcalc::Design d = FlaredDish::design(0.0, 0.0, true);
+    ASSERT_TRUE(d.offset_dish);
+    const cwcalc::FlareSuggestion& f = d.dish_flare;
+    ASSERT_TRUE(d.flare_search_ran);
+    ASSERT_TRUE(f.found);
+    EXPECT_FALSE(f.over_budget);
+    EXPECT_GT(f.aperture_efficiency, 0.68);
+    EXPECT_GT(f.aperture_efficiency, d.offset_dish->illumination.aperture_efficiency + 0.2);
+    EXPECT_GT(f.solves, 3);
+    EXPECT_LT(f.solves, cwcalc::FLARE_MAX_SOLVES);
+    EXPECT_EQ(std::fmod(f.mouth_mm, 5.0), 0.0);
+    EXPECT_EQ(std::fmod(f.length_mm, 10.0), 0.0);
+    ASSERT_TRUE(d.recommended);
+    const cwcalc::ProbePlace probe{d.recommended->to_back_mm, d.recommended->length_mm,
+                                   d.placed.diameter_mm};
+    const double here = second_route_efficiency(d, f.mouth_mm, f.length_mm, probe);
+    EXPECT_NEAR(f.aperture_efficiency, here, 0.01);
+    const double around[][2] = {{5.0, 0.0}, {-5.0, 0.0}, {0.0, 10.0}, {0.0, -10.0}};  // NOLINT
+    for (const auto& step : around) {
+        EXPECT_LT(second_route_efficiency(d, f.mouth_mm + step[0], f.length_mm + step[1], probe),
+                  here + 0.01)
+            << step[0] << " " << step[1];
+    }
+    // By the search's own measure, the dish's integral of the solved
+    // pattern, no neighbour is better at all.
+    for (const auto& step : around) {
+        const cwcalc::CanShape near{FlaredDish::INNER_MM, d.measured.wall_mm,
+                                    cwcalc::solved_length_mm(d), f.mouth_mm + step[0],
+                                    f.length_mm + step[1]};
+        const cwcalc::CanSolution c = cwcalc::solve_can(workspace(), near, probe, FlaredDish::MHZ);
+        ASSERT_TRUE(c.solved);
+        const double outer_mm = near.flare_mouth_mm + 2.0 * d.measured.wall_mm;
+        const cwcalc::Feed feed =
+            cwcalc::solved_feed(c.far_field, cwcalc::PI * outer_mm / d.can.operating_wavelength_mm);
+        EXPECT_LE(cwcalc::offset_illumination(feed, d.offset_dish->geometry, outer_mm)
+                      .aperture_efficiency,
+                  f.aperture_efficiency)
+            << step[0] << " " << step[1];
+    }
+    const cwcalc::CanShape shape{FlaredDish::INNER_MM, d.measured.wall_mm,
+                                 cwcalc::solved_length_mm(d), f.mouth_mm, f.length_mm};
+    ASSERT_TRUE(cwcalc::prepare_can(workspace(), shape, FlaredDish::MHZ,
+                                    2.0 * cwcalc::SEGMENTS_PER_WAVELENGTH));
+    const cwcalc::CanSolution fine = cwcalc::solve_probe(workspace(), probe);
+    ASSERT_TRUE(fine.solved);
+    EXPECT_NEAR(fine.directivity_dbi, f.directivity_dbi, 0.05);
+    // The search's work is the run's too.
+    EXPECT_GT(d.solution.work_mi, f.work_mi);
+    // Each far field, over 200 current samples at 0.355 million
+    // instructions each, is counted beside the solver's estimates.
+    EXPECT_GT(f.work_mi, f.solves * 200.0 * cwcalc::FAR_FIELD_WORK_MI_PER_SAMPLE);
+}
+
+// A prime-focus dish the can is too broad for (600 mm at f/D 1, the rim
+// 28 deg off the axis: 70 % spills) is searched as the offset dish of no
+// offset; the flare proposed, its pattern integrated by the prime-focus
+// dish's own route with its mouth's shadow, does as well as proposed and
+// well above the can.
+TEST(Flare, APrimeFocusDishTooBroadForTheCanIsOfferedAFlare) {
+    cwcalc::Can can;
+    can.inner_mm = FlaredDish::INNER_MM;
+    const cwcalc::DishShape dish{600.0, 1.0};
+    cwcalc::SolverRequest solver;
+    solver.workspace = &workspace();
+    solver.match = true;
+    const cwcalc::Design d =
+        cwcalc::plan_design(can, {Band::ghz_2_4, 6, FlaredDish::MHZ}, &dish, &solver);
+    ASSERT_TRUE(d.dish);
+    EXPECT_TRUE(cwcalc::can_too_broad(d));
+    EXPECT_NEAR(d.dish->dish.spillover_efficiency, 0.30, 0.01);
+    const cwcalc::FlareSuggestion& f = d.dish_flare;
+    ASSERT_TRUE(f.found);
+    EXPECT_GT(f.aperture_efficiency, d.dish->dish.aperture_efficiency + 0.1);
+    const cwcalc::ProbePlace probe{d.recommended->to_back_mm, d.recommended->length_mm,
+                                   d.placed.diameter_mm};
+    const cwcalc::CanShape shape{FlaredDish::INNER_MM, d.measured.wall_mm,
+                                 cwcalc::solved_length_mm(d), f.mouth_mm, f.length_mm};
+    const cwcalc::CanSolution c = cwcalc::solve_can(workspace(), shape, probe, FlaredDish::MHZ);
+    ASSERT_TRUE(c.solved);
+    const double outer_mm = f.mouth_mm + 2.0 * d.measured.wall_mm;
+    const cwcalc::Feed feed =
+        cwcalc::solved_feed(c.far_field, cwcalc::PI * outer_mm / d.can.operating_wavelength_mm);
+    const double prime = cwcalc::aperture_efficiency(
+        feed, cwcalc::dish_half_angle(1.0), cwcalc::blocked_half_angle(1.0, outer_mm / 600.0));
+    EXPECT_NEAR(f.aperture_efficiency, prime, 0.01);
+    // Not too broad, not searched: 600 mm at f/D 0.4 spills 22 %.
+    const cwcalc::DishShape deep{600.0, 0.4};
+    const cwcalc::Design fits =
+        cwcalc::plan_design(can, {Band::ghz_2_4, 6, FlaredDish::MHZ}, &deep, &solver);
+    EXPECT_FALSE(cwcalc::can_too_broad(fits));
+    EXPECT_FALSE(fits.flare_search_ran);
+}
+
+// The search spends no more than its budget: with none it solves nothing,
+// with room for three of its largest cans it stops short of an optimum and
+// says so, its work within the budget.
+TEST(Flare, TheSearchStopsWhereItsBudgetEnds) {
+    const cwcalc::Design d = FlaredDish::design(0.0, 0.0, false);
+    ASSERT_TRUE(d.offset_dish);
+    const cwcalc::CanShape can{FlaredDish::INNER_MM, d.measured.wall_mm,
+                               cwcalc::solved_length_mm(d)};
+    const double one_mi = cwcalc::flare_solve_work_mi(can, FlaredDish::MHZ);
+    ASSERT_GT(one_mi, 200.0 * cwcalc::FAR_FIELD_WORK_MI_PER_SAMPLE);
+    for (const double budget_mi : {0.0, 3.0 * one_mi}) {
+        const cwcalc::FlareSuggestion f = cwcalc::search_flare(
+            workspace(), can, d.placed, FlaredDish::MHZ, d.offset_dish->geometry, budget_mi);
+        EXPECT_FALSE(f.found) << budget_mi;
+        EXPECT_TRUE(f.over_budget) << budget_mi;
+        EXPECT_EQ(f.solves, budget_mi > 0.0 ? 3 : 0);
+        EXPECT_LE(f.work_mi, budget_mi);
+    }
+}
+
+// The default flare: a cone of 20 degrees, worked by hand (tan 20 deg =
+// 0.3639702): 30 / 0.3639702 = 82.42432 mm from 90 to 150 mm; none for a
+// mouth no wider than the can.
+TEST(Flare, TheDefaultLengthIsAConeOfTwentyDegrees) {
+    EXPECT_NEAR(cwcalc::default_flare_length_mm(90.0, 150.0), 82.42432, 1e-5);
+    EXPECT_NEAR(cwcalc::default_flare_length_mm(41.0, 61.0), 27.47477, 1e-5);
+    EXPECT_EQ(cwcalc::default_flare_length_mm(90.0, 90.0), 0.0);
+    EXPECT_EQ(cwcalc::default_flare_length_mm(90.0, 80.0), 0.0);
+}
+
 }  // namespace
 
 TEST(Recommendation, TheProbeGivenElseTheMatchAskedForElseTheQuarterGuide) {

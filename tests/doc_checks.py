@@ -36,6 +36,8 @@ REPORT_COMMANDS = [
     ["--json", "--mhz=5800", "38"],
     ["--json", "--band=5", "40", "36"],
     ["--json", "--offset-dish=600x550", "--depth=50", "90", "6"],
+    ["--json", "--match", "--offset-dish=600x550", "--depth=50", "90", "6"],
+    ["--json", "--flare=280,100", "90", "6"],
 ]
 LIST_COMMANDS = [["--json", "--list-channels"]]
 JSON_WORDS = {"null", "true", "false"}
@@ -44,7 +46,7 @@ EXAMPLE_OPTIONS = ["--match", "--channels", "--s1p", "--circumference", "--toler
 # An option as --help lists it: "  -b, --band=BAND  ..." or "      --match".
 HELP_OPTION = re.compile(r"^  (?:-([A-Za-z]), |    )--([a-z0-9-]+)")
 # A paragraph's tag as man shows it, the option alone on its line.
-SHOWN_TAG = re.compile(r"^ {7}(?:-([A-Za-z]), )?--([a-z0-9-]+)(?:=[a-z]+)?$")
+SHOWN_TAG = re.compile(r"^ {7}(?:-([A-Za-z]), )?--([a-z0-9-]+)(?:=[a-z]+(?:\[,[a-z]+\])?)?$")
 KEY = re.compile(r"^[a-z][a-z0-9_]*$")
 
 

@@ -39,6 +39,8 @@
     mhz: { what: () => "the frequency in MHz", example: "2450 or 1420.405" },
     tolerance: { what: () => "the tolerance", example: "0.5", optional: true },
     length: { what: () => "the can's length", example: "200", optional: true },
+    "flare-mouth": { what: () => "the flare's mouth", example: "180", optional: true },
+    "flare-length": { what: () => "the flare's length", example: "120", optional: true },
     dish: { what: () => offsetDish() ? "the rim's width" : "the dish's diameter", example: "600", optional: true },
     "offset-height": { what: () => "the rim's height", example: "600" },
     "dish-value": { what: () => ({ fd: "the dish's f/D", depth: "the dish's depth",
@@ -75,6 +77,9 @@
     if (measure !== "inner" && number("wall") !== "") args.push("--wall=" + number("wall"));
     if (parts.tolerance) args.push("--tolerance=" + number("tolerance"));
     if (parts.length) args.push("--length=" + number("length"));
+    if (parts.flare) {
+      args.push("--flare=" + number("flare-mouth") + (number("flare-length") === "" ? "" : "," + number("flare-length")));
+    }
     if (parts.dish && offsetDish()) {
       args.push("--offset-dish=" + number("offset-height") + "x" + number("dish"), "--depth=" + number("dish-value"));
     } else if (parts.dish) {
@@ -92,7 +97,7 @@
   const FIELD_OF_OPTION = [
     ["--outer=", "diameter"], ["--circumference=", "diameter"], ["--wall=", "wall"],
     ["--tolerance=", "tolerance"], ["--length=", "length"], ["--mhz=", "mhz"], ["--dish=", "dish"], ["--offset-dish=", "dish"], ["--fd=", "dish"],
-    ["--depth=", "dish"], ["--focal=", "dish"], ["--hole=", "hole"],
+    ["--depth=", "dish"], ["--focal=", "dish"], ["--hole=", "hole"], ["--flare=", "flare"],
   ];
 
   function refusalText(stderr) {
@@ -137,7 +142,7 @@
 
   function clearMessages() {
     for (const id of ["message", "diameter-message", "wall-message", "tolerance-message", "length-message",
-      "mhz-message", "dish-message", "hole-message", "template-message", "s1p-message"]) {
+      "flare-message", "mhz-message", "dish-message", "hole-message", "template-message", "s1p-message"]) {
       $(id).textContent = "";
     }
   }
@@ -384,7 +389,8 @@
     const degrees = (value) => value === null ? "over 180°" : value.toFixed(0) + "°";
     $("gain").textContent = r === null ? "" : solved ? says.gain : minus(r.directivity_dbi.toFixed(1)) + " dBi";
     $("beam").textContent = r === null ? "" : degrees(r.hpbw_e_deg) + " by " + degrees(r.hpbw_h_deg);
-    $("model").textContent = r === null ? "" : solved ?
+    const unmodelled = json.flare !== null && !json.flare.modelled;
+    $("model").textContent = r === null ? (unmodelled ? symbols(flowing(json.flare.why_not_modelled)) : "") : solved ?
       "Gain, beam and match from a moment-method solution of the whole can, " + solvedLength(json) +
         ", with its wall and its probe. " + says.error :
       [says.whyOpenEnd, "Gain and beam from the open-end model (" + says.error.replace(/\.$/, "") + ")."]
@@ -412,6 +418,11 @@
       $("s1p-download").textContent = "Download " + fileName(json, "s1p");
     }
     const d = json.dish;
+    // The flare that would do better, where the search found one.
+    const flareWords = (dish) => dish.flare_suggestion === null ? "" : "; a flare would do better: its mouth " +
+      dish.flare_suggestion.mouth_mm.toFixed(0) + " mm, " + dish.flare_suggestion.length_mm.toFixed(0) + " mm long, " +
+      (100 * dish.flare_suggestion.aperture_efficiency).toFixed(0) + " % efficient, " +
+      dish.flare_suggestion.gain_dbi.toFixed(1) + " dBi (type it as the flare)";
     $("dish-result").textContent = d === null ? "no dish given" : d.offset ?
       (100 * d.aperture_efficiency).toFixed(0) + " % efficient, " + d.gain_dbi.toFixed(1) + " dBi; open end " +
       d.focus_to_bottom_mm.toFixed(0) + " mm from the rim's bottom edge and " + d.focus_to_top_mm.toFixed(0) +
@@ -419,11 +430,12 @@
       " mm up the straightedge; edge taper " + d.edge_taper_bottom_db.toFixed(1) + " / " +
       d.edge_taper_top_db.toFixed(1) + " / " + d.edge_taper_side_db.toFixed(1) + " dB (bottom / top / side)" +
       (d.can_too_broad ? "; the can is too broad: " + (100 * (1 - d.spillover_efficiency)).toFixed(0) +
-        " % of its power spills past the rim" : "") :
+        " % of its power spills past the rim" : "") +
+      flareWords(d) :
       (100 * d.aperture_efficiency).toFixed(0) + " % efficient, " + d.gain_dbi.toFixed(1) + " dBi; open end " +
       d.focal_length_mm.toFixed(1) + " mm from the dish's centre; edge taper " + d.edge_taper_e_db.toFixed(1) +
       " / " + d.edge_taper_h_db.toFixed(1) + " dB; best f/D " + d.best_f_over_d.toFixed(2) + ", best can " +
-      d.best_can_diameter_mm.toFixed(2) + " mm";
+      d.best_can_diameter_mm.toFixed(2) + " mm" + flareWords(d);
     const holder = $("pattern");
     holder.replaceChildren();
     if (plot) {
@@ -538,8 +550,15 @@
     const mine = ++generation;
     busy(mine, true);
     const problems = {};
-    for (const id of ["diameter", "wall", "mhz", "tolerance", "length", "offset-height", "dish", "dish-value"]) {
+    for (const id of ["diameter", "wall", "mhz", "tolerance", "length", "flare-mouth", "flare-length", "offset-height",
+      "dish", "dish-value"]) {
       if (id === "wall" && $("measure").value === "inner") continue;
+      if (id === "flare-length" && number("flare-mouth") === "") continue;
+      if (id === "flare-mouth" || id === "flare-length") {
+        const problem = fieldProblem(id);
+        if (problem !== "" && !problems.flare) problems.flare = problem;
+        continue;
+      }
       if (id === "mhz" && !byFrequency()) continue;
       if ((id === "dish-value" || id === "offset-height") && number("dish") === "") continue;
       if (id === "offset-height" && !offsetDish()) continue;
@@ -553,6 +572,7 @@
     const parts = {
       tolerance: number("tolerance") !== "" && !problems.tolerance,
       length: number("length") !== "" && !problems.length,
+      flare: number("flare-mouth") !== "" && !problems.flare,
       dish: number("dish") !== "" && !problems.dish,
     };
     let plotted = true;
@@ -572,7 +592,7 @@
           continue;
         }
         refused.push([field, inPageWords(text, field)]);
-        if (["tolerance", "length", "dish"].includes(field) && parts[field]) {
+        if (["tolerance", "length", "flare", "dish"].includes(field) && parts[field]) {
           parts[field] = false;
         } else {
           break;
@@ -701,8 +721,8 @@
   async function start() {
     await fillBands();
     fillChannels();
-    for (const id of ["diameter", "unit", "channel", "mhz", "wall", "tolerance", "length", "dish", "dish-value",
-      "offset-height"]) {
+    for (const id of ["diameter", "unit", "channel", "mhz", "wall", "tolerance", "length", "flare-mouth",
+      "flare-length", "dish", "dish-value", "offset-height"]) {
       $(id).addEventListener("input", update);
     }
     let shape = $("dish-shape").value;

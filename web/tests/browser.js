@@ -105,6 +105,8 @@ const REFUSALS = [
   ["tolerance", "200", "tolerance-message", /^The tolerance must be more than 0 and less than the diameter\.$/],
   ["tolerance", "0,5mm", "tolerance-message", /^Type the tolerance as a plain number/],
   ["length", "0", "length-message", /^The can's length must be from 1 mm to 100 m\.$/],
+  ["flare-mouth", "80", "flare-message", /^The flare's mouth must be wider than the can's inner diameter \(90\.00 mm\) and at most 100 m\.$/],
+  ["flare-mouth", "1e2", "flare-message", /^Type the flare's mouth as a plain number, such as 180\.$/],
 ];
 
 // The page's words back in the program's: the minus sign, Ω and ° as the
