@@ -64,8 +64,8 @@ template <typename P>
 OffsetIllumination offset_illumination(const P& pattern, const OffsetGeometry& g,
                                        double blocker_mm);
 
-// A can whose beam spills more than this share of its power past an
-// offset dish's rim, in percent, is too broad for it.
+// A can whose beam spills more than this share of its power past a dish's
+// rim (an offset dish's or a prime-focus one's), in percent, is too broad for it.
 inline constexpr double MAX_SPILLOVER_LOSS_PERCENT = 30.0;
 
 // The can on an offset dish: where it goes, and what the dish gives. The
