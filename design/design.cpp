@@ -102,6 +102,8 @@ ChannelPlan plan_for(SolverWorkspace& workspace, const CanShape& shape, double d
     plan.found = false;
     plan.to_back_mm = NOT_A_NUMBER;
     plan.length_mm = NOT_A_NUMBER;
+    plan.drilled_to_back_mm = NOT_A_NUMBER;
+    plan.drilled_length_mm = NOT_A_NUMBER;
     plan.worst_s11_db = NOT_A_NUMBER;
     plan.s11_db.fill(NOT_A_NUMBER);
     std::array<double, MAX_FREQUENCIES> frequencies{};
@@ -137,6 +139,8 @@ ChannelPlan plan_for(SolverWorkspace& workspace, const CanShape& shape, double d
     plan.found = true;
     plan.to_back_mm = match.to_back_mm;
     plan.length_mm = match.length_mm;
+    plan.drilled_to_back_mm = match.drilled_to_back_mm;
+    plan.drilled_length_mm = match.drilled_length_mm;
     plan.worst_s11_db = match.s11_db;
     for (std::size_t i = 0; i < count; ++i) {
         plan.s11_db[i] = s11[i];
@@ -393,9 +397,6 @@ void band_parts(Design& d, ChannelList plan) {
     }
 }
 
-// A figure rounded to whole mm, as a search's figures are shown.
-double whole_mm(double mm) { return floor_of(mm + 0.5); }
-
 // The probe to drill: the builder's, else the match asked for (the channel
 // set's before the single channel's: it serves the channels the builder
 // named) where the model predicts the match, else the quarter guide's. A
@@ -411,11 +412,11 @@ std::optional<RecommendedProbe> recommended_of(const Design& d, const ProbePlace
     const Solution& s = d.solution;
     const bool predicted = s.use == SolverUse::solved && s.match_predicted;
     if (predicted && s.plan && s.plan->found) {
-        return RecommendedProbe{whole_mm(s.plan->to_back_mm), whole_mm(s.plan->length_mm), 0,
+        return RecommendedProbe{s.plan->drilled_to_back_mm, s.plan->drilled_length_mm, 0,
                                 ProbeReason::channel_set};
     }
     if (predicted && s.matched.found) {
-        return RecommendedProbe{whole_mm(s.matched.to_back_mm), whole_mm(s.matched.length_mm), 0,
+        return RecommendedProbe{s.matched.drilled_to_back_mm, s.matched.drilled_length_mm, 0,
                                 ProbeReason::matched};
     }
     return RecommendedProbe{d.can.probe_to_back_mm, d.can.probe_length_mm, 2,

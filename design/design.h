@@ -233,6 +233,8 @@ struct ChannelPlan {
     ChannelSet channels;
     double to_back_mm;
     double length_mm;
+    double drilled_to_back_mm;  // to_back_mm and length_mm as drilled, whole mm
+    double drilled_length_mm;
     double worst_s11_db;
     std::array<double, MAX_BAND_POSITIONS> s11_db;
 };

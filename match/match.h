@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "numeric/complex.h"
+#include "numeric/maths.h"
 #include "solver/solver.h"
 
 namespace cwcalc {
@@ -24,6 +25,10 @@ struct ProbeMatch {
     double other_length_mm = 0.0;
     double other_s11_db = 0.0;
     bool over_budget = false;  // not searched: it would need more work than allowed
+    // The probe as a builder drills it: to_back_mm and length_mm rounded to
+    // whole mm, the model's resolution; NaN where not found.
+    double drilled_to_back_mm = NOT_A_NUMBER;
+    double drilled_length_mm = NOT_A_NUMBER;
 };
 
 // A match counts beside the best one where its S11 is within this of the

@@ -211,7 +211,7 @@ ProbeMatch match_probe_over(SolverWorkspace& workspace, const CanShape& shape, d
         s11_db[f] = db_of_power(r);
         worst_db = s11_db[f] > worst_db ? s11_db[f] : worst_db;
     }
-    return {true, z, h, worst_db};
+    return as_drilled({true, z, h, worst_db});
 }
 
 }  // namespace cwcalc

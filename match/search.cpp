@@ -394,7 +394,13 @@ ProbeMatch match_probe(SolverWorkspace& workspace, const CanShape& shape, double
     if (!search_box(shape, frequency_mhz, box) || !prepare_can(workspace, shape, frequency_mhz)) {
         return {false, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
     }
-    return best_probe(workspace, box, diameter_mm, limit_mi);
+    return as_drilled(best_probe(workspace, box, diameter_mm, limit_mi));
+}
+
+ProbeMatch as_drilled(ProbeMatch match) {
+    match.drilled_to_back_mm = match.found ? floor_of(match.to_back_mm + 0.5) : NOT_A_NUMBER;
+    match.drilled_length_mm = match.found ? floor_of(match.length_mm + 0.5) : NOT_A_NUMBER;
+    return match;
 }
 
 }  // namespace cwcalc

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "match/match.h"
 #include "numeric/complex.h"
 #include "solver/solver.h"
 
@@ -26,6 +27,10 @@ struct SearchBox {
 // The box for a can of shape at frequency_mhz into box; false where it is
 // empty (the can too short or too narrow for any probe).
 bool search_box(const CanShape& shape, double frequency_mhz, SearchBox& box);
+
+// The match with its drilled figures: where found, its place and length
+// rounded to whole mm (halves up); NaN where not.
+ProbeMatch as_drilled(ProbeMatch match);
 
 // |S11|^2 of a probe in the prepared can; 2 where it does not solve.
 double reflection_of(Complex zin);
