@@ -177,7 +177,7 @@ Error pattern_fits(const Design& design) {
 // probe's position.
 Error probe_fits(const Design& design) {
     Error error;
-    if (probe_inside_can(design)) {
+    if (design.probe_inside) {
         return error;
     }
     const ProbePlace& p = design.placed;
@@ -188,8 +188,9 @@ Error probe_fits(const Design& design) {
     constexpr std::size_t PROBE_POSITION = option_index("probe-position");
     std::snprintf(error.text.data(), error.text.size(), "--%s",
                   &OPTIONS[length_given ? LENGTH : PROBE_POSITION].long_name[0]);
-    error.figures = {length_given ? design.measured.length_mm : p.to_back_mm,
-                     length_given ? p.to_back_mm + p.diameter_mm / 2.0 : solved_length_mm(design)};
+    error.figures = {
+        length_given ? design.measured.length_mm : p.to_back_mm,
+        length_given ? p.to_back_mm + p.diameter_mm / 2.0 : design.half_wave_length_mm};
     return error;
 }
 

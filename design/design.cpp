@@ -484,10 +484,10 @@ void add_flare_search(Design& d, const SolverRequest& request) {
 void add_probe_and_radiation(Design& d, const DishShape* dish, const SolverRequest* solver) {
     const ProbePlace given = solver != nullptr ? solver->probe : UNGIVEN_PROBE;
     d.placed = probe_of(d, given);
+    d.probe_inside = probe_inside_can(d);
     // A probe beyond the open end is refused, not solved.
     const bool solved = d.can.mode != Mode::too_narrow && solver != nullptr &&
-                        solver->workspace != nullptr && probe_inside_can(d) &&
-                        solve_design(d, *solver);
+                        solver->workspace != nullptr && d.probe_inside && solve_design(d, *solver);
     d.recommended = recommended_of(d, given);
     if (solver != nullptr && solver->sweep && solver->workspace != nullptr) {
         add_sweep(d, *solver->workspace);

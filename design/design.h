@@ -380,6 +380,9 @@ struct Design {
     // back and a quarter wavelength long (NaN for a can too narrow); and the
     // probe to drill (none for a can too narrow).
     ProbePlace placed{};
+    // Whether the probe as placed stands inside the can (probe_inside_can):
+    // a probe beyond the open end is neither solved nor drawn.
+    bool probe_inside = true;
     std::optional<RecommendedProbe> recommended;
     // With a length given shorter than the minimum and the can solved, the
     // same can and probe solved at the minimum length, to set against it.

@@ -956,6 +956,7 @@ TEST(Recommendation, AProbeBeyondTheOpenEndIsOutsideTheCan) {
         const cwcalc::Design d =
             cwcalc::plan_design(can, *cwcalc::lookup_channel(6), nullptr, &request);
         EXPECT_EQ(cwcalc::probe_inside_can(d), c.inside) << c.length_mm << " " << c.to_back_mm;
+        EXPECT_EQ(d.probe_inside, c.inside) << c.length_mm << " " << c.to_back_mm;
     }
     EXPECT_TRUE(cwcalc::probe_inside_can(cwcalc::plan_design(50.0, *cwcalc::lookup_channel(6))));
 }
