@@ -165,7 +165,7 @@ FlareSuggestion search_flare(SolverWorkspace& workspace, const CanShape& can,
     search.j_low = lattice_steps(lambda / 4.0, FLARE_LENGTH_STEP_MM);
     search.j_high = lattice_steps(FLARE_MAX_LENGTH_WAVELENGTHS * lambda, FLARE_LENGTH_STEP_MM);
     search.j_low = search.j_low < 1 ? 1 : search.j_low;
-    // The starts: cones of the default half angle to three mouths.
+    // The starts: cones of the default half angle to two mouths.
     Point at{0, 0};
     double here = -1.0;
     for (const double mouth_wavelengths : {1.2, 1.45}) {
