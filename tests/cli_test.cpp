@@ -473,6 +473,36 @@ TEST(Options, TheFlareAndItsLimits) {
     EXPECT_EQ(plain.request.can.flare_length_mm, 0.0);
 }
 
+// Each limit the command line states is taken at its edge and refused just
+// past it: the can from 1 mm to 10 m across (inside, however it is given),
+// a hole of at most 40 mm and a back at most 50 mm in.
+TEST(Options, EachLimitIsTakenAtItsEdgeAndRefusedPastIt) {
+    using cwcalc::ErrorCode;
+    struct Case {
+        std::vector<std::string> words;
+        ErrorCode error;
+    };
+    const std::vector<Case> cases = {
+        {{"--check", "1", "6"}, ErrorCode::none},
+        {{"--check", "0.999", "6"}, ErrorCode::diameter_out_of_range},
+        {{"--check", "10000", "6"}, ErrorCode::none},
+        {{"--check", "10000.01", "6"}, ErrorCode::diameter_out_of_range},
+        // 1.5 less two walls of 0.25 is 1 mm exactly.
+        {{"--outer=1.5", "--wall=0.25", "6"}, ErrorCode::none},
+        {{"--outer=1.499", "--wall=0.25", "6"}, ErrorCode::inner_out_of_range},
+        {{"--outer=10000.5", "--wall=0.25", "6"}, ErrorCode::none},
+        {{"--outer=10000.51", "--wall=0.25", "6"}, ErrorCode::inner_out_of_range},
+        {{"--template=-", "--hole=40", "90", "6"}, ErrorCode::none},
+        {{"--template=-", "--hole=40.01", "90", "6"}, ErrorCode::hole_out_of_range},
+        {{"--template=-", "--back-inset=50", "90", "6"}, ErrorCode::none},
+        {{"--template=-", "--back-inset=50.01", "90", "6"}, ErrorCode::back_inset_out_of_range},
+    };
+    for (const Case& c : cases) {
+        const cwcalc::RequestOrError read = read_words(c.words);
+        EXPECT_EQ(read.error.code, c.error) << c.words[0] << " " << c.words[1];
+    }
+}
+
 TEST(Options, ChannelsAndTheS1pFile) {
     using cwcalc::ErrorCode;
     struct Case {

@@ -288,4 +288,15 @@ TEST(Match, OneProbeForTheChannelsIsALocalOptimum) {
     }
 }
 
+TEST(Match, ASweepOfACanTheSolverCannotTakeIsRefused) {
+    // At 24 GHz a 90 mm can is over seven wavelengths across, far more
+    // unknowns than the solver takes: no sweep, and nothing in it.
+    auto ws = workspace();
+    cwcalc::S11Sweep sweep{};
+    sweep.count = 7;
+    EXPECT_FALSE(cwcalc::sweep_probe(*ws, {90.0, 0.25, 200.0}, {30.0, 30.0, 1.0}, 24370.0, 24000.0,
+                                     24700.0, 30000.0, 1e6, sweep));
+    EXPECT_EQ(sweep.count, 0U);
+}
+
 }  // namespace
