@@ -496,6 +496,10 @@ TEST(Options, EachLimitIsTakenAtItsEdgeAndRefusedPastIt) {
         {{"--template=-", "--hole=40.01", "90", "6"}, ErrorCode::hole_out_of_range},
         {{"--template=-", "--back-inset=50", "90", "6"}, ErrorCode::none},
         {{"--template=-", "--back-inset=50.01", "90", "6"}, ErrorCode::back_inset_out_of_range},
+        // A negative number is refused as one wherever it stands, the first
+        // argument too, not taken for a cluster of short options.
+        {{"-5", "--check", "6"}, ErrorCode::negative_number},
+        {{"--check", "90", "-6"}, ErrorCode::negative_number},
     };
     for (const Case& c : cases) {
         const cwcalc::RequestOrError read = read_words(c.words);

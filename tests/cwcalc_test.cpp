@@ -2401,6 +2401,10 @@ TEST(Solved, TheMomentMethodServesUpToEachOfItsBounds) {
     const Case cases[] = {
         {{"270", "6"}, nullptr},
         {{"271", "6"}, "The can is 2.203 wavelengths across, past the 2.2"},
+        // 250 mm is 2.2 wavelengths to the last bit at 2638.1736304 MHz,
+        // and 8e-11 more at 2638.1736305 MHz.
+        {{"--mhz=2638.1736304", "250"}, nullptr},
+        {{"--mhz=2638.1736305", "250"}, "The can is 2.200 wavelengths across, past the 2.2"},
         {{"--length=197.84", "--probe-position=1.8", "90", "6"}, nullptr},
         {{"--length=197.84", "--probe-position=1.6", "90", "6"}, "energy check misses by 1.6 %"},
         {{"--length=197.84", "--probe-position=1.7", "90", "6"},

@@ -1059,7 +1059,8 @@ TEST(Solver, ProbeLimitsEitherSide) {
         {{90.0, 3.0, 200.0}, {50.0, 45.3, 1.0}, false},
         {{130.0, 3.0, 200.0}, {50.0, 55.1, 1.0}, true},  // 0.448 wavelength
         {{130.0, 3.0, 200.0}, {50.0, 55.6, 1.0}, false},
-        {{90.0, 3.0, 200.0}, {50.0, 30.0, 7.4}, true},  // wire 7.4 mm on 30 mm
+        {{90.0, 3.0, 200.0}, {50.0, 30.0, 7.4}, true},   // wire 7.4 mm on 30 mm
+        {{90.0, 3.0, 200.0}, {50.0, 30.0, 7.5}, false},  // a quarter exactly
         {{90.0, 3.0, 200.0}, {50.0, 30.0, 7.6}, false},
         {{90.0, 3.0, 200.0}, {50.0, 30.0, 0.0}, false},
     };
@@ -1080,7 +1081,8 @@ TEST(Solver, ProbeLimitsEitherSide) {
         bool solved;
     } monopoles[] = {
         {55.1, 1.0, 20.0, true},  {55.6, 1.0, 20.0, false}, {30.0, 7.4, 20.0, true},
-        {30.0, 7.6, 20.0, false}, {30.0, 1.0, 4.0, true},   {30.0, 1.0, 3.9, false},
+        {30.0, 7.5, 20.0, false}, {30.0, 7.6, 20.0, false}, {30.0, 1.0, 4.0, true},
+        {30.0, 1.0, 3.9, false},
     };
     for (const auto& m : monopoles) {
         const Complex z =
