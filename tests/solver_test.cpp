@@ -972,6 +972,60 @@ TEST(Solver, MeshCutsEachFaceByHand) {
     }
 }
 
+// The mesh is one chain of segments, each beginning where the last ended,
+// through the profile's corners in order: from the axis along the back,
+// up the inner wall (and the flare's cone), across the rim, down the
+// outside and back to the axis; a sheet stops at the mouth.
+TEST(Solver, MeshIsOneChainThroughTheProfilesCorners) {
+    using cwcalc::bor::Point;
+    const struct {
+        CanShape can;
+        std::vector<Point> corners;
+    } cases[] = {
+        {{90.0, 3.0, 200.0}, {{0, 0}, {45, 0}, {45, 200}, {48, 200}, {48, -3}, {0, -3}}},
+        {{90.0, 0.25, 200.0}, {{0, 0}, {45, 0}, {45, 200}}},
+        {{90.0, 3.0, 100.0, 150.0, 60.0},
+         {{0, 0}, {45, 0}, {45, 100}, {75, 160}, {78, 160}, {48, 100}, {48, -3}, {0, -3}}},
+        {{90.0, 0.25, 100.0, 150.0, 60.0}, {{0, 0}, {45, 0}, {45, 100}, {75, 160}}},
+        // The thinnest wall that is closed, SHEET_WALL_MM.
+        {{90.0, 0.5, 100.0, 150.0, 60.0},
+         {{0, 0},
+          {45, 0},
+          {45, 100},
+          {75, 160},
+          {75.5, 160},
+          {45.5, 100},
+          {45.5, -0.5},
+          {0, -0.5}}},
+    };
+    const auto same = [](Point p, Point q) {
+        return std::fabs(p.rho - q.rho) < 1e-9 && std::fabs(p.z - q.z) < 1e-9;
+    };
+    for (const auto& c : cases) {
+        cwcalc::bor::Mesh mesh{};
+        ASSERT_TRUE(cwcalc::bor::mesh_can(c.can, 2.0 * M_PI / 200.0, 20.0, mesh));
+        std::size_t corner = 0;
+        for (int i = 0; i < mesh.count; ++i) {
+            const cwcalc::bor::Segment& s = mesh.segments[static_cast<std::size_t>(i)];
+            if (i == 0) {
+                EXPECT_TRUE(same(s.a, c.corners[0]))
+                    << c.can.wall_mm << " " << c.can.flare_mouth_mm;
+                corner = 1;
+            } else {
+                const Point end = mesh.segments[static_cast<std::size_t>(i - 1)].b;
+                EXPECT_TRUE(same(s.a, end))
+                    << "segment " << i << " of " << c.can.wall_mm << " " << c.can.flare_mouth_mm;
+            }
+            if (corner < c.corners.size() && same(s.b, c.corners[corner])) {
+                ++corner;
+            }
+        }
+        EXPECT_EQ(corner, c.corners.size()) << c.can.wall_mm << " " << c.can.flare_mouth_mm;
+        EXPECT_TRUE(
+            same(mesh.segments[static_cast<std::size_t>(mesh.count - 1)].b, c.corners.back()));
+    }
+}
+
 TEST(Solver, SizeLimitAndWhatIsNotACan) {
     auto ws = workspace();
     // 90 mm across at 2437 MHz: within the limit up to about 400 mm long.
