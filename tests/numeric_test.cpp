@@ -587,6 +587,10 @@ TEST(GaussLegendre, RulesAreExactToDegreeTwoNMinusOne) {
             const auto u = static_cast<std::size_t>(i);
             EXPECT_NEAR((x[u] + 1.0) / 2.0, r.nodes[i], 2e-16) << r.n << " points, node " << i;
             EXPECT_NEAR(w[u] / 2.0, r.weights[i], 2e-16) << r.n << " points, weight " << i;
+            // Symmetric about 1/2 to the last bit: a digit mistyped in the
+            // table's last place is within the tolerance above, not here.
+            EXPECT_EQ(r.nodes[i] + r.nodes[r.n - 1 - i], 1.0) << r.n << " points, node " << i;
+            EXPECT_EQ(r.weights[i], r.weights[r.n - 1 - i]) << r.n << " points, weight " << i;
         }
     }
     EXPECT_FALSE(cwcalc::gauss_legendre(0, x.data(), w.data()));
