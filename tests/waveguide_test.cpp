@@ -262,7 +262,7 @@ double bessel_jn(int n, double x) {
 
 TEST(Modes, EachRootIsARootOfItsBesselFunction) {
     // A TE root is a zero of Jn' (J0' = -J1, else J(n-1) - n/x Jn), a TM
-    // root of Jn.
+    // root of Jn, n the mode's first index.
     for (const cwcalc::ModeRoot& mode : cwcalc::MODES) {
         const int n = mode.name[2] - '0';
         const double x = mode.p;
@@ -270,6 +270,8 @@ TEST(Modes, EachRootIsARootOfItsBesselFunction) {
         const double derivative =
             n == 0 ? -bessel_jn(1, x) : bessel_jn(n - 1, x) - n / x * bessel_jn(n, x);
         EXPECT_NEAR(te ? derivative : bessel_jn(n, x), 0.0, 1e-12) << mode.name;
+        // The azimuthal order, the harmonic the field needs, is n.
+        EXPECT_EQ(mode.order, n) << mode.name;
     }
 }
 
