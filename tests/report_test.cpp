@@ -325,6 +325,42 @@ TEST(TextReport, ThePhaseCentreSaysWhereItIsAndWhetherTheOpenEndStands) {
     }
 }
 
+// A peak off the axis is told only where it is higher than the axis in the
+// tenths of a dB shown: the figures of a solved design set by hand either
+// side of where the rounding splits them.
+TEST(TextReport, AnOffAxisPeakIsToldWhereItShowsHigherThanTheAxis) {
+    static cwcalc::SolverWorkspace workspace;
+    const struct {
+        double axis_dbi;
+        double peak_dbi;
+        const char* gain;
+        const char* peak;  // nullptr: no word of the peak
+    } cases[] = {
+        {8.0, 8.045, "gain 8.0 dBi (", nullptr},
+        {8.0, 8.06, "gain 8.0 dBi (", "the peak 8.1 dBi, 12 deg off the axis away from"},
+        {7.945, 8.0, "gain 7.9 dBi (", "the peak 8.0 dBi, 12 deg off the axis away from"},
+        {7.955, 8.0, "gain 8.0 dBi (", nullptr},
+    };
+    for (const auto& c : cases) {
+        cwcalc::Can can;
+        can.inner_mm = 90.0;
+        cwcalc::SolverRequest solver;
+        solver.workspace = &workspace;
+        cwcalc::Design d = cwcalc::frequency_design(can, 2437.0, nullptr, &solver);
+        ASSERT_EQ(d.solution.use, cwcalc::SolverUse::solved);
+        d.radiation->directivity_dbi = c.axis_dbi;
+        d.solution.max_directivity_dbi = c.peak_dbi;
+        d.solution.max_direction_deg = -12.0;
+        const std::string text = text_report(d);
+        EXPECT_NE(text.find(c.gain), std::string::npos) << text;
+        if (c.peak == nullptr) {
+            EXPECT_EQ(text.find("the peak "), std::string::npos) << c.axis_dbi << " " << c.peak_dbi;
+        } else {
+            EXPECT_NE(text.find(c.peak), std::string::npos) << text;
+        }
+    }
+}
+
 TEST(DrillingTemplate, DistancesOnThePageAreTheDesignsFigures) {
     struct Case {
         cwcalc::Design design;
