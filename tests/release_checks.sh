@@ -83,6 +83,13 @@ completions)
   fi
   if command -v fish >/dev/null; then
     fish --no-execute "$share/fish/vendor_completions.d/cwcalc.fish" || fail "fish cannot parse cwcalc.fish"
+    # Sourced without a word on stderr, and an option that takes a file
+    # offers the files of the folder.
+    mkdir "$work/files" && touch "$work/files/can.svg"
+    # shellcheck disable=SC2016 # fish expands $argv, not this shell
+    offered=$(cd "$work/files" && fish --no-config -c 'source $argv[1]; complete -C $argv[2]' \
+      "$share/fish/vendor_completions.d/cwcalc.fish" "cwcalc --template=c" 2>&1 | cut -f1)
+    [ "$offered" = "--template=can.svg" ] || fail "fish offers for '--template=c': $offered"
     shells+=(fish)
   else
     echo "fish not installed (Debian: fish): cwcalc.fish not tried"
