@@ -496,6 +496,21 @@ TEST(Options, EachLimitIsTakenAtItsEdgeAndRefusedPastIt) {
         {{"--template=-", "--hole=40.01", "90", "6"}, ErrorCode::hole_out_of_range},
         {{"--template=-", "--back-inset=50", "90", "6"}, ErrorCode::none},
         {{"--template=-", "--back-inset=50.01", "90", "6"}, ErrorCode::back_inset_out_of_range},
+        // f/D from 0.2 to 3, given or from an offset dish's depth (600 x 600
+        // mm: f/D = 600 / (16 depth), 0.2 at 187.5 mm, 3 at 12.5 mm); a
+        // dish up to 100 m and at least twice the can's outer diameter.
+        {{"--dish=600", "--fd=0.2", "90", "6"}, ErrorCode::none},
+        {{"--dish=600", "--fd=0.19", "90", "6"}, ErrorCode::f_over_d_out_of_range},
+        {{"--dish=600", "--fd=3", "90", "6"}, ErrorCode::none},
+        {{"--dish=600", "--fd=3.01", "90", "6"}, ErrorCode::f_over_d_out_of_range},
+        {{"--offset-dish=600x600", "--depth=187.5", "90", "6"}, ErrorCode::none},
+        {{"--offset-dish=600x600", "--depth=187.6", "90", "6"}, ErrorCode::f_over_d_out_of_range},
+        {{"--offset-dish=600x600", "--depth=12.5", "90", "6"}, ErrorCode::none},
+        {{"--offset-dish=600x600", "--depth=12.4", "90", "6"}, ErrorCode::f_over_d_out_of_range},
+        {{"--dish=100000", "--fd=0.4", "90", "6"}, ErrorCode::none},
+        {{"--dish=100000.1", "--fd=0.4", "90", "6"}, ErrorCode::dish_too_big},
+        {{"--dish=184", "--fd=0.4", "--wall=1", "90", "6"}, ErrorCode::none},
+        {{"--dish=183.9", "--fd=0.4", "--wall=1", "90", "6"}, ErrorCode::dish_too_small},
         // A negative number is refused as one wherever it stands, the first
         // argument too, not taken for a cluster of short options.
         {{"-5", "--check", "6"}, ErrorCode::negative_number},
