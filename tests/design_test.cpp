@@ -934,6 +934,36 @@ TEST(Recommendation, TheProbeGivenElseTheMatchAskedForElseTheQuarterGuide) {
     EXPECT_FALSE(cwcalc::plan_design(50.0, *cwcalc::lookup_channel(6)).recommended.has_value());
 }
 
+// The S11 sweep is made where it is asked for and the can is solved with
+// its match predicted, and nowhere else: not near the TE11 cutoff (76.2 mm
+// at channel 1), not past the moment method's width (271 mm).
+TEST(Sweep, OnlyWhereAskedAndTheMatchIsPredicted) {
+    const struct {
+        double inner_mm;
+        std::int32_t channel;
+        bool asked;
+        bool swept;
+    } cases[] = {
+        {90.0, 6, true, true},
+        {90.0, 6, false, false},
+        {76.2, 1, true, false},
+        {271.0, 6, true, false},
+    };
+    for (const auto& c : cases) {
+        cwcalc::Can can;
+        can.inner_mm = c.inner_mm;
+        cwcalc::SolverRequest request;
+        request.workspace = &workspace();
+        request.sweep = c.asked;
+        const cwcalc::Design d =
+            cwcalc::plan_design(can, *cwcalc::lookup_channel(c.channel), nullptr, &request);
+        EXPECT_EQ(d.sweep.has_value(), c.swept) << c.inner_mm << " " << c.channel;
+        if (c.swept && d.sweep) {
+            EXPECT_GE(d.sweep->count, cwcalc::MIN_SWEEP_POINTS);
+        }
+    }
+}
+
 TEST(Recommendation, AProbeBeyondTheOpenEndIsOutsideTheCan) {
     struct Case {
         double length_mm;   // 0: none, two half guide wavelengths, 205.52 mm
