@@ -333,6 +333,8 @@ TEST(ModalProbe, RefusesWhatDoesNotFit) {
         {{83.0, 200.0}, {62.0, 30.0, 5.0}, 2437.0, "wider than half the offset"},
         {{83.0, 200.0}, {62.0, 30.0, 1.0}, NAN, "no frequency"},
         {{-83.0, 200.0}, {62.0, 30.0, 1.0}, 2437.0, "no guide"},
+        {{83.0, INFINITY}, {62.0, 30.0, 1.0}, 2437.0, "an endless guide"},
+        {{INFINITY, 200.0}, {62.0, 30.0, 1.0}, 2437.0, "a guide of no bounds"},
     };
     for (const Case& c : cases) {
         const ModalSolution s = cwcalc::modal_probe_impedance(c.guide, c.probe, c.mhz, none);
