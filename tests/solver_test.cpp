@@ -620,6 +620,55 @@ TEST(Solver, QuarterWaveMonopoleOnAGroundPlane) {
     EXPECT_LT(shorter.im, -300.0);
 }
 
+// Each piece of the probe's basis, in the can and as its image, lies on
+// the segment its number names (the drive and the blocks go by the
+// number, the far field by the segment).
+TEST(Solver, EachPieceOfTheProbesBasisIsTheSegmentItNames) {
+    const double k = 2.0 * M_PI / wavelength_mm(2437.0);
+    cwcalc::bor::ProbeModel model{};
+    ASSERT_TRUE(cwcalc::bor::probe_model({51.4, 30.8, 1.0}, 45.0, 205.5, k, 20.0,
+                                         cwcalc::WIRE_FACTOR, 10.0, model));
+    const auto same = [](const cwcalc::bor::Segment& s, const cwcalc::bor::Segment& t) {
+        return s.a.rho == t.a.rho && s.a.z == t.a.z && s.b.rho == t.b.rho && s.b.z == t.b.z;
+    };
+    for (int node = 0; node < model.nodes; ++node) {
+        for (const cwcalc::bor::Basis* basis :
+             {&model.can_form[static_cast<std::size_t>(node)],
+              &model.image_form[static_cast<std::size_t>(node)]}) {
+            for (int i = 0; i < basis->count; ++i) {
+                const cwcalc::bor::Piece& piece = basis->pieces[static_cast<std::size_t>(i)];
+                ASSERT_GE(piece.index, 0);
+                ASSERT_LT(piece.index, model.segment_count);
+                EXPECT_TRUE(
+                    same(piece.segment, model.segments[static_cast<std::size_t>(piece.index)]))
+                    << "node " << node << ", piece " << i << " names segment " << piece.index;
+            }
+        }
+    }
+}
+
+// The dipole's moment matrix is reciprocal (symmetric), and the same
+// whatever the matrix held before: written, not added to what was there.
+TEST(Solver, TheDipoleMatrixIsSymmetricAndWrittenWhole) {
+    const int n = 4;
+    const double k = 2.0 * M_PI / wavelength_mm(2437.0);
+    cwcalc::bor::DipoleMatrix fresh{};
+    cwcalc::bor::dipole_matrix(n, 30.0, 0.5, k, fresh);
+    cwcalc::bor::DipoleMatrix used{};
+    for (auto& row : used) {
+        row.fill({1.0, -1.0});
+    }
+    cwcalc::bor::dipole_matrix(n, 30.0, 0.5, k, used);
+    for (std::size_t i = 0; i < 2 * n - 1; ++i) {
+        for (std::size_t j = 0; j < 2 * n - 1; ++j) {
+            EXPECT_EQ(used[i][j].re, fresh[i][j].re) << i << " " << j;
+            EXPECT_EQ(used[i][j].im, fresh[i][j].im) << i << " " << j;
+            EXPECT_NEAR(fresh[i][j].re, fresh[j][i].re, 1e-9 * std::abs(fresh[i][i].re));
+            EXPECT_NEAR(fresh[i][j].im, fresh[j][i].im, 1e-9 * std::abs(fresh[i][i].im));
+        }
+    }
+}
+
 TEST(Solver, TheMonopoleAsTheModalRouteCutsIt) {
     // The wires a builder uses, 1 to 4 mm across, by the modal route's own
     // thin-wire code (modal/): within 0.05 ohm in each part, from a short
