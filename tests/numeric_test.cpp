@@ -731,9 +731,9 @@ TEST(ComplexArithmetic, EveryOperationOnPartsWorkedByHand) {
              Case{"a / 2j", a / Complex{0.0, 2.0}, {-2.0, -1.5}},
              // divisor -4: a real divisor of either sign
              Case{"a / -4", a / Complex{-4.0, 0.0}, {-0.75, 1.0}},
-             // parts below 1 in size: (3 - 4j) 2 and (3 - 4j)(-2j) = -8 - 6j
-             Case{"a / 0.5", a / Complex{0.5, 0.0}, {6.0, -8.0}},
-             Case{"a / 0.5j", a / Complex{0.0, 0.5}, {-8.0, -6.0}},
+             // parts well below 1 in size: (3 - 4j) 16 and (3 - 4j)(-16j)
+             Case{"a / 0.0625", a / Complex{0.0625, 0.0}, {48.0, -64.0}},
+             Case{"a / 0.0625j", a / Complex{0.0, 0.0625}, {-64.0, -48.0}},
              Case{"conjugate", cwcalc::conjugate(a), {3.0, 4.0}},
              Case{"j a", cwcalc::times_j(a), {4.0, 3.0}},
          }) {
