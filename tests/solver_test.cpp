@@ -669,6 +669,27 @@ TEST(Solver, TheDipoleMatrixIsSymmetricAndWrittenWhole) {
     }
 }
 
+// The probe is driven across a gap as wide as its wire. A thin wire's
+// resistance is its radiation, hardly its radius's, and its reactance
+// falls as the wire thickens (as ln(2h / a) does): in a 90 mm can at
+// 2437 MHz, wires of 2 and 3 mm keep R within 10 % of the 1 mm wire's
+// and lower X by less than 15 ohm (measured +2.1 and +3.1 ohm in R,
+// -4.6 and -8.9 ohm in X).
+TEST(Solver, AThickerWireMovesTheImpedanceLittle) {
+    auto ws = workspace();
+    const CanShape can{90.0, 0.25, 205.5};
+    const CanSolution thin = cwcalc::solve_can(*ws, can, {51.4, 30.8, 1.0}, 2437.0);
+    ASSERT_TRUE(thin.solved);
+    for (const double wire_mm : {2.0, 3.0}) {
+        const CanSolution s = cwcalc::solve_can(*ws, can, {51.4, 30.8, wire_mm}, 2437.0);
+        ASSERT_TRUE(s.solved) << wire_mm;
+        EXPECT_NEAR(s.impedance_ohm.re, thin.impedance_ohm.re, 0.1 * thin.impedance_ohm.re)
+            << wire_mm;
+        EXPECT_LT(s.impedance_ohm.im, thin.impedance_ohm.im) << wire_mm;
+        EXPECT_GT(s.impedance_ohm.im, thin.impedance_ohm.im - 15.0) << wire_mm;
+    }
+}
+
 TEST(Solver, TheMonopoleAsTheModalRouteCutsIt) {
     // The wires a builder uses, 1 to 4 mm across, by the modal route's own
     // thin-wire code (modal/): within 0.05 ohm in each part, from a short
