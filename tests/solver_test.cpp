@@ -620,6 +620,24 @@ TEST(Solver, QuarterWaveMonopoleOnAGroundPlane) {
     EXPECT_LT(shorter.im, -300.0);
 }
 
+// The probe's wire cut by hand at 2437 MHz (a wavelength of 123.02 mm), 20
+// segments per wavelength times WIRE_FACTOR 3: segments of 2.05 mm, so a
+// quarter-wave probe of 30.75 mm takes 15, one of 5 mm the least (4) and
+// one of 40 mm (19.5 by length) the most, MAX_PROBE_SEGMENTS (16).
+TEST(Solver, TheProbesWireCutByHand) {
+    const double k = 2.0 * M_PI / wavelength_mm(2437.0);
+    const struct {
+        double length_mm;
+        int segments;
+    } cases[] = {{30.75, 15}, {5.0, 4}, {40.0, 16}};
+    for (const auto& c : cases) {
+        cwcalc::bor::ProbeModel model{};
+        ASSERT_TRUE(cwcalc::bor::probe_model({51.4, c.length_mm, 1.0}, 45.0, 205.5, k, 20.0,
+                                             cwcalc::WIRE_FACTOR, 10.0, model));
+        EXPECT_EQ(model.nodes, c.segments) << c.length_mm;
+    }
+}
+
 // Each piece of the probe's basis, in the can and as its image, lies on
 // the segment its number names (the drive and the blocks go by the
 // number, the far field by the segment).
@@ -1228,8 +1246,12 @@ TEST(PhaseCentre, PointSourceDisplacedAlongTheAxis) {
         double e_power;  // cos^q (theta / 2) amplitude, E plane
         double h_power;  // and H plane
         double constant_rad;
-    } cases[] = {
-        {0.0, 2.0, 2.0, 0.0}, {4.0, 2.0, 6.0, 1.0}, {-7.5, 8.0, 3.0, -2.5}, {100.0, 4.0, 4.0, 3.0}};
+    } cases[] = {{0.0, 2.0, 2.0, 0.0},
+                 {4.0, 2.0, 6.0, 1.0},
+                 {-7.5, 8.0, 3.0, -2.5},
+                 {100.0, 4.0, 4.0, 3.0},
+                 // As strong all round: the fit takes every sample, to 180 degrees.
+                 {2.0, 0.0, 0.0, 0.5}};
     for (const auto& c : cases) {
         cwcalc::FarFieldTable t{};
         for (int i = 0; i < cwcalc::FarFieldTable::SAMPLES; ++i) {
