@@ -567,11 +567,23 @@ TEST(GaussLegendre, RulesAreExactToDegreeTwoNMinusOne) {
             ASSERT_LT(x[static_cast<std::size_t>(i - 1)], x[static_cast<std::size_t>(i)]);
         }
     }
-    // The 16-point rule against its published table (Abramowitz and Stegun).
+    // The 16-point rule against its published table (Abramowitz and
+    // Stegun, table 25.4, to 21 figures): the tabled rule holds the nearest
+    // doubles, the computed one is within 2e-16.
+    constexpr double PUBLISHED_NODES[] = {0.0950125098376374401853, 0.281603550779258913230,
+                                          0.458016777657227386342,  0.617876244402643748447,
+                                          0.755404408355003033895,  0.865631202387831743880,
+                                          0.944575023073232576078,  0.989400934991649932596};
+    constexpr double PUBLISHED_WEIGHTS[] = {0.189450610455068496285,  0.182603415044923588867,
+                                            0.169156519395002538189,  0.149595988816576732082,
+                                            0.124628971255533872052,  0.0951585116824927848099,
+                                            0.0622535239386478928628, 0.0271524594117540948518};
     ASSERT_TRUE(cwcalc::gauss_legendre(16, x.data(), w.data()));
     for (std::size_t i = 0; i < cwcalc::GL16_NODES.size(); ++i) {
-        EXPECT_NEAR(x[8 + i], cwcalc::GL16_NODES[i], 2e-16);
-        EXPECT_NEAR(w[8 + i], cwcalc::GL16_WEIGHTS[i], 2e-16);
+        EXPECT_EQ(cwcalc::GL16_NODES[i], PUBLISHED_NODES[i]) << "node " << i;
+        EXPECT_EQ(cwcalc::GL16_WEIGHTS[i], PUBLISHED_WEIGHTS[i]) << "weight " << i;
+        EXPECT_NEAR(x[8 + i], PUBLISHED_NODES[i], 2e-16);
+        EXPECT_NEAR(w[8 + i], PUBLISHED_WEIGHTS[i], 2e-16);
     }
     // The tabled rules on [0, 1] against the computed ones mapped there.
     struct UnitRule {
