@@ -22,9 +22,11 @@ double floor_of(double x) {
 
 void sin_cos(double x, double& sine, double& cosine) {
     // x = n pi/2 + r with |r| <= pi/4; pi/2 in three parts, so that n pi/2
-    // is subtracted exactly for any n this program meets (Cody and Waite).
+    // is subtracted exactly for any n this program meets (Cody and Waite):
+    // the first two of 33 bits each (n times each exact for |n| < 2^20),
+    // the third the rest, to 1e-37.
     constexpr double PIO2_1 = 1.57079632673412561417e+00;
-    constexpr double PIO2_2 = 6.07710050650619224932e-11;
+    constexpr double PIO2_2 = 6.07710050630396597660e-11;
     constexpr double PIO2_3 = 2.02226624879595063154e-21;
     const double n = floor_of(x / HALF_PI + 0.5);
     const double r = ((x - n * PIO2_1) - n * PIO2_2) - n * PIO2_3;

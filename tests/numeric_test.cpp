@@ -59,6 +59,21 @@ TEST(Maths, SineAndCosineWithinTheirBound) {
     }
 }
 
+// Near a multiple of pi/2 one of the two is nearly 0, and only the
+// reduction's own accuracy keeps its digits: at the doubles nearest k pi/2,
+// k to 4000 (n pi/2 subtracted exactly in three parts), both within a few
+// ulp of the true values.
+TEST(Maths, SineAndCosineNearTheirZerosKeepTheirDigits) {
+    for (int k = 1; k <= 4000; ++k) {
+        const double x = k * (M_PI / 2.0);
+        double s = 0.0;
+        double c = 0.0;
+        cwcalc::sin_cos(x, s, c);
+        ASSERT_LE(ulps(s, std::sin(x)), 4.0) << k;
+        ASSERT_LE(ulps(c, std::cos(x)), 4.0) << k;
+    }
+}
+
 TEST(Maths, ArctangentWithinFiveUlp) {
     // Both signs, from 2^-40 to 2^40, across the reductions at tan(pi/12)
     // and 1.
