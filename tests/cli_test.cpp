@@ -390,6 +390,8 @@ TEST(Options, TheProbeAndItsLimits) {
         {{"--probe-diameter=10", "90", "6"}, ErrorCode::none},
         {{"--probe-diameter=10.5", "90", "6"}, ErrorCode::probe_diameter_out_of_range},
         {{"--probe-diameter=0", "90", "6"}, ErrorCode::probe_diameter_out_of_range},
+        // Any wire more than 0 across, however thin.
+        {{"--probe-diameter=0.05", "90", "6"}, ErrorCode::none},
     };
     for (const Case& c : cases) {
         const cwcalc::RequestOrError read = read_words(c.words);
@@ -492,6 +494,10 @@ TEST(Options, EachLimitIsTakenAtItsEdgeAndRefusedPastIt) {
         {{"--outer=1.499", "--wall=0.25", "6"}, ErrorCode::inner_out_of_range},
         {{"--outer=10000.5", "--wall=0.25", "6"}, ErrorCode::none},
         {{"--outer=10000.51", "--wall=0.25", "6"}, ErrorCode::inner_out_of_range},
+        // A wall is refused for itself only from half the outer diameter;
+        // short of that the inner diameter left is what is too small.
+        {{"--outer=10", "--wall=4.8", "6"}, ErrorCode::inner_out_of_range},
+        {{"--outer=10", "--wall=5", "6"}, ErrorCode::wall_out_of_range},
         {{"--template=-", "--hole=40", "90", "6"}, ErrorCode::none},
         {{"--template=-", "--hole=40.01", "90", "6"}, ErrorCode::hole_out_of_range},
         {{"--template=-", "--back-inset=50", "90", "6"}, ErrorCode::none},
