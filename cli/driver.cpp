@@ -16,6 +16,7 @@
 #include "channels/channels.h"
 #include "cli/arguments.h"
 #include "cli/options.h"
+#include "design/classic.h"
 #include "design/design.h"
 #include "files/files.h"
 #include "report/errors.h"
@@ -77,7 +78,7 @@ int run_classic(int argc, const char* const* argv, std::FILE* out, std::FILE* er
     if (!channel) {
         print_invalid_channel(sink, *number);
     } else {
-        print_classic_report(sink, classic_design(*diameter_mm, *channel));
+        print_classic_report(sink, classic_figures(*diameter_mm, *channel));
     }
     // The note comes last, where a reader at a terminal sees it.
     std::fflush(out);

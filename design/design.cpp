@@ -16,7 +16,6 @@ namespace {
 // A design of nothing yet: the band's figures NaN.
 Design empty_design() {
     Design d{};
-    d.classic_spread_mm = NOT_A_NUMBER;
     d.band_lowest_mhz = NOT_A_NUMBER;
     d.band_highest_mhz = NOT_A_NUMBER;
     d.band_single_mode_min_mm = NOT_A_NUMBER;
@@ -499,25 +498,6 @@ void add_probe_and_radiation(Design& d, const DishShape* dish, const SolverReque
 }
 
 }  // namespace
-
-Design classic_design(double diameter_mm, const Channel& channel) {
-    // The guide's figures one by one: the classic report lists no modes and
-    // solves nothing, and its start-up is held to a plain C program's.
-    Design d = empty_design();
-    d.can = can_figures(diameter_mm, channel.mhz);
-    d.verdict = verdict_of(d.can);
-    d.recommended_min_mm = recommended_min_mm(channel.mhz);
-    d.recommended_max_mm = recommended_max_mm(channel.mhz);
-    d.length = can_length(d.can, 0.0);
-    d.outer_diameter_mm = diameter_mm + 2.0 * ASSUMED_WALL_MM;
-    d.channel = channel;
-    list_positions(d, classic_report_channels(channel.band));
-    if (channel.band == Band::ghz_2_4) {
-        d.classic_spread_mm =
-            probe_spread_mm(channel_2g4_mhz(1), channel_2g4_mhz(11), d.can.te11_cutoff_mhz);
-    }
-    return d;
-}
 
 Design plan_design(const Can& can, const Channel& channel, const DishShape* dish,
                    const SolverRequest* solver) {

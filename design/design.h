@@ -323,15 +323,12 @@ struct Design {
     double recommended_max_mm = 0.0;
     // The can's minimum length and what the given length gives, and the
     // length the moment method solves where none is given
-    // (half_wave_length_mm; NaN for a classic design).
+    // (half_wave_length_mm).
     CanLength length{};
     double half_wave_length_mm = NOT_A_NUMBER;
     std::optional<Channel> channel;  // empty when designing for a bare frequency
     std::array<BandPosition, MAX_BAND_POSITIONS> positions{};
     std::size_t position_count = 0;
-    // Probe position at classic channel 1 minus channel 11 in mm (guide
-    // wavelengths subtracted in inches); NaN unless a classic 2.4 GHz design.
-    double classic_spread_mm = 0.0;
     // The lowest and highest channel centre of the band's plan, in MHz; NaN
     // for a bare frequency.
     double band_lowest_mhz = 0.0;
@@ -430,10 +427,6 @@ struct BeamSamples {
 
 // The beam of a design whose radiation is known.
 BeamSamples beam_samples(const Design& design);
-
-// The classic report's design: the channels classic_report_channels lists,
-// and the channel 1 to 11 spread at 2.4 GHz.
-Design classic_design(double diameter_mm, const Channel& channel);
 
 // The design for a channel of a current plan: every channel of its band,
 // the band's single-mode and recommended diameters and its parts, the

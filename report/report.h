@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "channels/channels.h"
+#include "design/classic.h"
 #include "design/design.h"
 #include "report/errors.h"
 #include "report/limits.h"
@@ -71,9 +72,9 @@ inline constexpr const char* NO_GUIDE_FIGURE =
 // "Frequency:" line), the cutoffs, the wavelengths, the probe distances.
 void print_can_lines(Sink& out, const Design& design, CanLines style);
 
-// The classic report of a classic_design: the can lines, then the listed
+// The classic report of classic_figures: the can lines, then the listed
 // probe positions (and at 2.4 GHz the channel 1 to 11 spread).
-void print_classic_report(Sink& out, const Design& design);
+void print_classic_report(Sink& out, const ClassicFigures& figures);
 
 // The options form's text: the can lines, the verdict, the single-mode
 // diameters, the minimum can length and the band's probe positions.

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "design/classic.h"
 #include "exact_double.h"
 #include "offset_dish_fixture.h"
 
@@ -20,31 +21,56 @@ namespace {
 using cwcalc::Band;
 using cwcalc_test::hex;
 
-std::vector<std::int32_t> listed_channels(const cwcalc::Design& d) {
-    std::vector<std::int32_t> channels;
-    for (std::size_t i = 0; i < d.position_count; ++i) {
-        channels.push_back(d.positions[i].channel);
-    }
-    return channels;
-}
-
-TEST(Design, ClassicDesignListsTheClassicChannels) {
-    const cwcalc::Design d = cwcalc::classic_design(90.0, {Band::ghz_2_4, 6, 2437.0});
-    EXPECT_EQ(listed_channels(d), (std::vector<std::int32_t>{1, 11, 14}));
-    for (std::size_t i = 0; i < d.position_count; ++i) {
-        const cwcalc::BandPosition& p = d.positions[i];
-        EXPECT_EQ(hex(p.probe_to_back_mm),
-                  hex(cwcalc::probe_to_back_mm(p.frequency_mhz, d.can.te11_cutoff_mhz)));
-    }
-    EXPECT_NEAR(d.classic_spread_mm, 2.946926, 5e-7);
+TEST(Design, ClassicFiguresListTheClassicChannels) {
+    const cwcalc::ClassicFigures d = cwcalc::classic_figures(90.0, {Band::ghz_2_4, 6, 2437.0});
+    ASSERT_EQ(d.position_count, 3U);
+    EXPECT_EQ(d.positions[0].channel, 1);
+    EXPECT_EQ(d.positions[1].channel, 11);
+    EXPECT_EQ(d.positions[2].channel, 14);
+    EXPECT_EQ(d.channel.number, 6);
+    EXPECT_EQ(hex(d.can.frequency_mhz), hex(2437.0));
+    EXPECT_NEAR(d.spread_mm, 2.946926, 5e-7);
     // Whatever channel was asked for, the listed ones are the same.
-    const cwcalc::Design other = cwcalc::classic_design(90.0, {Band::ghz_2_4, 13, 2472.0});
+    const cwcalc::ClassicFigures other = cwcalc::classic_figures(90.0, {Band::ghz_2_4, 13, 2472.0});
     EXPECT_EQ(hex(other.positions[2].probe_to_back_mm), hex(d.positions[2].probe_to_back_mm));
 
-    const cwcalc::Design five = cwcalc::classic_design(76.2, {Band::ghz_5, 36, 5180.0});
+    const cwcalc::ClassicFigures five = cwcalc::classic_figures(76.2, {Band::ghz_5, 36, 5180.0});
     EXPECT_EQ(five.position_count, 16U);
+    EXPECT_EQ(five.positions[0].channel, 34);
     EXPECT_EQ(five.positions[15].channel, 161);
-    EXPECT_TRUE(std::isnan(five.classic_spread_mm));
+    EXPECT_TRUE(std::isnan(five.spread_mm));
+}
+
+// Each listed position is, to the bit, the probe position of the can's
+// whole figures at that channel: the classic report's digits must not
+// depend on which way it takes them. Near and below the cutoff too, and
+// for a zero and a negative can.
+TEST(Design, ClassicPositionsAreTheCanFiguresToTheBit) {
+    struct Case {
+        double diameter_mm;
+        Band band;
+    };
+    const Case cases[] = {
+        {90.0, Band::ghz_2_4}, {76.2, Band::ghz_2_4}, {72.85, Band::ghz_2_4},
+        {50.0, Band::ghz_2_4}, {0.0, Band::ghz_2_4},  {-90.0, Band::ghz_2_4},
+        {76.2, Band::ghz_5},   {34.06, Band::ghz_5},  {33.0, Band::ghz_5},
+        {1e-300, Band::ghz_5}, {1e300, Band::ghz_5},
+    };
+    for (const Case& c : cases) {
+        const cwcalc::Channel channel = c.band == Band::ghz_2_4
+                                            ? cwcalc::Channel{c.band, 1, 2412.0}
+                                            : cwcalc::Channel{c.band, 36, 5180.0};
+        const cwcalc::ClassicFigures d = cwcalc::classic_figures(c.diameter_mm, channel);
+        const cwcalc::ChannelList listed = cwcalc::classic_report_channels(c.band);
+        ASSERT_EQ(d.position_count, listed.count) << c.diameter_mm;
+        for (std::size_t i = 0; i < d.position_count; ++i) {
+            const cwcalc::ChannelEntry& entry = listed.first[i];
+            EXPECT_EQ(d.positions[i].channel, entry.channel);
+            EXPECT_EQ(hex(d.positions[i].probe_to_back_mm),
+                      hex(cwcalc::can_figures(c.diameter_mm, entry.mhz).probe_to_back_mm))
+                << c.diameter_mm << " mm, channel " << entry.channel;
+        }
+    }
 }
 
 TEST(Design, PlanDesignListsTheWholeBandAndItsSingleModeWindow) {

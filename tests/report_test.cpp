@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "design/classic.h"
 #include "design/design.h"
 #include "report/json.h"
 #include "report/touchstone.h"
@@ -37,8 +38,9 @@ std::string written(void (*print)(cwcalc::Sink&, const cwcalc::Design&), const c
 // The classic report for a can and a channel number of the classic plan.
 std::string report(double diameter_mm, std::int32_t channel, double frequency_mhz) {
     const cwcalc::Band band = channel < 15 ? cwcalc::Band::ghz_2_4 : cwcalc::Band::ghz_5;
-    return written(cwcalc::print_classic_report,
-                   cwcalc::classic_design(diameter_mm, {band, channel, frequency_mhz}));
+    const cwcalc::ClassicFigures figures =
+        cwcalc::classic_figures(diameter_mm, {band, channel, frequency_mhz});
+    return written([&](cwcalc::Sink& sink) { cwcalc::print_classic_report(sink, figures); });
 }
 
 using cwcalc_test::REPORT_50MM_CH1;
