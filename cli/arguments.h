@@ -27,11 +27,26 @@ std::optional<double> scan_diameter_mm(const char* text, const char** end = null
 // and a number is read, *end is where the scan stopped.
 std::optional<std::int32_t> scan_channel(const char* text, const char** end = nullptr);
 
+// The classic form's two arguments as the scans read them: each text, its
+// value (empty when it does not begin with a number) and where its scan
+// stopped (nullptr with no value).
+struct ClassicArguments {
+    const char* diameter_text;
+    std::optional<double> diameter_mm;
+    const char* diameter_end;
+    const char* channel_text;
+    std::optional<std::int32_t> channel;
+    const char* channel_end;
+};
+
+// Both arguments scanned once, by scan_diameter_mm and scan_channel.
+ClassicArguments scan_classic(const char* diameter_text, const char* channel_text);
+
 // What to tell the user about each argument the scans did not read to its
 // end ("76,2" read as 76 mm, "6x" as channel 6), with the number it most
 // likely means. Trailing white space, and "mm" after the diameter, leave
 // nothing unsaid; an argument that is no number gets no note.
-ClassicNotes classic_scan_notes(const char* diameter_text, const char* channel_text);
+ClassicNotes classic_scan_notes(const ClassicArguments& read);
 
 // --- Options form: cwcalc [OPTION]... DIAMETER [CHANNEL] ---------------------
 

@@ -67,24 +67,27 @@ int run_classic(int argc, const char* const* argv, std::FILE* out, std::FILE* er
 
     // An argument that does not begin with a number would otherwise be
     // reported as a can nobody typed, so it gets the usage text.
-    const std::optional<double> diameter_mm = scan_diameter_mm(argv[1]);
-    const std::optional<std::int32_t> number = scan_channel(argv[2]);
-    if (!diameter_mm || !number) {
+    const ClassicArguments read = scan_classic(argv[1], argv[2]);
+    if (!read.diameter_mm || !read.channel) {
         print_usage(sink, invocation_name);
         return 1;
     }
 
-    const std::optional<Channel> channel = lookup_channel(*number);
+    const std::optional<Channel> channel = lookup_channel(*read.channel);
     if (!channel) {
-        print_invalid_channel(sink, *number);
+        print_invalid_channel(sink, *read.channel);
     } else {
-        print_classic_report(sink, classic_figures(*diameter_mm, *channel));
+        print_classic_report(sink, classic_figures(*read.diameter_mm, *channel));
     }
-    // The note comes last, where a reader at a terminal sees it.
-    std::fflush(out);
-    Sink notes = file_sink(err);
-    print_classic_notes(notes, classic_scan_notes(argv[1], argv[2]));
-    std::fflush(err);
+    // The note comes last, where a reader at a terminal sees it; where
+    // there is none, the caller's last check flushes the report.
+    const ClassicNotes notes = classic_scan_notes(read);
+    if (notes.diameter.text != nullptr || notes.channel.text != nullptr) {
+        std::fflush(out);
+        Sink note_sink = file_sink(err);
+        print_classic_notes(note_sink, notes);
+        std::fflush(err);
+    }
     return channel ? 0 : 1;
 }
 

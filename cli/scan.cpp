@@ -176,20 +176,25 @@ std::optional<double> channel_meant(const char* text, const char* read_end) {
 
 }  // namespace
 
-ClassicNotes classic_scan_notes(const char* diameter_text, const char* channel_text) {
+ClassicArguments scan_classic(const char* diameter_text, const char* channel_text) {
+    ClassicArguments read{diameter_text, std::nullopt, nullptr,
+                          channel_text,  std::nullopt, nullptr};
+    read.diameter_mm = scan_diameter_mm(diameter_text, &read.diameter_end);
+    read.channel = scan_channel(channel_text, &read.channel_end);
+    return read;
+}
+
+ClassicNotes classic_scan_notes(const ClassicArguments& read) {
     ClassicNotes notes;
-    const char* stop = nullptr;
-    const std::optional<double> diameter_mm = scan_diameter_mm(diameter_text, &stop);
-    if (diameter_mm && !says_nothing_more(stop)) {
-        notes.diameter.text = diameter_text;
-        notes.diameter.read = *diameter_mm;
-        notes.diameter.meant = diameter_meant(diameter_text);
+    if (read.diameter_mm && !says_nothing_more(read.diameter_end)) {
+        notes.diameter.text = read.diameter_text;
+        notes.diameter.read = *read.diameter_mm;
+        notes.diameter.meant = diameter_meant(read.diameter_text);
     }
-    const std::optional<std::int32_t> channel = scan_channel(channel_text, &stop);
-    if (channel && !is_blank(stop)) {
-        notes.channel.text = channel_text;
-        notes.channel.read = *channel;
-        notes.channel.meant = channel_meant(channel_text, stop);
+    if (read.channel && !is_blank(read.channel_end)) {
+        notes.channel.text = read.channel_text;
+        notes.channel.read = *read.channel;
+        notes.channel.meant = channel_meant(read.channel_text, read.channel_end);
     }
     return notes;
 }

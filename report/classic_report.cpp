@@ -35,8 +35,10 @@ void put_can_lines(Sink& out, const CanFigures& can, const Channel* channel,
     } else {
         put(out, "Frequency: %lf MHz\n", can.frequency_mhz);
     }
-    put(out, "\nTE11 Cutoff (MHz): %lf\n", can.te11_cutoff_mhz);
-    put(out, "TM01 Cutoff (MHz): %lf\n", can.tm01_cutoff_mhz);
+    put(out,
+        "\nTE11 Cutoff (MHz): %lf\n"
+        "TM01 Cutoff (MHz): %lf\n",
+        can.te11_cutoff_mhz, can.tm01_cutoff_mhz);
     if (no_guide) {
         put(out, "Guide Wavelength (mm): %s\n", NO_GUIDE_FIGURE);
     } else {

@@ -121,8 +121,10 @@ void put_plan_line(Sink& out, const BandPlan& plan) {
 }  // namespace
 
 void print_banner(Sink& out) {
-    put(out, "Quorvane Circular Waveguide Calculator V%s (%s %s)\n\n", CWCALC_VERSION,
-        CWCALC_BUILD_DATE, CWCALC_BUILD_TIME);
+    // One literal, joined by the compiler: every run prints it, and it then
+    // costs no conversions.
+    put(out, "Quorvane Circular Waveguide Calculator V" CWCALC_VERSION " (" CWCALC_BUILD_DATE
+             " " CWCALC_BUILD_TIME ")\n\n");
 }
 
 void print_version(Sink& out) {
