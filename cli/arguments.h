@@ -31,12 +31,12 @@ std::optional<std::int32_t> scan_channel(const char* text, const char** end = nu
 // value (empty when it does not begin with a number) and where its scan
 // stopped (nullptr with no value).
 struct ClassicArguments {
-    const char* diameter_text;
+    const char* diameter_text = nullptr;
     std::optional<double> diameter_mm;
-    const char* diameter_end;
-    const char* channel_text;
+    const char* diameter_end = nullptr;
+    const char* channel_text = nullptr;
     std::optional<std::int32_t> channel;
-    const char* channel_end;
+    const char* channel_end = nullptr;
 };
 
 // Both arguments scanned once, by scan_diameter_mm and scan_channel.

@@ -177,8 +177,9 @@ std::optional<double> channel_meant(const char* text, const char* read_end) {
 }  // namespace
 
 ClassicArguments scan_classic(const char* diameter_text, const char* channel_text) {
-    ClassicArguments read{diameter_text, std::nullopt, nullptr,
-                          channel_text,  std::nullopt, nullptr};
+    ClassicArguments read;
+    read.diameter_text = diameter_text;
+    read.channel_text = channel_text;
     read.diameter_mm = scan_diameter_mm(diameter_text, &read.diameter_end);
     read.channel = scan_channel(channel_text, &read.channel_end);
     return read;

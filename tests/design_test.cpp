@@ -46,22 +46,19 @@ TEST(Design, ClassicFiguresListTheClassicChannels) {
 // depend on which way it takes them. Near and below the cutoff too, and
 // for a zero and a negative can.
 TEST(Design, ClassicPositionsAreTheCanFiguresToTheBit) {
+    constexpr cwcalc::Channel CH1{Band::ghz_2_4, 1, 2412.0};
+    constexpr cwcalc::Channel CH36{Band::ghz_5, 36, 5180.0};
     struct Case {
         double diameter_mm;
-        Band band;
+        cwcalc::Channel channel;
     };
     const Case cases[] = {
-        {90.0, Band::ghz_2_4}, {76.2, Band::ghz_2_4}, {72.85, Band::ghz_2_4},
-        {50.0, Band::ghz_2_4}, {0.0, Band::ghz_2_4},  {-90.0, Band::ghz_2_4},
-        {76.2, Band::ghz_5},   {34.06, Band::ghz_5},  {33.0, Band::ghz_5},
-        {1e-300, Band::ghz_5}, {1e300, Band::ghz_5},
+        {90.0, CH1},  {76.2, CH1},   {72.85, CH1}, {50.0, CH1},    {0.0, CH1},    {-90.0, CH1},
+        {76.2, CH36}, {34.06, CH36}, {33.0, CH36}, {1e-300, CH36}, {1e300, CH36},
     };
     for (const Case& c : cases) {
-        const cwcalc::Channel channel = c.band == Band::ghz_2_4
-                                            ? cwcalc::Channel{c.band, 1, 2412.0}
-                                            : cwcalc::Channel{c.band, 36, 5180.0};
-        const cwcalc::ClassicFigures d = cwcalc::classic_figures(c.diameter_mm, channel);
-        const cwcalc::ChannelList listed = cwcalc::classic_report_channels(c.band);
+        const cwcalc::ClassicFigures d = cwcalc::classic_figures(c.diameter_mm, c.channel);
+        const cwcalc::ChannelList listed = cwcalc::classic_report_channels(c.channel.band);
         ASSERT_EQ(d.position_count, listed.count) << c.diameter_mm;
         for (std::size_t i = 0; i < d.position_count; ++i) {
             const cwcalc::ChannelEntry& entry = listed.first[i];
