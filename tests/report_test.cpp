@@ -70,6 +70,19 @@ TEST(Report, BandBlockDependsOnlyOnTheBand) {
     EXPECT_EQ(block_5g.find("difference"), std::string::npos);
 }
 
+// A band with no classic list (6 GHz) still ends the can lines with the
+// blank line that opens the band's block, and lists nothing.
+TEST(Report, ABandWithNoClassicListEndsWithTheBlankLine) {
+    const cwcalc::ClassicFigures figures =
+        cwcalc::classic_figures(30.0, {cwcalc::Band::ghz_6, 5, 5975.0});
+    const std::string text =
+        written([&](cwcalc::Sink& sink) { cwcalc::print_classic_report(sink, figures); });
+    ASSERT_GE(text.size(), 2U);
+    EXPECT_EQ(text.substr(text.size() - 2), "\n\n");
+    EXPECT_EQ(text.find("probe pos"), std::string::npos);
+    EXPECT_EQ(text.find("difference"), std::string::npos);
+}
+
 TEST(Report, ZeroAndNegativeCansAreReportedNotRejected) {
     const std::string zero = report(0.0, 1, 2412.0);
     EXPECT_NE(zero.find("TE11 Cutoff (MHz): inf\n"), std::string::npos);
