@@ -35,9 +35,11 @@ struct ClassicFigures {
     double spread_mm;
 };
 
-// The classic report's figures of a can of inner diameter_mm on channel:
-// nothing is checked, as in can_figures (a can too narrow gives NaN guide
-// figures and positions).
+// The classic report's figures of a can of inner diameter_mm on channel, in
+// a small record of their own rather than a whole Design, which would cost
+// the classic form's start-up more than a plain C program's: nothing is
+// checked, as in can_figures (a can too narrow gives NaN guide figures and
+// positions).
 ClassicFigures classic_figures(double diameter_mm, const Channel& channel);
 
 }  // namespace cwcalc

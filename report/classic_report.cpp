@@ -1,8 +1,8 @@
 // The classic report: the can, the channel, the mode cutoffs, the
 // wavelengths, the two quarter-wave distances that place and size the probe,
-// and the probe position across the band. Each line is one format, its
-// blank line before it included: the classic form's start-up is a plain C
-// program's.
+// and the probe position across the band. Each call writes a whole line or
+// two, the blank line before them included: a call costs the classic form
+// about 280 instructions, and its start-up is held to a plain C program's.
 #include <cstdio>
 
 #include "report/report.h"
