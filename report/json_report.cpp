@@ -267,8 +267,13 @@ void print_flare(JsonWriter& json, const Design& design) {
         Sink words = buffer_sink(why.data(), why.size());
         put_flare_not_modelled(words, design.solution, " ");
         json_string(json, "why_not_modelled", why.data(), words.length);
+        json_null(json, "model_error");
     } else {
         json_null(json, "why_not_modelled");
+        std::array<char, 256> error{};
+        Sink words = buffer_sink(error.data(), error.size());
+        put_flare_error(words, "\n");
+        json_string(json, "model_error", error.data(), words.length);
     }
     json_end(json);
 }

@@ -797,6 +797,18 @@ void put_flare(Sink& out, const Design& design, const char* line_break) {
         "%.2f mm across inside, %.2f mm long (%.1f deg off the axis); the mouth is%s"
         "now the open end.",
         line_break, m.flare_mouth_mm, m.flare_length_mm, flare_half_angle_deg(design), line_break);
+    if (!design.flare_not_modelled) {
+        put(out, "%s", line_break);
+        put_flare_error(out, line_break);
+    }
+}
+
+void put_flare_error(Sink& out, const char* line_break) {
+    put(out,
+        "The flare's figures are the moment method's own: on long flares it gives%s"
+        "the conical horn's aperture model within 0.2 dB and 3 deg, and no full-wave%s"
+        "run of a flared can checks them.",
+        line_break, line_break);
 }
 
 void put_flare_not_modelled(Sink& out, const Solution& s, const char* line_break) {

@@ -68,8 +68,13 @@ void put_why_open_end(Sink& out, const Solution& s, const char* line_break);
 void put_given_length(Sink& out, const Design& design, const char* line_break);
 
 // The can's flare in words, lines joined by line_break, ending in a full
-// stop: its mouth, its length and its half angle. Nothing without a flare.
+// stop: its mouth, its length and its half angle, then what its figures
+// rest on where the moment method solved it. Nothing without a flare.
 void put_flare(Sink& out, const Design& design, const char* line_break);
+
+// What the flared can's figures rest on, lines joined by line_break, ending
+// in a full stop: the horn's aperture model where the flare is long.
+void put_flare_error(Sink& out, const char* line_break);
 
 // Why a flared can has no beam: the moment method does not serve it (s.use
 // says why) and the open-end model knows no flare; lines joined by

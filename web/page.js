@@ -392,7 +392,8 @@
     const unmodelled = json.flare !== null && !json.flare.modelled;
     $("model").textContent = r === null ? (unmodelled ? symbols(flowing(json.flare.why_not_modelled)) : "") : solved ?
       "Gain, beam and match from a moment-method solution of the whole can, " + solvedLength(json) +
-        ", with its wall and its probe. " + says.error :
+        ", with its wall and its probe. " + says.error +
+        (json.flare !== null && json.flare.model_error !== null ? " " + symbols(flowing(json.flare.model_error)) : "") :
       [says.whyOpenEnd, "Gain and beam from the open-end model (" + says.error.replace(/\.$/, "") + ")."]
         .filter((words) => words !== null).join(" ");
     $("peak").textContent = solved && says.peak !== null ? says.peak : "";
