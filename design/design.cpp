@@ -455,13 +455,7 @@ void add_flare_search(Design& d, const SolverRequest& request) {
     }
     const ProbePlace probe{d.recommended->to_back_mm, d.recommended->length_mm,
                            d.placed.diameter_mm};
-    // A prime-focus dish is the offset dish of no offset: its height its
-    // width, its depth D / (16 f/D).
-    const double diameter_mm = d.dish ? d.dish->dish.diameter_mm : 0.0;
-    const OffsetGeometry geometry =
-        d.offset_dish ? d.offset_dish->geometry
-                      : offset_geometry(diameter_mm, diameter_mm,
-                                        diameter_mm / (16.0 * d.dish->dish.f_over_d));
+    const OffsetGeometry& geometry = d.offset_dish ? d.offset_dish->geometry : d.dish->geometry;
     d.flare_search_ran = true;
     const CanShape shape = shape_of(d);
     const double sweep_mi = d.sweep ? static_cast<double>(d.sweep->count) *
