@@ -616,10 +616,19 @@ double widest_mm(const Can& can) {
     return can.flare_length_mm > 0.0 ? can.flare_mouth_mm : can.inner_mm;
 }
 
-// The refusal of a dish too small for the can, or for its flare.
-ErrorCode too_small_code(const Can& can) {
-    return can.flare_length_mm > 0.0 ? ErrorCode::dish_too_small_for_flare
-                                     : ErrorCode::dish_too_small;
+// The refusal of a dish dish_mm across, given to option as text, that is
+// too small for the can or its flare (less than MIN_DISH_OVER_CAN times its
+// widest outer diameter); none for a dish large enough.
+Error dish_too_small(const Can& can, double dish_mm, const char* option, const char* text) {
+    const double smallest_mm = MIN_DISH_OVER_CAN * (widest_mm(can) + 2.0 * can.wall_mm);
+    if (dish_mm >= smallest_mm) {
+        return {};
+    }
+    Error error = refusal(
+        can.flare_length_mm > 0.0 ? ErrorCode::dish_too_small_for_flare : ErrorCode::dish_too_small,
+        option, text);
+    error.figures = {smallest_mm, 0.0};
+    return error;
 }
 
 // The offset dish: its rim, HxW, and its depth; the can is read already, as
@@ -647,12 +656,9 @@ Error read_offset_dish(const Flags& flags, Request& request) {
     if (!(height_mm <= MAX_DISH_MM)) {
         return refusal(ErrorCode::dish_too_big, option, text);
     }
-    const Can& can = request.can;
-    const double smallest_mm = MIN_DISH_OVER_CAN * (widest_mm(can) + 2.0 * can.wall_mm);
-    if (!(width_mm >= smallest_mm)) {
-        Error error = refusal(too_small_code(can), option, text);
-        error.figures = {smallest_mm, 0.0};
-        return error;
+    if (const Error small = dish_too_small(request.can, width_mm, option, text);
+        small.code != ErrorCode::none) {
+        return small;
     }
     if (height_mm < width_mm) {
         return refusal(ErrorCode::offset_dish_height_below_width, option, text);
@@ -704,12 +710,10 @@ Error read_dish(const Flags& flags, Request& request) {
     if (!(dish.value <= MAX_DISH_MM)) {
         return refusal(ErrorCode::dish_too_big, name_of(DISH), flags.text[DISH]);
     }
-    const Can& can = request.can;
-    const double smallest_mm = MIN_DISH_OVER_CAN * (widest_mm(can) + 2.0 * can.wall_mm);
-    if (!(dish.value >= smallest_mm)) {
-        Error error = refusal(too_small_code(can), name_of(DISH), flags.text[DISH]);
-        error.figures = {smallest_mm, 0.0};
-        return error;
+    if (const Error small =
+            dish_too_small(request.can, dish.value, name_of(DISH), flags.text[DISH]);
+        small.code != ErrorCode::none) {
+        return small;
     }
     if (shapes == 0) {
         return refusal(ErrorCode::dish_shape_missing, name_of(DISH), flags.text[DISH]);
